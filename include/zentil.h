@@ -1,0 +1,81 @@
+/*
+ * zentil: a small, fast 2D graphics library for games.
+ *
+ * Surfaces are 32-bit top-down DIB sections held by HBITMAP handles. A pixel
+ * is 4 bytes blue, green, red, alpha (0xAARRGGBB read as a little-endian
+ * word), colours not premultiplied; row y starts width * 4 * y bytes after
+ * the address that pxlGetBits returns.
+ *
+ * Conventions shared by every function:
+ *  - Results: 1 for done, 0 for refused or failed; creators return the new
+ *    handle or 0. An empty clipped rectangle counts as done (1).
+ *  - Colour, alpha and opacity arguments use only their low 8 bits: 300 acts
+ *    as 44 and 256 as 0.
+ *  - A width or height of 0 or less means the full width or height of the
+ *    source, not the part right of or below the given corner.
+ *  - Surfaces belong to the caller, who releases them with pxlDelete. No call
+ *    keeps a reference to a surface or leaves it selected into a device
+ *    context, and every call releases whatever it makes.
+ *  - Calls come from one thread at a time.
+ *
+ * On Windows this header includes <windows.h>. Elsewhere it includes the
+ * portable stand-in for the Windows graphics services (portgdi.h), which
+ * declares the Win32 types and the calls a host uses to make device contexts.
+ */
+#ifndef ZENTIL_H
+#define ZENTIL_H
+
+#if defined(_WIN32)
+#include <windows.h>
+#define ZENTIL_API
+#define ZENTIL_CALL __cdecl
+#else
+#include <portgdi.h>
+#define ZENTIL_API __attribute__((visibility("default")))
+#define ZENTIL_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ======================================================================== */
+/* Surfaces                                                                 */
+/* ======================================================================== */
+
+/* Makes a blank w x h surface (all bytes 0). A width of 0 or less or a height
+ * of 0 is refused (0), as is a size whose pixels would need more than
+ * 2^31 - 1 bytes. A negative h gives a bitmap of -h rows stored bottom row
+ * first, which is not a surface for the pixel operations' row layout but is
+ * still a 32-bit DIB. Result: the new handle, owned by the caller, or 0. */
+ZENTIL_API HBITMAP ZENTIL_CALL pxlNew(int w, int h);
+
+/* Makes a new surface from the w x h part of any bitmap src (any depth, DIB
+ * section or not) starting at (sx, sy); w or h of 0 or less take src's full
+ * width or height. The pixels are copied by the platform's BitBlt, clipped to
+ * src: parts outside src stay 0. Alpha is left as the copy wrote it (0 from
+ * depths without alpha). src is not changed. Result: the new surface, owned
+ * by the caller, or 0 when it cannot be made (also when no device context can
+ * be made for the copy: then no half-made surface is handed out). */
+ZENTIL_API HBITMAP ZENTIL_CALL pxlGet32bppDIB(HBITMAP src, int sx, int sy, int w, int h);
+
+/* Deletes a bitmap. Result: 0 for a handle of 0, otherwise what DeleteObject
+ * reports (1 when deleted, 0 when it refused, e.g. for a handle that is not
+ * a GDI object). */
+ZENTIL_API int ZENTIL_CALL pxlDelete(HBITMAP surface);
+
+/* Width in pixels, height in rows (positive), bits per pixel, and the
+ * address of the first byte of row 0 of any bitmap. Each gives 0 for a handle
+ * that is not a bitmap; pxlGetBits gives 0 for a bitmap whose pixels cannot
+ * be addressed (one that is not a DIB section). The address stays valid
+ * until the bitmap is deleted. */
+ZENTIL_API int ZENTIL_CALL pxlGetWidth(HBITMAP surface);
+ZENTIL_API int ZENTIL_CALL pxlGetHeight(HBITMAP surface);
+ZENTIL_API int ZENTIL_CALL pxlGetBPP(HBITMAP surface);
+ZENTIL_API void* ZENTIL_CALL pxlGetBits(HBITMAP surface);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZENTIL_H */

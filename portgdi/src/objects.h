@@ -1,0 +1,125 @@
+// The stand-in's object model: one table of GDI objects addressed by handles
+// that carry a slot index and a generation, so a stale or foreign handle is
+// recognised and refused instead of being dereferenced.
+//
+// Every exported call takes the table lock (ObjectTable::lock()) for its whole
+// run; the helpers declared here assume that the caller holds it.
+#pragma once
+
+#include <portgdi.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace portgdi {
+
+enum class Kind : uint8_t { None = 0, Bitmap, Dc, Font, Brush, Pen, Palette };
+
+struct GdiObject {
+  explicit GdiObject(Kind k) : kind(k) {}
+  virtual ~GdiObject() = default;
+  Kind kind;
+  bool isStock = false;
+  HDC selectedInto = nullptr;  // the DC that holds this object, if any
+};
+
+struct Bitmap final : GdiObject {
+  Bitmap() : GdiObject(Kind::Bitmap) {}
+  ~Bitmap() override;
+
+  int width = 0;       // pixels
+  int height = 0;      // rows, always positive
+  int bitCount = 0;    // 1, 4, 8, 16, 24 or 32
+  int stride = 0;      // bytes from one row in memory to the next
+  bool topDown = true; // memory row 0 is the top row of the image
+  bool isDib = false;  // a DIB section: its pixels are addressable by the caller
+  uint8_t* bits = nullptr;  // first row in memory (zero-filled at creation)
+  DWORD compression = BI_RGB;
+  // Colour table for 1, 4 and 8 bits per pixel: always 2^bitCount entries,
+  // those the creator did not give are zero.
+  std::vector<RGBQUAD> colors;
+  // Channel masks for 16 and 32 bits per pixel.
+  uint32_t redMask = 0, greenMask = 0, blueMask = 0;
+
+  // Address of image row y (0 is the top row).
+  uint8_t* row(int y) const {
+    const int memRow = topDown ? y : height - 1 - y;
+    return bits + static_cast<ptrdiff_t>(memRow) * stride;
+  }
+  bool isStandard32() const {
+    return bitCount == 32 && redMask == 0x00FF0000u && greenMask == 0x0000FF00u &&
+           blueMask == 0x000000FFu;
+  }
+};
+
+struct Dc final : GdiObject {
+  Dc() : GdiObject(Kind::Dc) {}
+  HGDIOBJ bitmap = nullptr;
+  HGDIOBJ font = nullptr;
+  HGDIOBJ brush = nullptr;
+  HGDIOBJ pen = nullptr;
+  HGDIOBJ palette = nullptr;
+  int bkMode = OPAQUE;
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF bkColor = RGB(255, 255, 255);
+  UINT textAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
+  int stretchMode = BLACKONWHITE;
+  POINT currentPosition = {0, 0};
+};
+
+struct Font final : GdiObject {
+  Font() : GdiObject(Kind::Font) {}
+  LOGFONTA logFont = {};
+};
+
+// Brushes, pens and palettes exist only as stock objects that a DC selects
+// by default; they carry no state the stand-in draws with.
+struct PlainObject final : GdiObject {
+  explicit PlainObject(Kind k) : GdiObject(k) {}
+};
+
+class ObjectTable {
+ public:
+  static ObjectTable& instance();
+  static std::mutex& lock();
+
+  // Takes ownership; returns the new handle, or null when the table is full.
+  HGDIOBJ add(std::unique_ptr<GdiObject> object);
+  // The live object behind a handle, or null for 0, garbage and stale handles.
+  GdiObject* find(const void* handle) const;
+  void remove(const void* handle);
+  // Live objects that are not stock objects.
+  size_t liveCount() const { return live_; }
+
+ private:
+  struct Slot {
+    std::unique_ptr<GdiObject> object;
+    uint32_t generation = 1;
+  };
+  static bool decode(const void* handle, size_t* index, uint32_t* generation);
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;  // reused oldest first, so generations spread
+  size_t freeHead_ = 0;
+  size_t live_ = 0;
+};
+
+template <class T, Kind K>
+T* findAs(const void* handle) {
+  GdiObject* o = ObjectTable::instance().find(handle);
+  return (o && o->kind == K) ? static_cast<T*>(o) : nullptr;
+}
+inline Bitmap* findBitmap(const void* h) { return findAs<Bitmap, Kind::Bitmap>(h); }
+inline Dc* findDc(const void* h) { return findAs<Dc, Kind::Dc>(h); }
+inline Font* findFont(const void* h) { return findAs<Font, Kind::Font>(h); }
+
+// The 1 x 1 monochrome bitmap that every new memory DC holds.
+HGDIOBJ stockBitmap();
+// Stock object by GetStockObject index, made on first use; null when unknown.
+HGDIOBJ stockObject(int index);
+
+// The bitmap selected into a DC, or null.
+Bitmap* selectedBitmap(const Dc& dc);
+
+}  // namespace portgdi

@@ -1,0 +1,60 @@
+// All process-wide state of the library, and the lookup tables of the pixel
+// operations.
+#pragma once
+
+#include <cstdint>
+
+#include "platform.h"
+
+namespace zentil {
+
+struct ColorKeyState {
+  uint8_t red = 0, green = 0, blue = 0;
+};
+
+struct MapCell {
+  uint8_t lowerTile;
+  uint8_t flags;
+  uint8_t upperTile;
+  uint8_t spare;
+};
+static_assert(sizeof(MapCell) == 4);
+
+struct MapStateRecord {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t viewWidth = 10;
+  int32_t viewHeight = 8;
+  MapCell* cells = nullptr;
+};
+
+struct LibraryStateRecord {
+  LOGFONTA fontRecord;
+  ColorKeyState colorKey;
+  int32_t colorKeyFlag;
+  MapStateRecord mapState;
+};
+
+// The single instance. Zero but for the 10 x 8 view until process attach.
+extern LibraryStateRecord LibraryState;
+
+// [i][j] = floor(i * j / 255), at index i * 256 + j.
+extern uint8_t Mul255Table[256 * 256];
+// [v][w] = floor(v * w / 64), at index v * 65 + w (w = 0..64).
+extern uint8_t Mul64Table[256 * 65];
+// [k] = floor(k / 3), k = 0..765.
+extern uint16_t Div3Table[766];
+
+// Fills the font defaults and the three tables. Run once, at process attach.
+void InitLibraryState();
+
+// Releases the map's cell array, if any, and leaves no map loaded.
+void releaseMapCells();
+
+// What the loader's notifications do; the result is always 1.
+int onLoaderNotification(DWORD reason);
+
+// The default face name: "ＭＳ ゴシック" in code page 932.
+inline constexpr char kDefaultFaceName[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+
+}  // namespace zentil
