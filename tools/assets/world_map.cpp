@@ -172,6 +172,7 @@ WorldMap buildWorldMap() {
   // courtyard gate and south to the lake; and south from the square.
   b.fill(23, 18, 25, 18, kDirt);
   b.fill(26, 18, 29, 18, kBridge);
+  for (int c = 26; c <= 29; ++c) b.at(c, 18).flags = 0;
   b.fill(30, 18, 44, 18, kDirt);
   b.fill(44, 12, 44, 17, kDirt);
   b.fill(36, 19, 36, 27, kDirt);

@@ -306,6 +306,8 @@ int main(int argc, char** argv) {
   Surface sample(pxlNew(kPanel, kPanel));
   const int sampleX = kScreenW / 2 - kPanel / 2 - 96, sampleY = 72;
   pxlDraw(sample.get(), 0, 0, screen.get(), sampleX, sampleY, kPanel, kPanel);
+  const int zoomX = walkers.empty() ? 0 : walkers[0].col * kTile - o.scrollX;
+  const int zoomY = walkers.empty() ? 0 : walkers[0].row * kTile - o.scrollY;
   Surface light(pxlNew(kPanel, kPanel));
   paintLight(light);
   const char* labels[] = {"original", "hue 32",    "hue 64",   "hue 128",    "monotone",   "add red",
@@ -331,9 +333,8 @@ int main(int argc, char** argv) {
         pxlDrawAlpha(s, x, y, sample.get(), 0, 0, 0, 0, 102);
         break;
       case 9:
-        // A character's standing frame, three times its size.
-        pxlDrawColor(s, 255, 86, 156, 64, x, y, kPanel, kPanel);
-        pxlDrawEx(s, x, y, kPanel, kPanel, sheet.get(), 0, 0, tools::kSpriteSize, tools::kSpriteSize);
+        // The first character's cell of the screen, three times its size.
+        pxlDrawEx(s, x, y, kPanel, kPanel, screen.get(), zoomX, zoomY, kTile, kTile);
         break;
       case 10:
         // Upper tiles keyed by magenta over grass: the transparent pixels

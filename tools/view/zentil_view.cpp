@@ -280,13 +280,14 @@ class Script {
   // Called at the start of every frame; returns false when the script says
   // quit or fails.
   bool run(Viewer& v, bool* failed) {
-    if (releaseKey_) {
-      push(SDL_KEYUP, releaseKey_);
-      releaseKey_ = 0;
-    }
     if (waitFrames_ > 0) {
       --waitFrames_;
       return true;
+    }
+    // A tapped or held key is released once its frames have passed.
+    if (releaseKey_) {
+      push(SDL_KEYUP, releaseKey_);
+      releaseKey_ = 0;
     }
     while (!words_.empty()) {
       std::string w = words_.front();
