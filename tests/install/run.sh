@@ -23,3 +23,15 @@ export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 "$cc" -std=c99 -Wall -Wextra -Werror -o "$work/app_pc" "$here/app.c" $(pkg-config --cflags --libs zentil) \
   -Wl,-rpath,"$(pkg-config --variable=libdir zentil)"
 "$work/app_pc"
+
+# The installed demo finds the library through its run path and the sample
+# assets in share/zentil/assets of the same prefix.
+if [ -x "$prefix/bin/zentil-demo" ]; then
+  for f in world.map lower.bmp upper.bmp characters.bmp; do
+    [ -f "$prefix/share/zentil/assets/$f" ] || { echo "not installed: share/zentil/assets/$f"; exit 1; }
+  done
+  "$prefix/bin/zentil-demo" --out "$work/demo-out" >/dev/null
+  [ -s "$work/demo-out/scene.png" ] || { echo "the installed demo wrote no scene.png"; exit 1; }
+  [ -x "$prefix/bin/zentil-view" ] || { echo "not installed: bin/zentil-view"; exit 1; }
+fi
+echo "install ok"
