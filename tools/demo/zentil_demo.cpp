@@ -20,30 +20,14 @@
 #include "asset_paths.h"
 #include "png_writer.h"
 #include "sprites.h"
+#include "surface.h"
 
 namespace {
 
 constexpr int kScreenW = 640, kScreenH = 480, kTile = 32;
 constexpr int kPanel = 96, kGap = 8, kLabel = 22;
 
-// A surface that is deleted when it goes out of scope.
-class Surface {
- public:
-  explicit Surface(HBITMAP h = nullptr) : h_(h) {}
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
-  ~Surface() {
-    if (h_) pxlDelete(h_);
-  }
-  HBITMAP get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-  int width() const { return pxlGetWidth(h_); }
-  int height() const { return pxlGetHeight(h_); }
-  uint32_t* pixels() const { return static_cast<uint32_t*>(pxlGetBits(h_)); }
-
- private:
-  HBITMAP h_;
-};
+using tools::Surface;
 
 struct Options {
   std::string out = "out";

@@ -32,27 +32,14 @@
 #include "asset_paths.h"
 #include "png_writer.h"
 #include "sprites.h"
+#include "surface.h"
 
 namespace {
 
 constexpr int kScreenW = 640, kScreenH = 480, kTile = 32;
 constexpr int kStepPixels = 4;  // a step from cell to cell takes 8 frames
 
-class Surface {
- public:
-  explicit Surface(HBITMAP h = nullptr) : h_(h) {}
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
-  ~Surface() {
-    if (h_) pxlDelete(h_);
-  }
-  HBITMAP get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-  uint8_t* bytes() const { return static_cast<uint8_t*>(pxlGetBits(h_)); }
-
- private:
-  HBITMAP h_;
-};
+using tools::Surface;
 
 struct Options {
   tools::AssetPaths assets = tools::sampleAssets();
