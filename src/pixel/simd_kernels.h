@@ -1,0 +1,190 @@
+// The vector row functions, written once over a vector type V and included
+// by one file per instruction set (kernels_sse2.cpp, kernels_avx2.cpp), each
+// compiled for its own instruction set. V holds V::kPixels pixels and gives
+// the few operations below; everything here has internal linkage, so no
+// function compiled for one instruction set can be picked up by another file.
+//
+// The exact integer forms used instead of the lookup tables:
+//   floor(x / 255) = ((x + 1) * 257) >> 16   for 0 <= x <= 255 * 255,
+//   floor(k / 3)   = (k * 21846) >> 16       for 0 <= k <= 765,
+//   floor(c * w / 64) = (c * w) >> 6.
+// Products of two bytes fit a 16-bit lane, so pixels are split into their
+// even bytes (blue, red) and odd bytes (green, alpha), one per 16-bit lane.
+//
+// Whole vectors are loaded before they are stored, and vectors advance left
+// to right without ever revisiting a pixel, so a destination span that starts
+// before its source span in the same row gives the scalar result; the frame
+// sends rows whose destination starts inside the source span to the scalar
+// functions. The last n mod kPixels pixels of a row go to the scalar ones.
+#pragma once
+
+#include "pixel/kernels.h"
+
+namespace zentil {
+namespace {
+
+template <class V>
+struct VectorKernels {
+  using T = typename V::T;
+  static constexpr int kPixels = V::kPixels;
+
+  static T div255(T x) { return V::mulhi16(V::add16(x, V::set16(1)), V::set16(257)); }
+
+  // Both bytes of a pixel's 16-bit lanes hold x: x | x << 16 (x <= 255).
+  static T spread(T x) { return V::or_(x, V::slli32(x, 16)); }
+
+  // Even and odd results (each <= 255 in its 16-bit lane) joined into
+  // pixels, with the alpha byte taken from keep.
+  static T join(T even, T odd, T keep) {
+    const T rgb = V::and_(V::or_(even, V::slli16(odd, 8)), V::set32(0x00FFFFFF));
+    return V::or_(rgb, V::and_(keep, V::set32(0xFF000000u)));
+  }
+
+  // c = S.c * a / 255 + D.c * (255 - a) / 255 per channel, each truncated;
+  // a = S.A, or S.A * opacity / 255 when opacity is not 255.
+  template <bool FullOpacity>
+  static void alphaBlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+    const T lo = V::set32(0x00FF00FF);
+    const T opacity16 = V::set16(int16_t(opacity));
+    int i = 0;
+    for (; i + kPixels <= n; i += kPixels) {
+      const T s = V::load(src + i);
+      T a = V::srli32(s, 24);
+      if (!FullOpacity) a = div255(V::mullo16(a, opacity16));
+      // a = 0 everywhere: every destination pixel stays as it is.
+      if (V::isZero(a)) continue;
+      const T d = V::load(dst + i);
+      // a = 255 everywhere: the source colour with the destination's alpha.
+      if (FullOpacity && V::isZero(V::andnot(s, V::set32(0xFF000000u)))) {
+        V::store(dst + i, join(V::and_(s, lo), V::srli16(s, 8), d));
+        continue;
+      }
+      const T a2 = spread(a);
+      const T ia2 = V::xor_(a2, lo);  // 255 - a in both lanes
+      const T even = V::add16(div255(V::mullo16(V::and_(s, lo), a2)), div255(V::mullo16(V::and_(d, lo), ia2)));
+      const T odd = V::add16(div255(V::mullo16(V::srli16(s, 8), a2)), div255(V::mullo16(V::srli16(d, 8), ia2)));
+      V::store(dst + i, join(even, odd, d));
+    }
+    scalar::alphaBlend(dst + i, src + i, n - i, opacity);
+  }
+
+  static void alphaBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+    if (opacity == 255) {
+      alphaBlendRow<true>(dst, src, n, opacity);
+    } else {
+      alphaBlendRow<false>(dst, src, n, opacity);
+    }
+  }
+
+  // v = S.c * opacity / 255 per colour channel, alpha byte 0.
+  static T scaledColor(T s, uint32_t opacity) {
+    if (opacity == 255) return V::and_(s, V::set32(0x00FFFFFF));
+    const T opacity16 = V::set16(int16_t(opacity));
+    const T even = div255(V::mullo16(V::and_(s, V::set32(0x00FF00FF)), opacity16));
+    const T odd = div255(V::mullo16(V::srli16(s, 8), opacity16));
+    return V::and_(V::or_(even, V::slli16(odd, 8)), V::set32(0x00FFFFFF));
+  }
+
+  // c = D.c + v, at most 255 (a saturating byte add; alpha gets + 0).
+  static void addBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+    int i = 0;
+    for (; i + kPixels <= n; i += kPixels)
+      V::store(dst + i, V::addsu8(V::load(dst + i), scaledColor(V::load(src + i), opacity)));
+    scalar::addBlend(dst + i, src + i, n - i, opacity);
+  }
+
+  // c = D.c - v, at least 0.
+  static void subtractBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+    int i = 0;
+    for (; i + kPixels <= n; i += kPixels)
+      V::store(dst + i, V::subsu8(V::load(dst + i), scaledColor(V::load(src + i), opacity)));
+    scalar::subtractBlend(dst + i, src + i, n - i, opacity);
+  }
+
+  static void addColor(uint32_t* pixels, int n, uint32_t color) {
+    const T c = V::set32(color & 0x00FFFFFF);
+    int i = 0;
+    for (; i + kPixels <= n; i += kPixels) V::store(pixels + i, V::addsu8(V::load(pixels + i), c));
+    scalar::addColor(pixels + i, n - i, color);
+  }
+
+  static void subtractColor(uint32_t* pixels, int n, uint32_t color) {
+    const T c = V::set32(color & 0x00FFFFFF);
+    int i = 0;
+    for (; i + kPixels <= n; i += kPixels) V::store(pixels + i, V::subsu8(V::load(pixels + i), c));
+    scalar::subtractColor(pixels + i, n - i, color);
+  }
+
+  // k = B + R (a multiply-add of the even lanes by 1) + G;
+  // grey = (k * 21846) >> 16, taken from the high half of a 16-bit product
+  // whose upper lane is 0 * 0.
+  static void monotone(uint32_t* pixels, int n) {
+    int i = 0;
+    for (; i + kPixels <= n; i += kPixels) {
+      const T p = V::load(pixels + i);
+      const T blueRed = V::madd16(V::and_(p, V::set32(0x00FF00FF)), V::set16(1));
+      const T k = V::add32(blueRed, V::and_(V::srli32(p, 8), V::set32(0xFF)));
+      const T grey = V::mulhi16(k, V::set32(21846));
+      const T grey3 = V::or_(V::or_(grey, V::slli32(grey, 8)), V::slli32(grey, 16));
+      V::store(pixels + i, V::or_(grey3, V::and_(p, V::set32(0xFF000000u))));
+    }
+    scalar::monotone(pixels + i, n - i);
+  }
+
+  // Segment s fades from permutation s - 1 (weight v) to permutation s mod 3
+  // (weight u); permutation 1 gives (R', G', B') = (B, R, G) and
+  // permutation 2 gives (G, B, R). Each channel is
+  //   (P.c * v) >> 6 + (Q.c * u) >> 6.
+  template <int Segment>
+  static void hueRow(uint32_t* pixels, int n, HueWeights w) {
+    const T lo = V::set32(0x00FF00FF);
+    const T u = V::set16(int16_t(w.u)), v = V::set16(int16_t(w.v));
+    int i = 0;
+    for (; i + kPixels <= n; i += kPixels) {
+      const T p = V::load(pixels + i);
+      const T from = V::template permute<Segment - 1>(p);
+      const T to = V::template permute<Segment % 3>(p);
+      const T even = V::add16(V::srli16(V::mullo16(V::and_(from, lo), v), 6),
+                              V::srli16(V::mullo16(V::and_(to, lo), u), 6));
+      const T odd = V::add16(V::srli16(V::mullo16(V::srli16(from, 8), v), 6),
+                             V::srli16(V::mullo16(V::srli16(to, 8), u), 6));
+      V::store(pixels + i, join(even, odd, p));
+    }
+    scalar::hue(pixels + i, n - i, w);
+  }
+
+  static void hue(uint32_t* pixels, int n, HueWeights w) {
+    switch (w.segment) {
+      case 1: hueRow<1>(pixels, n, w); break;
+      case 2: hueRow<2>(pixels, n, w); break;
+      default: hueRow<3>(pixels, n, w); break;
+    }
+  }
+
+  static void fill(uint32_t* pixels, int n, uint32_t value) {
+    const T c = V::set32(value);
+    int i = 0;
+    for (; i + 2 * kPixels <= n; i += 2 * kPixels) {
+      V::store(pixels + i, c);
+      V::store(pixels + i + kPixels, c);
+    }
+    for (; i < n; ++i) pixels[i] = value;
+  }
+
+  // Each pixel AND 0x00FFFFFF, OR alpha << 24.
+  static void changeAlpha(uint32_t* pixels, int n, uint32_t alpha) {
+    const T keep = V::set32(0x00FFFFFF);
+    const T a = V::set32(alpha);
+    int i = 0;
+    for (; i + kPixels <= n; i += kPixels) V::store(pixels + i, V::or_(V::and_(V::load(pixels + i), keep), a));
+    scalar::changeAlpha(pixels + i, n - i, alpha);
+  }
+
+  static constexpr PixelKernels table(const char* name) {
+    return PixelKernels{name,     alphaBlend, addBlend, subtractBlend, addColor, subtractColor,
+                        monotone, hue,        fill,     changeAlpha};
+  }
+};
+
+}  // namespace
+}  // namespace zentil
