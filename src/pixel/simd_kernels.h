@@ -5,9 +5,9 @@
 // function compiled for one instruction set can be picked up by another file.
 //
 // The exact integer forms used instead of the lookup tables:
-//   floor(x / 255) = ((x + 1) * 257) >> 16   for 0 <= x <= 255 * 255,
-//   floor(k / 3)   = (k * 21846) >> 16       for 0 <= k <= 765,
-//   floor(c * w / 64) = (c * w) >> 6.
+//   floor(x * y / 255) = (x * (257 y + 1)) >> 16   for x <= 255, y <= 254,
+//   floor(k / 3)       = (k * 21846) >> 16          for 0 <= k <= 765,
+//   floor(c * w / 64)  = (c * w) >> 6.
 // Products of two bytes fit a 16-bit lane, so pixels are split into their
 // even bytes (blue, red) and odd bytes (green, alpha), one per 16-bit lane.
 //
@@ -28,11 +28,6 @@ struct VectorKernels {
   using T = typename V::T;
   static constexpr int kPixels = V::kPixels;
 
-  static T div255(T x) { return V::mulhi16(V::add16(x, V::set16(1)), V::set16(257)); }
-
-  // Both bytes of a pixel's 16-bit lanes hold x: x | x << 16 (x <= 255).
-  static T spread(T x) { return V::or_(x, V::slli32(x, 16)); }
-
   // Even and odd results (each <= 255 in its 16-bit lane) joined into
   // pixels, with the alpha byte taken from keep.
   static T join(T even, T odd, T keep) {
@@ -40,27 +35,77 @@ struct VectorKernels {
     return V::or_(rgb, V::and_(keep, V::set32(0xFF000000u)));
   }
 
+  // floor(x * y / 255) = (x * (257 y + 1)) >> 16 for x <= 255 and y <= 254:
+  // one high-half multiply per product. factor(y) = 257 y + 1.
+  static T mulDiv255(T x, T factor) { return V::mulhi16(x, factor); }
+
   // c = S.c * a / 255 + D.c * (255 - a) / 255 per channel, each truncated;
   // a = S.A, or S.A * opacity / 255 when opacity is not 255.
+  //
+  // With a4 = a in all four bytes of a pixel (257 a in both 16-bit lanes),
+  // the factors are 257 a + 1 for the source and 257 (255 - a) + 1 =
+  // 65536 - 257 a for the destination. A factor for 255 would be 65536,
+  // which wraps to 0, so the pixels with a = 0 (the result is D) and a = 255
+  // (the result is S) are selected afterwards.
   template <bool FullOpacity>
   static void alphaBlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
     const T lo = V::set32(0x00FF00FF);
-    const T opacity16 = V::set16(int16_t(opacity));
+    const T alphaMask = V::set32(0xFF000000u);
+    const T opacityFactor = V::set16(int16_t(257 * opacity + 1));  // used when opacity <= 254
+    int i = 0;
+    for (; i + kPixels <= n; i += kPixels) {
+      const T s = V::load(src + i);
+      T a4;
+      if (FullOpacity) {
+        // a = 0 everywhere: every destination pixel stays as it is.
+        if (V::isZero(V::and_(s, alphaMask))) continue;
+        a4 = V::spreadAlpha(s);
+      } else {
+        const T a = mulDiv255(V::srli32(s, 24), opacityFactor);
+        if (V::isZero(a)) continue;
+        a4 = V::spreadLowByte(a);
+      }
+      const T d = V::load(dst + i);
+      // a = 255 everywhere: the source colour with the destination's alpha.
+      if (FullOpacity && V::covers(s, alphaMask)) {
+        V::store(dst + i, V::select(s, d, alphaMask));
+        continue;
+      }
+      const T sourceFactor = V::add16(a4, V::set16(1));
+      const T destFactor = V::sub16(V::zero(), a4);
+      const T even = V::add16(mulDiv255(V::and_(s, lo), sourceFactor), mulDiv255(V::and_(d, lo), destFactor));
+      const T odd = V::add16(mulDiv255(V::srli16(s, 8), sourceFactor), mulDiv255(V::srli16(d, 8), destFactor));
+      T c = V::or_(even, V::slli16(odd, 8));
+      c = V::select(c, d, V::cmpeq32(a4, V::zero()));
+      if (FullOpacity) c = V::select(c, s, V::cmpeq32(a4, V::set32(0xFFFFFFFFu)));
+      V::store(dst + i, V::select(c, d, alphaMask));
+    }
+    scalar::alphaBlend(dst + i, src + i, n - i, opacity);
+  }
+
+  // The same blend for instruction sets without a one-instruction select
+  // (SSE2), where the three selects above cost more than they save: the
+  // products are formed with a low-half multiply and divided by 255 as
+  //   floor(x / 255) = ((x + 1) * 257) >> 16   for 0 <= x <= 255 * 255.
+  static T div255(T x) { return V::mulhi16(V::add16(x, V::set16(1)), V::set16(257)); }
+
+  template <bool FullOpacity>
+  static void alphaBlendRowByProducts(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+    const T lo = V::set32(0x00FF00FF);
+    const T opacityFactor = V::set16(int16_t(257 * opacity + 1));  // used when opacity <= 254
     int i = 0;
     for (; i + kPixels <= n; i += kPixels) {
       const T s = V::load(src + i);
       T a = V::srli32(s, 24);
-      if (!FullOpacity) a = div255(V::mullo16(a, opacity16));
-      // a = 0 everywhere: every destination pixel stays as it is.
+      if (!FullOpacity) a = mulDiv255(a, opacityFactor);
       if (V::isZero(a)) continue;
       const T d = V::load(dst + i);
-      // a = 255 everywhere: the source colour with the destination's alpha.
-      if (FullOpacity && V::isZero(V::andnot(s, V::set32(0xFF000000u)))) {
+      if (FullOpacity && V::covers(s, V::set32(0xFF000000u))) {
         V::store(dst + i, join(V::and_(s, lo), V::srli16(s, 8), d));
         continue;
       }
-      const T a2 = spread(a);
-      const T ia2 = V::xor_(a2, lo);  // 255 - a in both lanes
+      const T a2 = V::or_(a, V::slli32(a, 16));  // a in both 16-bit lanes
+      const T ia2 = V::xor_(a2, lo);              // 255 - a in both lanes
       const T even = V::add16(div255(V::mullo16(V::and_(s, lo), a2)), div255(V::mullo16(V::and_(d, lo), ia2)));
       const T odd = V::add16(div255(V::mullo16(V::srli16(s, 8), a2)), div255(V::mullo16(V::srli16(d, 8), ia2)));
       V::store(dst + i, join(even, odd, d));
@@ -69,19 +114,25 @@ struct VectorKernels {
   }
 
   static void alphaBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
-    if (opacity == 255) {
-      alphaBlendRow<true>(dst, src, n, opacity);
+    if (V::kCheapSelect) {
+      if (opacity == 255) {
+        alphaBlendRow<true>(dst, src, n, opacity);
+      } else {
+        alphaBlendRow<false>(dst, src, n, opacity);
+      }
+    } else if (opacity == 255) {
+      alphaBlendRowByProducts<true>(dst, src, n, opacity);
     } else {
-      alphaBlendRow<false>(dst, src, n, opacity);
+      alphaBlendRowByProducts<false>(dst, src, n, opacity);
     }
   }
 
   // v = S.c * opacity / 255 per colour channel, alpha byte 0.
   static T scaledColor(T s, uint32_t opacity) {
     if (opacity == 255) return V::and_(s, V::set32(0x00FFFFFF));
-    const T opacity16 = V::set16(int16_t(opacity));
-    const T even = div255(V::mullo16(V::and_(s, V::set32(0x00FF00FF)), opacity16));
-    const T odd = div255(V::mullo16(V::srli16(s, 8), opacity16));
+    const T factor = V::set16(int16_t(257 * opacity + 1));
+    const T even = mulDiv255(V::and_(s, V::set32(0x00FF00FF)), factor);
+    const T odd = mulDiv255(V::srli16(s, 8), factor);
     return V::and_(V::or_(even, V::slli16(odd, 8)), V::set32(0x00FFFFFF));
   }
 

@@ -63,6 +63,11 @@ int firstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>&
 TEST(ExactIntegerForms, DivideBy255And3) {
   // floor(x / 255) = ((x + 1) * 257) >> 16 for every x up to 255 * 255.
   for (uint32_t x = 0; x <= 255 * 255; ++x) ASSERT_EQ(((x + 1) * 257) >> 16, x / 255) << x;
+  // floor(x * y / 255) = (x * (257 y + 1)) >> 16 for every byte x and every
+  // y up to 254 (257 * 255 + 1 does not fit 16 bits; a factor of 255 is
+  // handled apart).
+  for (uint32_t x = 0; x < 256; ++x)
+    for (uint32_t y = 0; y < 255; ++y) ASSERT_EQ((x * (257 * y + 1)) >> 16, x * y / 255) << x << " " << y;
   // floor(k / 3) = (k * 21846) >> 16 for every k up to 765.
   for (uint32_t k = 0; k <= 765; ++k) ASSERT_EQ((k * 21846) >> 16, k / 3) << k;
   // And so every entry of the tables the scalar paths read.
