@@ -73,9 +73,9 @@ constexpr const char* kOpNames[] = {"pxlDraw32",   "pxlDrawAddAlpha", "pxlDrawAd
 
 int runOp(Op op, const PixelKernels& k, const Scene& s) {
   const auto two = [&](BlendRowFn fn, BlendRowFn ordered) {
-    return runTwoSurface(s.dst, 0, 0, s.src, 0, 0, 0, 0, 255, [&](uint32_t* d, const uint32_t* p, int n, bool o) {
-      (o ? ordered : fn)(d, p, n, 255);
-    });
+    return runTwoSurface(
+        s.dst, 0, 0, s.src, 0, 0, 0, 0, 255,
+        [&](uint32_t* d, const uint32_t* p, int n, bool o) { (o ? ordered : fn)(d, p, n, 255); });
   };
   switch (op) {
     case kDraw32: return two(k.alphaBlend, scalar::alphaBlend);
@@ -84,9 +84,11 @@ int runOp(Op op, const PixelKernels& k, const Scene& s) {
     case kAddColor:
       return runSingleSurface(s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.addColor(p, n, 0x203040); });
     case kMonotone: return runSingleSurface(s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.monotone(p, n); });
-    case kHue: return runSingleSurface(s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.hue(p, n, {2, 20, 44}); });
+    case kHue:
+      return runSingleSurface(s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.hue(p, n, {2, 20, 44}); });
     case kChangeAlpha:
-      return runSingleSurface(s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.changeAlpha(p, n, 0x80000000u); });
+      return runSingleSurface(s.dst, 0, 0, 0, 0,
+                              [&](uint32_t* p, int n) { k.changeAlpha(p, n, 0x80000000u); });
     case kFill:
       return runSingleSurface(s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.fill(p, n, 0x80102030u); });
   }
@@ -134,8 +136,8 @@ void benchPixman(benchmark::State& state, int what, const Size* size) {
     if (what == 2) {
       benchmark::DoNotOptimize(pixman_fill(s.dstBits, s.width, 32, 0, 0, s.width, s.height, 0x80102030u));
     } else {
-      pixman_image_composite32(what == 0 ? PIXMAN_OP_OVER : PIXMAN_OP_ADD, src, nullptr, dst, 0, 0, 0, 0, 0, 0,
-                               s.width, s.height);
+      pixman_image_composite32(what == 0 ? PIXMAN_OP_OVER : PIXMAN_OP_ADD, src, nullptr, dst, 0, 0, 0, 0, 0,
+                               0, s.width, s.height);
     }
     benchmark::ClobberMemory();
   }
@@ -175,8 +177,8 @@ int registerAll() {
     const std::string suffix = std::string("/") + size.name;
     for (int op = kDraw32; op <= kFill; ++op)
       for (int set = 0; set < 3; ++set)
-        benchmark::RegisterBenchmark((std::string(kOpNames[op]) + "/" + kSetNames[set] + suffix).c_str(), benchOurs,
-                                     Op(op), set, &size);
+        benchmark::RegisterBenchmark((std::string(kOpNames[op]) + "/" + kSetNames[set] + suffix).c_str(),
+                                     benchOurs, Op(op), set, &size);
     benchmark::RegisterBenchmark(("SDL2_blend" + suffix).c_str(), benchSdl, 0, &size);
     benchmark::RegisterBenchmark(("SDL2_add" + suffix).c_str(), benchSdl, 1, &size);
     benchmark::RegisterBenchmark(("SDL2_fill" + suffix).c_str(), benchSdl, 2, &size);

@@ -10,10 +10,12 @@ namespace {
 
 struct Avx2 {
   using T = __m256i;
-  static constexpr bool kCheapSelect = true;
+  static constexpr bool kByteShuffle = true;
   static constexpr int kPixels = 8;
   static T load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const T*>(p)); }
   static void store(uint32_t* p, T x) { _mm256_storeu_si256(reinterpret_cast<T*>(p), x); }
+  static T loadAligned(const uint32_t* p) { return _mm256_load_si256(reinterpret_cast<const T*>(p)); }
+  static void storeAligned(uint32_t* p, T x) { _mm256_store_si256(reinterpret_cast<T*>(p), x); }
   static T set32(uint32_t x) { return _mm256_set1_epi32(int(x)); }
   static T set16(int16_t x) { return _mm256_set1_epi16(x); }
   static T and_(T a, T b) { return _mm256_and_si256(a, b); }
@@ -40,17 +42,10 @@ struct Avx2 {
     return _mm256_shuffle_epi8(p, _mm256_setr_epi32(c, c + 0x04040404, c + 0x08080808, c + 0x0C0C0C0C, c,
                                                     c + 0x04040404, c + 0x08080808, c + 0x0C0C0C0C));
   }
-  static T zero() { return _mm256_setzero_si256(); }
-  static T sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
-  static T cmpeq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
   // mask ? b : a, by the top bit of each byte of mask.
   static T select(T a, T b, T mask) { return _mm256_blendv_epi8(a, b, mask); }
   // Every bit of mask set in a.
   static bool covers(T a, T mask) { return _mm256_testc_si256(a, mask) != 0; }
-  // The low byte of each pixel in all four of its bytes.
-  static T spreadLowByte(T x) { return shuffle(x, 0x00000000u); }
-  // The alpha byte of each pixel in all four of its bytes.
-  static T spreadAlpha(T p) { return shuffle(p, 0x03030303u); }
   // Permutation 1: (R', G', B') = (B, R, G), bytes 1, 2, 0 into blue, green,
   // red; permutation 2: (G, B, R), bytes 2, 0, 1. The alpha byte becomes 0.
   template <int K>

@@ -9,10 +9,12 @@ namespace {
 
 struct Sse2 {
   using T = __m128i;
-  static constexpr bool kCheapSelect = false;
+  static constexpr bool kByteShuffle = false;
   static constexpr int kPixels = 4;
   static T load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const T*>(p)); }
   static void store(uint32_t* p, T x) { _mm_storeu_si128(reinterpret_cast<T*>(p), x); }
+  static T loadAligned(const uint32_t* p) { return _mm_load_si128(reinterpret_cast<const T*>(p)); }
+  static void storeAligned(uint32_t* p, T x) { _mm_store_si128(reinterpret_cast<T*>(p), x); }
   static T set32(uint32_t x) { return _mm_set1_epi32(int(x)); }
   static T set16(int16_t x) { return _mm_set1_epi16(x); }
   static T and_(T a, T b) { return _mm_and_si128(a, b); }
@@ -31,20 +33,10 @@ struct Sse2 {
   static T addsu8(T a, T b) { return _mm_adds_epu8(a, b); }
   static T subsu8(T a, T b) { return _mm_subs_epu8(a, b); }
   static bool isZero(T a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF; }
-  static T zero() { return _mm_setzero_si128(); }
-  static T sub16(T a, T b) { return _mm_sub_epi16(a, b); }
-  static T cmpeq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
-  // mask ? b : a, bit by bit.
-  static T select(T a, T b, T mask) { return _mm_or_si128(_mm_and_si128(mask, b), _mm_andnot_si128(mask, a)); }
   // Every bit of mask set in a.
-  static bool covers(T a, T mask) { return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, mask), mask)) == 0xFFFF; }
-  // The low byte of each pixel (the rest 0) in all four of its bytes.
-  static T spreadLowByte(T x) {
-    const T x2 = _mm_or_si128(x, _mm_slli_epi32(x, 8));
-    return _mm_or_si128(x2, _mm_slli_epi32(x2, 16));
+  static bool covers(T a, T mask) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, mask), mask)) == 0xFFFF;
   }
-  // The alpha byte of each pixel in all four of its bytes.
-  static T spreadAlpha(T p) { return spreadLowByte(_mm_srli_epi32(p, 24)); }
   // Permutation 1: (R', G', B') = (B, R, G); permutation 2: (G, B, R);
   // the alpha byte becomes 0.
   template <int K>

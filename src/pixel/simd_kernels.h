@@ -6,6 +6,7 @@
 //
 // The exact integer forms used instead of the lookup tables:
 //   floor(x * y / 255) = (x * (257 y + 1)) >> 16   for x <= 255, y <= 254,
+//   floor(x * a / 255) = ((257 x * (256 a + 1)) >> 16) >> 8   for all bytes,
 //   floor(k / 3)       = (k * 21846) >> 16          for 0 <= k <= 765,
 //   floor(c * w / 64)  = (c * w) >> 6.
 // Products of two bytes fit a 16-bit lane, so pixels are split into their
@@ -42,28 +43,28 @@ struct VectorKernels {
   // c = S.c * a / 255 + D.c * (255 - a) / 255 per channel, each truncated;
   // a = S.A, or S.A * opacity / 255 when opacity is not 255.
   //
-  // With a4 = a in all four bytes of a pixel (257 a in both 16-bit lanes),
-  // the factors are 257 a + 1 for the source and 257 (255 - a) + 1 =
-  // 65536 - 257 a for the destination. A factor for 255 would be 65536,
-  // which wraps to 0, so the pixels with a = 0 (the result is D) and a = 255
-  // (the result is S) are selected afterwards.
+  // With byte shuffles each product costs one high-half multiply and needs
+  // no special cases, by
+  //   floor(x * a / 255) = ((257 x * (256 a + 1)) >> 16) >> 8
+  // for all bytes x and a: 257 x is x in both bytes of a 16-bit lane and
+  // 256 a + 1 is a over 1, and 255 - a over 1 is that factor XOR 0xFF00.
   template <bool FullOpacity>
-  static void alphaBlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
-    const T lo = V::set32(0x00FF00FF);
+  static void alphaBlendRowByShuffles(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
     const T alphaMask = V::set32(0xFF000000u);
+    const T highBytes = V::set32(0xFF00FF00u);
     const T opacityFactor = V::set16(int16_t(257 * opacity + 1));  // used when opacity <= 254
     int i = 0;
     for (; i + kPixels <= n; i += kPixels) {
       const T s = V::load(src + i);
-      T a4;
+      T sourceFactor;  // 256 a + 1 in the two 16-bit lanes of each pixel
       if (FullOpacity) {
         // a = 0 everywhere: every destination pixel stays as it is.
         if (V::isZero(V::and_(s, alphaMask))) continue;
-        a4 = V::spreadAlpha(s);
+        sourceFactor = V::or_(V::shuffle(s, 0x03800380u), V::set16(1));
       } else {
         const T a = mulDiv255(V::srli32(s, 24), opacityFactor);
         if (V::isZero(a)) continue;
-        a4 = V::spreadLowByte(a);
+        sourceFactor = V::or_(V::shuffle(a, 0x00800080u), V::set16(1));
       }
       const T d = V::load(dst + i);
       // a = 255 everywhere: the source colour with the destination's alpha.
@@ -71,20 +72,20 @@ struct VectorKernels {
         V::store(dst + i, V::select(s, d, alphaMask));
         continue;
       }
-      const T sourceFactor = V::add16(a4, V::set16(1));
-      const T destFactor = V::sub16(V::zero(), a4);
-      const T even = V::add16(mulDiv255(V::and_(s, lo), sourceFactor), mulDiv255(V::and_(d, lo), destFactor));
-      const T odd = V::add16(mulDiv255(V::srli16(s, 8), sourceFactor), mulDiv255(V::srli16(d, 8), destFactor));
-      T c = V::or_(even, V::slli16(odd, 8));
-      c = V::select(c, d, V::cmpeq32(a4, V::zero()));
-      if (FullOpacity) c = V::select(c, s, V::cmpeq32(a4, V::set32(0xFFFFFFFFu)));
-      V::store(dst + i, V::select(c, d, alphaMask));
+      const T destFactor = V::xor_(sourceFactor, highBytes);
+      // Blue and red doubled into 16-bit lanes; green doubled and a zero lane.
+      const T sEven = V::shuffle(s, 0x02020000u), dEven = V::shuffle(d, 0x02020000u);
+      const T sOdd = V::shuffle(s, 0x80800101u), dOdd = V::shuffle(d, 0x80800101u);
+      const T even = V::add16(V::srli16(V::mulhi16(sEven, sourceFactor), 8),
+                              V::srli16(V::mulhi16(dEven, destFactor), 8));
+      const T odd = V::add16(V::and_(V::mulhi16(sOdd, sourceFactor), highBytes),
+                             V::and_(V::mulhi16(dOdd, destFactor), highBytes));
+      V::store(dst + i, V::or_(V::or_(even, odd), V::and_(d, alphaMask)));
     }
     scalar::alphaBlend(dst + i, src + i, n - i, opacity);
   }
 
-  // The same blend for instruction sets without a one-instruction select
-  // (SSE2), where the three selects above cost more than they save: the
+  // The same blend for instruction sets without byte shuffles (SSE2): the
   // products are formed with a low-half multiply and divided by 255 as
   //   floor(x / 255) = ((x + 1) * 257) >> 16   for 0 <= x <= 255 * 255.
   static T div255(T x) { return V::mulhi16(V::add16(x, V::set16(1)), V::set16(257)); }
@@ -105,20 +106,22 @@ struct VectorKernels {
         continue;
       }
       const T a2 = V::or_(a, V::slli32(a, 16));  // a in both 16-bit lanes
-      const T ia2 = V::xor_(a2, lo);              // 255 - a in both lanes
-      const T even = V::add16(div255(V::mullo16(V::and_(s, lo), a2)), div255(V::mullo16(V::and_(d, lo), ia2)));
-      const T odd = V::add16(div255(V::mullo16(V::srli16(s, 8), a2)), div255(V::mullo16(V::srli16(d, 8), ia2)));
+      const T ia2 = V::xor_(a2, lo);             // 255 - a in both lanes
+      const T even =
+          V::add16(div255(V::mullo16(V::and_(s, lo), a2)), div255(V::mullo16(V::and_(d, lo), ia2)));
+      const T odd =
+          V::add16(div255(V::mullo16(V::srli16(s, 8), a2)), div255(V::mullo16(V::srli16(d, 8), ia2)));
       V::store(dst + i, join(even, odd, d));
     }
     scalar::alphaBlend(dst + i, src + i, n - i, opacity);
   }
 
   static void alphaBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
-    if (V::kCheapSelect) {
+    if constexpr (V::kByteShuffle) {
       if (opacity == 255) {
-        alphaBlendRow<true>(dst, src, n, opacity);
+        alphaBlendRowByShuffles<true>(dst, src, n, opacity);
       } else {
-        alphaBlendRow<false>(dst, src, n, opacity);
+        alphaBlendRowByShuffles<false>(dst, src, n, opacity);
       }
     } else if (opacity == 255) {
       alphaBlendRowByProducts<true>(dst, src, n, opacity);
@@ -212,13 +215,25 @@ struct VectorKernels {
     }
   }
 
+  // Pixels up to the first vector-aligned address one at a time, then whole
+  // aligned vectors, four to an iteration.
+  static int alignedStart(const uint32_t* pixels, int n) {
+    const int misalignment = int((reinterpret_cast<uintptr_t>(pixels) / 4) % kPixels);
+    const int head = misalignment == 0 ? 0 : kPixels - misalignment;
+    return head < n ? head : n;
+  }
+
   static void fill(uint32_t* pixels, int n, uint32_t value) {
     const T c = V::set32(value);
-    int i = 0;
-    for (; i + 2 * kPixels <= n; i += 2 * kPixels) {
-      V::store(pixels + i, c);
-      V::store(pixels + i + kPixels, c);
+    int i = alignedStart(pixels, n);
+    for (int j = 0; j < i; ++j) pixels[j] = value;
+    for (; i + 4 * kPixels <= n; i += 4 * kPixels) {
+      V::storeAligned(pixels + i, c);
+      V::storeAligned(pixels + i + kPixels, c);
+      V::storeAligned(pixels + i + 2 * kPixels, c);
+      V::storeAligned(pixels + i + 3 * kPixels, c);
     }
+    for (; i + kPixels <= n; i += kPixels) V::storeAligned(pixels + i, c);
     for (; i < n; ++i) pixels[i] = value;
   }
 
@@ -226,14 +241,21 @@ struct VectorKernels {
   static void changeAlpha(uint32_t* pixels, int n, uint32_t alpha) {
     const T keep = V::set32(0x00FFFFFF);
     const T a = V::set32(alpha);
-    int i = 0;
-    for (; i + kPixels <= n; i += kPixels) V::store(pixels + i, V::or_(V::and_(V::load(pixels + i), keep), a));
+    int i = alignedStart(pixels, n);
+    scalar::changeAlpha(pixels, i, alpha);
+    for (; i + 2 * kPixels <= n; i += 2 * kPixels) {
+      const T p0 = V::loadAligned(pixels + i), p1 = V::loadAligned(pixels + i + kPixels);
+      V::storeAligned(pixels + i, V::or_(V::and_(p0, keep), a));
+      V::storeAligned(pixels + i + kPixels, V::or_(V::and_(p1, keep), a));
+    }
+    for (; i + kPixels <= n; i += kPixels)
+      V::storeAligned(pixels + i, V::or_(V::and_(V::loadAligned(pixels + i), keep), a));
     scalar::changeAlpha(pixels + i, n - i, alpha);
   }
 
   static constexpr PixelKernels table(const char* name) {
-    return PixelKernels{name,     alphaBlend, addBlend, subtractBlend, addColor, subtractColor,
-                        monotone, hue,        fill,     changeAlpha};
+    return PixelKernels{name,          alphaBlend, addBlend, subtractBlend, addColor,
+                        subtractColor, monotone,   hue,      fill,          changeAlpha};
   }
 };
 

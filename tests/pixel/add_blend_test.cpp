@@ -17,12 +17,12 @@ TEST(PxlDrawAddAlpha, WorkedExamplesAndSaturation) {
       {argb(0, 50, 100, 200), argb(99, 30, 200, 100), 128, 0, argb(99, 55, 250, 200)},
       {argb(0, 50, 100, 200), argb(99, 30, 200, 100), 128, 1, argb(99, 5, 150, 0)},
       {argb(77, 50, 100, 200), argb(99, 30, 200, 100), 255, 0, argb(99, 80, 255, 255)},
-      {argb(255, 0, 0, 0), argb(12, 1, 2, 3), 255, 0, argb(12, 1, 2, 3)},         // black adds nothing
-      {argb(255, 0, 0, 0), argb(12, 1, 2, 3), 255, 1, argb(12, 1, 2, 3)},         // and takes nothing
+      {argb(255, 0, 0, 0), argb(12, 1, 2, 3), 255, 0, argb(12, 1, 2, 3)},            // black adds nothing
+      {argb(255, 0, 0, 0), argb(12, 1, 2, 3), 255, 1, argb(12, 1, 2, 3)},            // and takes nothing
       {argb(0, 255, 255, 255), argb(12, 1, 2, 3), 255, 0, argb(12, 255, 255, 255)},  // alpha 0 still adds
       {argb(0, 255, 255, 255), argb(12, 1, 2, 3), 255, 256, argb(12, 0, 0, 0)},      // 256 subtracts
       {argb(0, 255, 255, 255), argb(12, 1, 2, 3), 511, -1, argb(12, 0, 0, 0)},       // 511 acts as 255
-      {argb(0, 200, 100, 50), argb(0, 0, 0, 0), 300, 0, argb(0, 34, 17, 8)},        // 300 acts as 44
+      {argb(0, 200, 100, 50), argb(0, 0, 0, 0), 300, 0, argb(0, 34, 17, 8)},         // 300 acts as 44
   };
   for (const Case& c : cases) {
     OwnedBitmap s(zt::filledSurface(3, 1, c.src));
@@ -57,7 +57,8 @@ TEST(PxlDrawAddAlpha, PlacementFollowsTheTwoSurfaceFrame) {
   }
   OwnedBitmap d(zt::filledSurface(30, 2, 0));
   ASSERT_EQ(pxlDrawAddAlpha(d, 20, 0, s, -3, 0, 10, 1, 255, 0), 1);
-  for (int x = 0; x < 30; ++x) EXPECT_EQ(zt::pixelAt(d, x, 0), x >= 20 && x <= 26 ? uint32_t(x - 19) : 0u) << x;
+  for (int x = 0; x < 30; ++x)
+    EXPECT_EQ(zt::pixelAt(d, x, 0), x >= 20 && x <= 26 ? uint32_t(x - 19) : 0u) << x;
   OwnedBitmap e(zt::filledSurface(30, 2, 0));
   ASSERT_EQ(pxlDrawAddAlpha(e, 0, 0, s, 7, 1, 0, 0, 255, 0), 1);
   for (int x = 0; x < 30; ++x) EXPECT_EQ(zt::pixelAt(e, x, 0), x < 3 ? uint32_t(x + 108) : 0u) << x;

@@ -22,18 +22,18 @@ TEST(PxlDraw32, WorkedExamples) {
       {argb(128, 50, 100, 200), argb(77, 255, 0, 0), 128, argb(77, 203, 25, 50)},
       {argb(128, 100, 100, 100), argb(0, 100, 100, 100), 255, argb(0, 99, 99, 99)},  // each product truncated
       {argb(128, 255, 255, 255), argb(9, 255, 255, 255), 255, argb(9, 255, 255, 255)},
-      {argb(0, 255, 255, 255), argb(200, 1, 2, 3), 255, argb(200, 1, 2, 3)},    // alpha 0 leaves D
+      {argb(0, 255, 255, 255), argb(200, 1, 2, 3), 255, argb(200, 1, 2, 3)},  // alpha 0 leaves D
       {argb(0, 255, 255, 255), argb(200, 1, 2, 3), 100, argb(200, 1, 2, 3)},
-      {argb(255, 10, 20, 30), argb(66, 1, 2, 3), 255, argb(66, 10, 20, 30)},   // alpha 255 replaces colour
-      {argb(255, 10, 20, 30), argb(66, 1, 2, 3), 511, argb(66, 10, 20, 30)},   // 511 acts as 255
-      {argb(255, 200, 100, 50), argb(1, 0, 0, 0), 300, argb(1, 34, 17, 8)},    // 300 acts as 44
+      {argb(255, 10, 20, 30), argb(66, 1, 2, 3), 255, argb(66, 10, 20, 30)},  // alpha 255 replaces colour
+      {argb(255, 10, 20, 30), argb(66, 1, 2, 3), 511, argb(66, 10, 20, 30)},  // 511 acts as 255
+      {argb(255, 200, 100, 50), argb(1, 0, 0, 0), 300, argb(1, 34, 17, 8)},   // 300 acts as 44
   };
   for (const Case& c : cases) {
     OwnedBitmap s(zt::filledSurface(1, 1, c.src));
     OwnedBitmap d(zt::filledSurface(1, 1, c.dst));
     EXPECT_EQ(pxlDraw32(d, 0, 0, s, 0, 0, 0, 0, c.opacity), 1);
-    EXPECT_EQ(zt::pixelAt(d, 0, 0), c.want) << std::hex << c.src << " over " << c.dst << " at " << std::dec
-                                            << c.opacity;
+    EXPECT_EQ(zt::pixelAt(d, 0, 0), c.want)
+        << std::hex << c.src << " over " << c.dst << " at " << std::dec << c.opacity;
   }
 }
 
@@ -78,7 +78,13 @@ TEST(TwoSurfaceFrame, PlacesAndClipsTheSourceRectangle) {
       {INT_MAX, 0, 0, 0, 0, 0, {"............", "............", "............", "............"}},
       {INT_MIN, INT_MIN, 0, 0, 0, 0, {"............", "............", "............", "............"}},
       // INT_MIN + INT_MAX ends the rectangle at -1: nothing is drawn.
-      {0, 0, INT_MIN, INT_MIN, INT_MAX, INT_MAX, {"............", "............", "............", "............"}},
+      {0,
+       0,
+       INT_MIN,
+       INT_MIN,
+       INT_MAX,
+       INT_MAX,
+       {"............", "............", "............", "............"}},
       {3, 0, INT_MAX, 0, INT_MAX, 0, {"............", "............", "............", "............"}},
       {0, 0, -1, -1, INT_MAX, INT_MAX, {"0123456789..", "0123456789..", "0123456789..", "............"}},
   };
@@ -149,7 +155,8 @@ TEST(PxlDraw32, TileAtNegativeDestination) {
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 40; ++x) {
       const bool inside = x <= 21 && y >= 3 && y < 35;
-      EXPECT_EQ(zt::pixelAt(d, x, y), inside ? argb(0x80, 1, uint32_t(y - 3), uint32_t(32 + x + 10)) : 0x80000000u)
+      EXPECT_EQ(zt::pixelAt(d, x, y),
+                inside ? argb(0x80, 1, uint32_t(y - 3), uint32_t(32 + x + 10)) : 0x80000000u)
           << x << "," << y;
     }
 }

@@ -36,21 +36,26 @@ TEST(PxlAddColor, AddsAndSubtractsWithSaturation) {
       {0x00FFFFFFu, 255, 255, 255, 1, 0x00000000u},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(afterOp(c.before, [&](HBITMAP s) { return pxlAddColor(s, c.r, c.g, c.b, 0, 0, 0, 0, c.subtract); }),
-              c.want)
+    EXPECT_EQ(
+        afterOp(c.before, [&](HBITMAP s) { return pxlAddColor(s, c.r, c.g, c.b, 0, 0, 0, 0, c.subtract); }),
+        c.want)
         << c.r << "," << c.g << "," << c.b << " subtract " << c.subtract;
   }
 }
 
 TEST(PxlMonotone, TurnsPixelsToTheTruncatedMean) {
   const std::pair<uint32_t, uint32_t> cases[] = {
-      {rgb(255, 255, 254), rgb(254, 254, 254)}, {rgb(1, 1, 0), rgb(0, 0, 0)},
-      {rgb(10, 20, 31), rgb(20, 20, 20)},       {rgb(255, 0, 0), rgb(85, 85, 85)},
-      {rgb(77, 77, 77), rgb(77, 77, 77)},       {0xFFFFFFFFu, 0xFFFFFFFFu},
+      {rgb(255, 255, 254), rgb(254, 254, 254)},
+      {rgb(1, 1, 0), rgb(0, 0, 0)},
+      {rgb(10, 20, 31), rgb(20, 20, 20)},
+      {rgb(255, 0, 0), rgb(85, 85, 85)},
+      {rgb(77, 77, 77), rgb(77, 77, 77)},
+      {0xFFFFFFFFu, 0xFFFFFFFFu},
       {0x00000000u, 0x00000000u},
   };
   for (const auto& [before, want] : cases) {
-    EXPECT_EQ(afterOp(before, [](HBITMAP s) { return pxlMonotone(s, 0, 0, 0, 0); }), want) << std::hex << before;
+    EXPECT_EQ(afterOp(before, [](HBITMAP s) { return pxlMonotone(s, 0, 0, 0, 0); }), want)
+        << std::hex << before;
     EXPECT_EQ(afterOp(want, [](HBITMAP s) { return pxlMonotone(s, 0, 0, 0, 0); }), want) << "a second call";
   }
 }
@@ -62,17 +67,28 @@ TEST(PxlHue, RotatesThroughTheChannelPermutations) {
   };
   const uint32_t red = rgb(255, 0, 0), white = rgb(255, 255, 255);
   const Case cases[] = {
-      {0, rgb(16, 32, 48), rgb(16, 32, 48)},     {192, rgb(16, 32, 48), rgb(16, 32, 48)},
-      {-5, rgb(16, 32, 48), rgb(16, 32, 48)},    {1000, rgb(16, 32, 48), rgb(16, 32, 48)},
-      {64, red, rgb(0, 255, 0)},                 {64, rgb(16, 32, 48), rgb(48, 16, 32)},
-      {128, red, rgb(0, 0, 255)},                {128, rgb(16, 32, 48), rgb(32, 48, 16)},
-      {32, red, rgb(127, 127, 0)},               {96, red, rgb(0, 127, 127)},
-      {160, red, rgb(127, 0, 127)},              {1, red, rgb(251, 3, 0)},
-      {63, red, rgb(3, 251, 0)},                 {65, red, rgb(0, 251, 3)},
-      {191, red, rgb(251, 0, 3)},                {32, rgb(200, 100, 50), rgb(125, 150, 75)},
-      {64, white, white},                        {128, white, white},
-      {1, white, rgb(254, 254, 254)},            {100, white, rgb(254, 254, 254)},
-      {191, white, rgb(254, 254, 254)},          {77, rgb(128, 128, 128), rgb(128, 128, 128)},
+      {0, rgb(16, 32, 48), rgb(16, 32, 48)},
+      {192, rgb(16, 32, 48), rgb(16, 32, 48)},
+      {-5, rgb(16, 32, 48), rgb(16, 32, 48)},
+      {1000, rgb(16, 32, 48), rgb(16, 32, 48)},
+      {64, red, rgb(0, 255, 0)},
+      {64, rgb(16, 32, 48), rgb(48, 16, 32)},
+      {128, red, rgb(0, 0, 255)},
+      {128, rgb(16, 32, 48), rgb(32, 48, 16)},
+      {32, red, rgb(127, 127, 0)},
+      {96, red, rgb(0, 127, 127)},
+      {160, red, rgb(127, 0, 127)},
+      {1, red, rgb(251, 3, 0)},
+      {63, red, rgb(3, 251, 0)},
+      {65, red, rgb(0, 251, 3)},
+      {191, red, rgb(251, 0, 3)},
+      {32, rgb(200, 100, 50), rgb(125, 150, 75)},
+      {64, white, white},
+      {128, white, white},
+      {1, white, rgb(254, 254, 254)},
+      {100, white, rgb(254, 254, 254)},
+      {191, white, rgb(254, 254, 254)},
+      {77, rgb(128, 128, 128), rgb(128, 128, 128)},
       {13, rgb(0, 0, 0), rgb(0, 0, 0)},
   };
   for (const Case& c : cases) {

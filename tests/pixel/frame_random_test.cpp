@@ -33,8 +33,8 @@ Surface snapshot(HBITMAP s) {
 }
 
 // The two-surface frame, step by step; dest may be src.
-int modelTwoSurface(Surface& dest, const Surface* src, int dx, int dy, int sx, int sy, int w, int h, int opacity,
-                    BlendRowFn pixelFn) {
+int modelTwoSurface(Surface& dest, const Surface* src, int dx, int dy, int sx, int sy, int w, int h,
+                    int opacity, BlendRowFn pixelFn) {
   if ((opacity & 0xFF) == 0) return 0;
   if (w <= 0) w = src->width;
   if (h <= 0) h = src->height;
@@ -57,7 +57,8 @@ int modelSingleSurface(Surface& s, int x, int y, int w, int h, PixelFn pixelFn) 
   const ClipRect clip = ClipRectToBounds(x, y, w, h, s.width, s.height);
   if (clip.top >= clip.bottom) return 1;
   for (int py = clip.top; py < clip.bottom; ++py)
-    for (int px = clip.left; px < clip.right; ++px) pixelFn(&s.pixels[size_t(py) * size_t(s.width) + size_t(px)]);
+    for (int px = clip.left; px < clip.right; ++px)
+      pixelFn(&s.pixels[size_t(py) * size_t(s.width) + size_t(px)]);
   return 1;
 }
 
@@ -97,15 +98,16 @@ TEST(PixelOperationsAgainstModel, TwoSurfaceOperations) {
     HBITMAP src = self ? dest.get() : other.get();
     const int op = int(seed % 3);
     const int opacity = rng.next() % 8 == 0 ? int(rng.next() % 3) * 256 + 255 : rng.range(-300, 600);
-    int dx = randomCoordinate(rng), dy = randomCoordinate(rng), sx = randomCoordinate(rng), sy = randomCoordinate(rng);
+    int dx = randomCoordinate(rng), dy = randomCoordinate(rng), sx = randomCoordinate(rng),
+        sy = randomCoordinate(rng);
     const int w = randomSize(rng), h = randomSize(rng);
     if (self && rng.next() % 2 == 0) {
       // Small offsets, so source and destination overlap.
       sx = rng.range(-2, 6), sy = rng.range(-1, 3), dx = sx + rng.range(-9, 9), dy = sy + rng.range(-1, 1);
     }
-    SCOPED_TRACE(::testing::Message() << "seed " << seed << " op " << op << " self " << self << " dx " << dx
-                                      << " dy " << dy << " sx " << sx << " sy " << sy << " w " << w << " h " << h
-                                      << " opacity " << opacity);
+    SCOPED_TRACE(::testing::Message()
+                 << "seed " << seed << " op " << op << " self " << self << " dx " << dx << " dy " << dy
+                 << " sx " << sx << " sy " << sy << " w " << w << " h " << h << " opacity " << opacity);
     Surface want = snapshot(dest);
     const Surface otherBefore = snapshot(other);
     const Surface* modelSrc = self ? &want : &otherBefore;
@@ -122,7 +124,8 @@ TEST(PixelOperationsAgainstModel, TwoSurfaceOperations) {
     ASSERT_EQ(gotResult, wantResult);
     const Surface got = snapshot(dest);
     for (size_t i = 0; i < want.pixels.size(); ++i)
-      ASSERT_EQ(got.pixels[i], want.pixels[i]) << "pixel " << i % size_t(got.width) << "," << i / size_t(got.width);
+      ASSERT_EQ(got.pixels[i], want.pixels[i])
+          << "pixel " << i % size_t(got.width) << "," << i / size_t(got.width);
     if (!self) {
       ASSERT_EQ(snapshot(other).pixels, otherBefore.pixels) << "the source changed";
     }
@@ -135,27 +138,27 @@ TEST(PixelOperationsAgainstModel, SingleSurfaceOperations) {
     OwnedBitmap s = randomSurface(rng);
     const int x = randomCoordinate(rng), y = randomCoordinate(rng), w = randomSize(rng), h = randomSize(rng);
     const int op = int(seed % 6);
-    const int r = rng.range(-300, 600), g = rng.range(-300, 600), b = rng.range(-300, 600), a = rng.range(-300, 600);
+    const int r = rng.range(-300, 600), g = rng.range(-300, 600), b = rng.range(-300, 600),
+              a = rng.range(-300, 600);
     const int hue = rng.range(-20, 212), subtract = rng.next() % 2 ? rng.range(-5, 5) : 0;
-    SCOPED_TRACE(::testing::Message() << "seed " << seed << " op " << op << " x " << x << " y " << y << " w " << w
-                                      << " h " << h);
+    SCOPED_TRACE(::testing::Message()
+                 << "seed " << seed << " op " << op << " x " << x << " y " << y << " w " << w << " h " << h);
     Surface want = snapshot(s);
     const uint32_t color = (uint32_t(r) & 0xFF) << 16 | (uint32_t(g) & 0xFF) << 8 | (uint32_t(b) & 0xFF);
     const int hc = hue < 0 ? 0 : hue > 192 ? 192 : hue;
-    const HueWeights weights = hc <= 64 ? HueWeights{1, hc, 64 - hc}
+    const HueWeights weights = hc <= 64    ? HueWeights{1, hc, 64 - hc}
                                : hc <= 128 ? HueWeights{2, hc - 64, 128 - hc}
                                            : HueWeights{3, hc - 128, 192 - hc};
     int wantResult = 0, gotResult = 0;
     switch (op) {
       case 0:
-        wantResult = modelSingleSurface(want, x, y, w, h, [&](uint32_t* p) {
-          scalar::fill(p, 1, (uint32_t(a) & 0xFF) << 24 | color);
-        });
+        wantResult = modelSingleSurface(
+            want, x, y, w, h, [&](uint32_t* p) { scalar::fill(p, 1, (uint32_t(a) & 0xFF) << 24 | color); });
         gotResult = pxlDrawColor(s, a, r, g, b, x, y, w, h);
         break;
       case 1:
-        wantResult = modelSingleSurface(want, x, y, w, h,
-                                        [&](uint32_t* p) { scalar::changeAlpha(p, 1, (uint32_t(a) & 0xFF) << 24); });
+        wantResult = modelSingleSurface(
+            want, x, y, w, h, [&](uint32_t* p) { scalar::changeAlpha(p, 1, (uint32_t(a) & 0xFF) << 24); });
         gotResult = pxlChangeAlpha(s, a, x, y, w, h);
         break;
       case 2:
@@ -176,7 +179,8 @@ TEST(PixelOperationsAgainstModel, SingleSurfaceOperations) {
     ASSERT_EQ(gotResult, wantResult);
     const Surface got = snapshot(s);
     for (size_t i = 0; i < want.pixels.size(); ++i)
-      ASSERT_EQ(got.pixels[i], want.pixels[i]) << "pixel " << i % size_t(got.width) << "," << i / size_t(got.width);
+      ASSERT_EQ(got.pixels[i], want.pixels[i])
+          << "pixel " << i % size_t(got.width) << "," << i / size_t(got.width);
   }
 }
 

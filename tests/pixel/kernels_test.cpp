@@ -1,6 +1,8 @@
 // The vector row functions against the scalar reference: exhaustively over
 // the inputs of each pixel function where that is feasible, and on seeded
 // random rows of every length otherwise.
+#include "pixel/kernels.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "frame/library_state.h"
-#include "pixel/kernels.h"
 #include "test_support.h"
 
 namespace zentil {
@@ -37,27 +38,29 @@ int firstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>&
 
 // Runs a two-surface row function of the reference and of a vector set on
 // copies of dst and compares the rows.
-::testing::AssertionResult sameTwoSurface(BlendRowFn reference, BlendRowFn vector, const std::vector<uint32_t>& src,
-                                          const std::vector<uint32_t>& dst, uint32_t opacity) {
+::testing::AssertionResult sameTwoSurface(BlendRowFn reference, BlendRowFn vector,
+                                          const std::vector<uint32_t>& src, const std::vector<uint32_t>& dst,
+                                          uint32_t opacity) {
   std::vector<uint32_t> want = dst, got = dst;
   reference(want.data(), src.data(), int(src.size()), opacity);
   vector(got.data(), src.data(), int(src.size()), opacity);
   const int i = firstDifference(want, got);
   if (i < 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << std::hex << "src " << src[i] << " dst " << dst[i] << " opacity "
-                                       << std::dec << opacity << ": want " << std::hex << want[i] << " got "
-                                       << got[i];
+  return ::testing::AssertionFailure()
+         << std::hex << "src " << src[i] << " dst " << dst[i] << " opacity " << std::dec << opacity
+         << ": want " << std::hex << want[i] << " got " << got[i];
 }
 
-::testing::AssertionResult sameSingleSurface(const std::vector<uint32_t>& pixels, void (*reference)(uint32_t*, int),
+::testing::AssertionResult sameSingleSurface(const std::vector<uint32_t>& pixels,
+                                             void (*reference)(uint32_t*, int),
                                              void (*vector)(uint32_t*, int)) {
   std::vector<uint32_t> want = pixels, got = pixels;
   reference(want.data(), int(want.size()));
   vector(got.data(), int(got.size()));
   const int i = firstDifference(want, got);
   if (i < 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << std::hex << "pixel " << pixels[i] << ": want " << want[i] << " got "
-                                       << got[i];
+  return ::testing::AssertionFailure()
+         << std::hex << "pixel " << pixels[i] << ": want " << want[i] << " got " << got[i];
 }
 
 TEST(ExactIntegerForms, DivideBy255And3) {
@@ -68,6 +71,10 @@ TEST(ExactIntegerForms, DivideBy255And3) {
   // handled apart).
   for (uint32_t x = 0; x < 256; ++x)
     for (uint32_t y = 0; y < 255; ++y) ASSERT_EQ((x * (257 * y + 1)) >> 16, x * y / 255) << x << " " << y;
+  // floor(x * a / 255) = ((257 x * (256 a + 1)) >> 16) >> 8 for all bytes.
+  for (uint32_t x = 0; x < 256; ++x)
+    for (uint32_t a = 0; a < 256; ++a)
+      ASSERT_EQ((((257 * x) * (256 * a + 1)) >> 16) >> 8, x * a / 255) << x << " " << a;
   // floor(k / 3) = (k * 21846) >> 16 for every k up to 765.
   for (uint32_t k = 0; k <= 765; ++k) ASSERT_EQ((k * 21846) >> 16, k / 3) << k;
   // And so every entry of the tables the scalar paths read.
@@ -142,7 +149,8 @@ TEST(ColorOffsetKernels, EveryChannelAndAmount) {
   FOR_EACH_VECTOR_SET(k) {
     SCOPED_TRACE(k->name);
     std::vector<uint32_t> row(256);
-    for (uint32_t j = 0; j < 256; ++j) row[j] = ((j * 29) & 0xFF) << 24 | j << 16 | (255 - j) << 8 | ((j * 7) & 0xFF);
+    for (uint32_t j = 0; j < 256; ++j)
+      row[j] = ((j * 29) & 0xFF) << 24 | j << 16 | (255 - j) << 8 | ((j * 7) & 0xFF);
     for (uint32_t amount = 0; amount < 256; ++amount) {
       const uint32_t color = amount << 16 | (255 - amount) << 8 | (amount ^ 0x5A);
       std::vector<uint32_t> want = row, got = row;
@@ -174,10 +182,12 @@ TEST(HueKernels, EveryWeightAndChannel) {
   FOR_EACH_VECTOR_SET(k) {
     SCOPED_TRACE(k->name);
     std::vector<uint32_t> row(65536);
-    for (uint32_t i = 0; i < 65536; ++i) row[i] = ((i * 131) & 0xFF) << 24 | (i & 0xFF) << 16 | (i >> 8) << 8 | ((i * 29 + 3) & 0xFF);
+    for (uint32_t i = 0; i < 65536; ++i)
+      row[i] = ((i * 131) & 0xFF) << 24 | (i & 0xFF) << 16 | (i >> 8) << 8 | ((i * 29 + 3) & 0xFF);
     for (int h = 0; h <= 192; ++h) {
-      const HueWeights w = h <= 64 ? HueWeights{1, h, 64 - h} : h <= 128 ? HueWeights{2, h - 64, 128 - h}
-                                                                          : HueWeights{3, h - 128, 192 - h};
+      const HueWeights w = h <= 64    ? HueWeights{1, h, 64 - h}
+                           : h <= 128 ? HueWeights{2, h - 64, 128 - h}
+                                      : HueWeights{3, h - 128, 192 - h};
       std::vector<uint32_t> want = row, got = row;
       scalar::hue(want.data(), 65536, w);
       k->hue(got.data(), 65536, w);
@@ -218,8 +228,9 @@ TEST(AllKernels, RandomRowsOfEveryLength) {
         return firstDifference(want, got);
       };
       const int h = rng.range(0, 192);
-      const HueWeights w = h <= 64 ? HueWeights{1, h, 64 - h} : h <= 128 ? HueWeights{2, h - 64, 128 - h}
-                                                                          : HueWeights{3, h - 128, 192 - h};
+      const HueWeights w = h <= 64    ? HueWeights{1, h, 64 - h}
+                           : h <= 128 ? HueWeights{2, h - 64, 128 - h}
+                                      : HueWeights{3, h - 128, 192 - h};
       EXPECT_EQ(singleSurface(scalar::addColor, k->addColor, value & 0xFFFFFF), -1);
       EXPECT_EQ(singleSurface(scalar::subtractColor, k->subtractColor, value & 0xFFFFFF), -1);
       EXPECT_EQ(singleSurface(scalar::monotone, k->monotone), -1);
@@ -241,8 +252,9 @@ TEST(AllKernels, DestinationBeforeOverlappingSource) {
       const uint32_t opacity = seed % 3 == 0 ? 255 : uint32_t(rng.range(1, 255));
       std::vector<uint32_t> row(size_t(n + shift));
       for (auto& p : row) p = rng.biasedPixel();
-      const std::pair<BlendRowFn, BlendRowFn> pairs[] = {
-          {scalar::alphaBlend, k->alphaBlend}, {scalar::addBlend, k->addBlend}, {scalar::subtractBlend, k->subtractBlend}};
+      const std::pair<BlendRowFn, BlendRowFn> pairs[] = {{scalar::alphaBlend, k->alphaBlend},
+                                                         {scalar::addBlend, k->addBlend},
+                                                         {scalar::subtractBlend, k->subtractBlend}};
       for (const auto& fns : pairs) {
         std::vector<uint32_t> want = row, got = row;
         fns.first(want.data(), want.data() + shift, n, opacity);
