@@ -215,18 +215,25 @@ struct VectorKernels {
     }
   }
 
-  // Pixels up to the first vector-aligned address one at a time, then whole
-  // aligned vectors, four to an iteration.
+  // The first pixel from which vectors are aligned, at most n.
   static int alignedStart(const uint32_t* pixels, int n) {
     const int misalignment = int((reinterpret_cast<uintptr_t>(pixels) / 4) % kPixels);
     const int head = misalignment == 0 ? 0 : kPixels - misalignment;
     return head < n ? head : n;
   }
 
+  // Filling and setting alpha give the same pixel when done twice, so a row
+  // of at least one vector is done as one unaligned vector at its start,
+  // aligned vectors from the first aligned pixel, and one unaligned vector
+  // ending at its end, the three overlapping where they meet.
   static void fill(uint32_t* pixels, int n, uint32_t value) {
+    if (n < kPixels) {
+      scalar::fill(pixels, n, value);
+      return;
+    }
     const T c = V::set32(value);
+    V::store(pixels, c);
     int i = alignedStart(pixels, n);
-    for (int j = 0; j < i; ++j) pixels[j] = value;
     for (; i + 4 * kPixels <= n; i += 4 * kPixels) {
       V::storeAligned(pixels + i, c);
       V::storeAligned(pixels + i + kPixels, c);
@@ -234,15 +241,20 @@ struct VectorKernels {
       V::storeAligned(pixels + i + 3 * kPixels, c);
     }
     for (; i + kPixels <= n; i += kPixels) V::storeAligned(pixels + i, c);
-    for (; i < n; ++i) pixels[i] = value;
+    V::store(pixels + n - kPixels, c);
   }
 
   // Each pixel AND 0x00FFFFFF, OR alpha << 24.
   static void changeAlpha(uint32_t* pixels, int n, uint32_t alpha) {
+    if (n < kPixels) {
+      scalar::changeAlpha(pixels, n, alpha);
+      return;
+    }
     const T keep = V::set32(0x00FFFFFF);
     const T a = V::set32(alpha);
+    const T last = V::or_(V::and_(V::load(pixels + n - kPixels), keep), a);
+    V::store(pixels, V::or_(V::and_(V::load(pixels), keep), a));
     int i = alignedStart(pixels, n);
-    scalar::changeAlpha(pixels, i, alpha);
     for (; i + 2 * kPixels <= n; i += 2 * kPixels) {
       const T p0 = V::loadAligned(pixels + i), p1 = V::loadAligned(pixels + i + kPixels);
       V::storeAligned(pixels + i, V::or_(V::and_(p0, keep), a));
@@ -250,7 +262,7 @@ struct VectorKernels {
     }
     for (; i + kPixels <= n; i += kPixels)
       V::storeAligned(pixels + i, V::or_(V::and_(V::loadAligned(pixels + i), keep), a));
-    scalar::changeAlpha(pixels + i, n - i, alpha);
+    V::store(pixels + n - kPixels, last);
   }
 
   static constexpr PixelKernels table(const char* name) {
