@@ -83,7 +83,10 @@ ZENTIL_API void* ZENTIL_CALL pxlGetBits(HBITMAP surface);
  * and clip it to the surface. Result: 0 when the handle is 0 or the bitmap
  * is not a 32-bit bitmap with addressable pixels (nothing changes); 1
  * otherwise, also when the clipped rectangle is empty. Pixels are visited row
- * by row from the top, left to right. */
+ * by row from the top, left to right. Any int coordinates and sizes are
+ * accepted: the rectangle's right and bottom edges x + w and y + h are formed
+ * without overflow, so x = INT_MIN with w = INT_MAX ends at column -1 and
+ * clips to nothing, and x = -1 with w = INT_MAX covers every column. */
 
 /* Fills the rectangle with the pixel alpha << 24 | red << 16 | green << 8 |
  * blue (in memory: blue, green, red, alpha); the old pixels are not read. */

@@ -48,39 +48,53 @@ struct VectorKernels {
   //   floor(x * a / 255) = ((257 x * (256 a + 1)) >> 16) >> 8
   // for all bytes x and a: 257 x is x in both bytes of a 16-bit lane and
   // 256 a + 1 is a over 1, and 255 - a over 1 is that factor XOR 0xFF00.
+  // One vector of the blend; sourceFactor is 256 a + 1 in the two 16-bit
+  // lanes of each pixel.
+  static T blendByShuffles(T s, T d, T sourceFactor) {
+    const T highBytes = V::set32(0xFF00FF00u);
+    const T destFactor = V::xor_(sourceFactor, highBytes);
+    // Blue and red doubled into 16-bit lanes; green doubled and a zero lane.
+    const T sEven = V::shuffle(s, 0x02020000u), dEven = V::shuffle(d, 0x02020000u);
+    const T sOdd = V::shuffle(s, 0x80800101u), dOdd = V::shuffle(d, 0x80800101u);
+    const T even =
+        V::add16(V::srli16(V::mulhi16(sEven, sourceFactor), 8), V::srli16(V::mulhi16(dEven, destFactor), 8));
+    const T odd = V::add16(V::and_(V::mulhi16(sOdd, sourceFactor), highBytes),
+                           V::and_(V::mulhi16(dOdd, destFactor), highBytes));
+    return V::or_(V::or_(even, odd), V::and_(d, V::set32(0xFF000000u)));
+  }
+
+  template <bool FullOpacity>
+  static T sourceFactorOf(T s, T opacityFactor) {
+    if (FullOpacity) return V::or_(V::shuffle(s, 0x03800380u), V::set16(1));
+    const T a = mulDiv255(V::srli32(s, 24), opacityFactor);
+    return V::or_(V::shuffle(a, 0x00800080u), V::set16(1));
+  }
+
+  // Two vectors an iteration. a = 0 in both (every destination pixel stays
+  // as it is) skips them; a = 255 in both (the source colour with the
+  // destination's alpha) needs no products.
   template <bool FullOpacity>
   static void alphaBlendRowByShuffles(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
     const T alphaMask = V::set32(0xFF000000u);
-    const T highBytes = V::set32(0xFF00FF00u);
     const T opacityFactor = V::set16(int16_t(257 * opacity + 1));  // used when opacity <= 254
     int i = 0;
-    for (; i + kPixels <= n; i += kPixels) {
-      const T s = V::load(src + i);
-      T sourceFactor;  // 256 a + 1 in the two 16-bit lanes of each pixel
-      if (FullOpacity) {
-        // a = 0 everywhere: every destination pixel stays as it is.
-        if (V::isZero(V::and_(s, alphaMask))) continue;
-        sourceFactor = V::or_(V::shuffle(s, 0x03800380u), V::set16(1));
-      } else {
-        const T a = mulDiv255(V::srli32(s, 24), opacityFactor);
-        if (V::isZero(a)) continue;
-        sourceFactor = V::or_(V::shuffle(a, 0x00800080u), V::set16(1));
-      }
-      const T d = V::load(dst + i);
-      // a = 255 everywhere: the source colour with the destination's alpha.
-      if (FullOpacity && V::covers(s, alphaMask)) {
-        V::store(dst + i, V::select(s, d, alphaMask));
+    for (; i + 2 * kPixels <= n; i += 2 * kPixels) {
+      const T s0 = V::load(src + i), s1 = V::load(src + i + kPixels);
+      const T both = V::or_(s0, s1);
+      if (V::isZero(V::and_(both, alphaMask))) continue;
+      const T d0 = V::load(dst + i), d1 = V::load(dst + i + kPixels);
+      if (FullOpacity && V::covers(V::and_(s0, s1), alphaMask)) {
+        V::store(dst + i, V::select(s0, d0, alphaMask));
+        V::store(dst + i + kPixels, V::select(s1, d1, alphaMask));
         continue;
       }
-      const T destFactor = V::xor_(sourceFactor, highBytes);
-      // Blue and red doubled into 16-bit lanes; green doubled and a zero lane.
-      const T sEven = V::shuffle(s, 0x02020000u), dEven = V::shuffle(d, 0x02020000u);
-      const T sOdd = V::shuffle(s, 0x80800101u), dOdd = V::shuffle(d, 0x80800101u);
-      const T even = V::add16(V::srli16(V::mulhi16(sEven, sourceFactor), 8),
-                              V::srli16(V::mulhi16(dEven, destFactor), 8));
-      const T odd = V::add16(V::and_(V::mulhi16(sOdd, sourceFactor), highBytes),
-                             V::and_(V::mulhi16(dOdd, destFactor), highBytes));
-      V::store(dst + i, V::or_(V::or_(even, odd), V::and_(d, alphaMask)));
+      V::store(dst + i, blendByShuffles(s0, d0, sourceFactorOf<FullOpacity>(s0, opacityFactor)));
+      V::store(dst + i + kPixels, blendByShuffles(s1, d1, sourceFactorOf<FullOpacity>(s1, opacityFactor)));
+    }
+    if (i + kPixels <= n) {
+      const T s = V::load(src + i), d = V::load(dst + i);
+      V::store(dst + i, blendByShuffles(s, d, sourceFactorOf<FullOpacity>(s, opacityFactor)));
+      i += kPixels;
     }
     scalar::alphaBlend(dst + i, src + i, n - i, opacity);
   }

@@ -241,6 +241,29 @@ TEST(AllKernels, RandomRowsOfEveryLength) {
   }
 }
 
+// Sprite-like rows: runs of transparent and opaque pixels of random lengths
+// with now and then a partly transparent one, so that whole vectors of alpha
+// 0 or 255 and vectors that mix them all occur.
+TEST(AlphaBlendKernels, SpriteRows) {
+  FOR_EACH_VECTOR_SET(k) {
+    SCOPED_TRACE(k->name);
+    for (uint64_t seed = 1; seed <= 2000; ++seed) {
+      zt::Rng rng(seed);
+      const int n = rng.range(1, 80);
+      std::vector<uint32_t> src(static_cast<size_t>(n)), dst(static_cast<size_t>(n));
+      uint32_t alpha = 0;
+      for (int i = 0; i < n; ++i) {
+        if (rng.next() % 12 == 0) alpha = rng.next() % 2 ? 255 : 0;
+        const uint32_t a = rng.next() % 16 == 0 ? rng.biasedByte() : alpha;
+        src[size_t(i)] = a << 24 | (rng.biasedPixel() & 0xFFFFFF);
+        dst[size_t(i)] = rng.biasedPixel();
+      }
+      const uint32_t opacity = seed % 4 == 0 ? uint32_t(rng.range(1, 254)) : 255;
+      ASSERT_TRUE(sameTwoSurface(scalar::alphaBlend, k->alphaBlend, src, dst, opacity)) << "seed " << seed;
+    }
+  }
+}
+
 // A destination span that starts before its source span in the same row (the
 // overlap the frame leaves to the vector paths) gives the scalar result.
 TEST(AllKernels, DestinationBeforeOverlappingSource) {
