@@ -74,6 +74,27 @@ ZENTIL_API int ZENTIL_CALL pxlGetHeight(HBITMAP surface);
 ZENTIL_API int ZENTIL_CALL pxlGetBPP(HBITMAP surface);
 ZENTIL_API void* ZENTIL_CALL pxlGetBits(HBITMAP surface);
 
+/* ======================================================================== */
+/* Pixel operations                                                         */
+/* ======================================================================== */
+/* The library's own operations on the pixels of 32-bit surfaces. Those on one
+ * surface take a rectangle x, y, w, h (w or h of 0 or less: the surface's
+ * full width or height, so the rectangle ends at the right or bottom edge)
+ * and clip it to the surface. Result: 0 when the handle is 0 or the bitmap
+ * is not a 32-bit bitmap with addressable pixels (nothing changes); 1
+ * otherwise, also when the clipped rectangle is empty. Pixels are visited row
+ * by row from the top, left to right. */
+
+/* Fills the rectangle with the pixel alpha << 24 | red << 16 | green << 8 |
+ * blue (in memory: blue, green, red, alpha); the old pixels are not read. */
+ZENTIL_API int ZENTIL_CALL pxlDrawColor(HBITMAP surface, int alpha, int red, int green, int blue, int x, int y,
+                                        int w, int h);
+
+/* Sets the alpha byte of every pixel of the rectangle; colours stay as they
+ * are (not premultiplied). pxlChangeAlpha(s, 255, 0, 0, 0, 0) makes a whole
+ * surface opaque. */
+ZENTIL_API int ZENTIL_CALL pxlChangeAlpha(HBITMAP surface, int alpha, int x, int y, int w, int h);
+
 #ifdef __cplusplus
 }
 #endif
