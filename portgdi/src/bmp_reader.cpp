@@ -143,7 +143,7 @@ BmpStatus readBmpHeader(const uint8_t* data, size_t size, BmpImage* image) {
   size_t entrySize = 4;
   if (headerSize == 12) {
     // OS/2 1.x: 16-bit unsigned sizes, 3-byte colour-table entries.
-    uint16_t w, h;
+    uint16_t w = 0, h = 0;
     in.u16(&w);
     in.u16(&h);
     width = w;
@@ -158,8 +158,8 @@ BmpStatus readBmpHeader(const uint8_t* data, size_t size, BmpImage* image) {
     in.u16(&bitCount);
     // Fields past a short header (the 16-byte OS/2 2.x one) read as 0.
     if (headerSize >= 40) {
-      uint32_t sizeImage, clrImportant;
-      int32_t xppm, yppm;
+      uint32_t sizeImage = 0, clrImportant = 0;
+      int32_t xppm = 0, yppm = 0;
       in.u32(&compression);
       in.u32(&sizeImage);
       in.i32(&xppm);
