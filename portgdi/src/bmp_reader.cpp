@@ -45,13 +45,18 @@ void setIndex(uint8_t* row, int x, int bitCount, uint32_t index) {
   }
 }
 
+// The bytes of uncompressed pixel data: every row but the last with its
+// padding; the last row needs only its pixel bytes, as some writers leave the
+// final padding out.
+uint64_t uncompressedBytes(const BmpImage& im) {
+  return uint64_t(dibStride(im.width, im.fileBitCount)) * uint64_t(im.height - 1) +
+         uint64_t(packedBytes(im.width, im.fileBitCount));
+}
+
 BmpStatus decodeUncompressed(const BmpImage& im, ByteReader& in, const RowSink& sink) {
   const int64_t fileStride = dibStride(im.width, im.fileBitCount);
   const int64_t rowBytes = packedBytes(im.width, im.fileBitCount);
-  // Every row but the last must be there with its padding; the last row needs
-  // only its pixel bytes, as some writers leave the final padding out.
-  const uint64_t need = uint64_t(fileStride) * uint64_t(im.height - 1) + uint64_t(rowBytes);
-  if (need > in.remaining()) return BmpStatus::kTruncated;
+  if (uncompressedBytes(im) > in.remaining()) return BmpStatus::kTruncated;
   for (int r = 0; r < im.height; ++r) {
     const uint8_t* src = nullptr;
     in.bytes(size_t(r + 1 < im.height ? fileStride : rowBytes), &src);
@@ -246,6 +251,11 @@ BmpStatus readBmpHeader(const uint8_t* data, size_t size, BmpImage* image) {
   }
   im.dataOffset = offBits != 0 ? offBits : in.position();
   if (im.dataOffset >= size) return BmpStatus::kTruncated;
+  // Uncompressed pixels must all be in the file, which also bounds the DIB
+  // the caller allocates by the size of the file.
+  if (im.fileCompression != BI_RLE8 && im.fileCompression != BI_RLE4 &&
+      uncompressedBytes(im) > size - im.dataOffset)
+    return BmpStatus::kTruncated;
   *image = std::move(im);
   return BmpStatus::kOk;
 }
