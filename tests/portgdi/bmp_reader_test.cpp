@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <initializer_list>
+#include <string>
 
 #include "bitmaps.h"
 #include "load_image.h"
@@ -416,6 +417,44 @@ TEST(BmpReader, Rle4) {
   ASSERT_EQ(d.status, BmpStatus::kOk);
   EXPECT_EQ(d.bitCount, 4);
   EXPECT_EQ(d.pixels, picture({2, 3, 2, 3, 3, 1, 2, 0, 1, 2, 1, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// LoadImageA supports BMP files at their own size as DIB sections only.
+TEST(LoadImageA, RefusesWhatItDoesNotSupport) {
+  const std::string path = std::string(ZENTIL_TEST_BMP_DIR) + "/g/pal8.bmp";
+  const std::string missing = path + ".missing";
+  const UINT flags = LR_LOADFROMFILE | LR_CREATEDIBSECTION;
+  struct Case {
+    const char* what;
+    HINSTANCE instance;
+    const char* name;
+    UINT type, flags;
+    int cx, cy;
+  };
+  HINSTANCE someInstance = reinterpret_cast<HINSTANCE>(uintptr_t(0x400000));
+  const Case cases[] = {
+      {"a module instance", someInstance, path.c_str(), IMAGE_BITMAP, flags, 0, 0},
+      {"no name", nullptr, nullptr, IMAGE_BITMAP, flags, 0, 0},
+      {"an icon", nullptr, path.c_str(), 1, flags, 0, 0},
+      {"not from a file", nullptr, path.c_str(), IMAGE_BITMAP, LR_CREATEDIBSECTION, 0, 0},
+      {"a device-dependent bitmap", nullptr, path.c_str(), IMAGE_BITMAP, LR_LOADFROMFILE, 0, 0},
+      {"another size", nullptr, path.c_str(), IMAGE_BITMAP, flags, 16, 16},
+      {"a missing file", nullptr, missing.c_str(), IMAGE_BITMAP, flags, 0, 0},
+      {"a folder", nullptr, ZENTIL_TEST_BMP_DIR, IMAGE_BITMAP, flags, 0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LoadImageA(c.instance, c.name, c.type, c.cx, c.cy, c.flags), nullptr) << c.what;
+  zt::OwnedBitmap ok(static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, flags)));
+  ASSERT_TRUE(ok);
+  DIBSECTION ds = {};
+  ASSERT_EQ(GetObjectA(ok, sizeof ds, &ds), int(sizeof ds));
+  EXPECT_EQ(ds.dsBm.bmBitsPixel, 8);
+  EXPECT_EQ(ds.dsBmih.biHeight, 64) << "bottom-up, as the file";
+  EXPECT_EQ(ds.dsBmih.biClrUsed, 256u);
 }
 
 }  // namespace
