@@ -15,19 +15,23 @@ namespace {
 // image the stand-in could give back.
 constexpr size_t kMaxFileBytes = 0x7FFFFFFF;
 
-bool readWholeFile(const char* path, std::vector<uint8_t>* out) {
+// The whole file, read in one go: its size is known up front, so the bytes
+// are not copied again as a buffer grows.
+struct FileBytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+};
+
+bool readWholeFile(const char* path, FileBytes* out) {
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path, "rb"), &std::fclose);
-  if (!f) return false;
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[1 << 16];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) {
-    if (bytes.size() + n > kMaxFileBytes) return false;
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  }
-  if (std::ferror(f.get())) return false;
-  *out = std::move(bytes);
-  return true;
+  if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return false;
+  const long end = std::ftell(f.get());
+  if (end < 0 || uint64_t(end) > kMaxFileBytes || std::fseek(f.get(), 0, SEEK_SET) != 0) return false;
+  // One byte more than the size, to see whether the file grew meanwhile.
+  const size_t capacity = size_t(end) + 1;
+  out->data = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+  out->size = std::fread(out->data.get(), 1, capacity, f.get());
+  return !std::ferror(f.get()) && out->size <= size_t(end);
 }
 
 }  // namespace
@@ -76,8 +80,8 @@ extern "C" HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int
   if (hInst || !name || type != IMAGE_BITMAP || cx != 0 || cy != 0 ||
       fuLoad != (LR_LOADFROMFILE | LR_CREATEDIBSECTION))
     return nullptr;
-  std::vector<uint8_t> bytes;
+  FileBytes bytes;
   if (!readWholeFile(name, &bytes)) return nullptr;
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
-  return loadBmpFromMemory(bytes.data(), bytes.size());
+  return loadBmpFromMemory(bytes.data.get(), bytes.size);
 }
