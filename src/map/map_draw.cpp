@@ -5,11 +5,8 @@
 #include "frame/bitmap_info.h"
 #include "map/map_window.h"
 
-// Until the blend and the keyed transfer are available on every target, the
-// upper layer is drawn only where they exist.
-#ifndef ZENTIL_MAP_HAVE_DRAW32
-#define ZENTIL_MAP_HAVE_DRAW32 0
-#endif
+// Until the stand-in has the keyed transfer, keyed upper tiles are drawn
+// only on Windows.
 #if defined(_WIN32) || defined(PORTGDI_HAS_TRANSPARENT_BLT)
 #define ZENTIL_MAP_HAVE_TRANSPARENT_BLT 1
 #else
@@ -56,9 +53,7 @@ void drawUpperTile(HBITMAP dest, HBITMAP upperTiles, int x, int y, uint8_t tile)
   if (LibraryState.colorKeyFlag != 0) {
     if (upperTiles) gdiTileTransfer(dest, upperTiles, x, y, tile, true, tmlGetColorKey());
   } else {
-#if ZENTIL_MAP_HAVE_DRAW32
     pxlDraw32(dest, x, y, upperTiles, tileLeft(tile), tileTop(tile), TILE_SIZE, TILE_SIZE, 255);
-#endif
   }
 }
 

@@ -4,11 +4,9 @@
 
 #include "map_fixture.h"
 
-// The upper layer needs the library's blend, and the stand-in's keyed
-// transfer natively; until both exist the tests of that layer stay out.
-#ifndef MAP_TESTS_UPPER_BLEND
-#define MAP_TESTS_UPPER_BLEND 0
-#endif
+// Keyed upper tiles need the stand-in's keyed transfer natively; until it
+// exists those tests run on Windows only.
+#define MAP_TESTS_UPPER_BLEND 1
 #if defined(_WIN32) || defined(PORTGDI_HAS_TRANSPARENT_BLT)
 #define MAP_TESTS_UPPER_KEYED 1
 #else
