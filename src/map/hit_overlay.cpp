@@ -3,22 +3,8 @@
 
 #include "map/map_window.h"
 #include "pixel/clip.h"
+#include "map/tint.h"
 #include "pixel/frames.h"
-
-namespace zentil {
-namespace {
-
-// Pixel function: each of blue, green and red becomes min(c + add, 255)
-// (sums of at most 510, so nothing wraps); alpha stays.
-inline uint32_t tintPixel(uint32_t p, uint32_t addB, uint32_t addG, uint32_t addR) {
-  const uint32_t b = std::min<uint32_t>((p & 0xFF) + addB, 255);
-  const uint32_t g = std::min<uint32_t>(((p >> 8) & 0xFF) + addG, 255);
-  const uint32_t r = std::min<uint32_t>(((p >> 16) & 0xFF) + addR, 255);
-  return (p & 0xFF000000u) | r << 16 | g << 8 | b;
-}
-
-}  // namespace
-}  // namespace zentil
 
 using namespace zentil;
 
@@ -33,7 +19,8 @@ extern "C" int ZENTIL_CALL tmlDrawHitJudge(HBITMAP dest, int scrollX, int scroll
   PixelSurface s;
   if (!describeSurface(dest, &s)) return 1;
   const CellRange cells = touchingCells(window, destX, destY, s.width, s.height);
-  const uint32_t addR = uint32_t(r & 0xFF), addG = uint32_t(g & 0xFF), addB = uint32_t(b & 0xFF);
+  // Blue, green and red amounts as a pixel with alpha 0, so alpha stays.
+  const uint32_t add = uint32_t(r & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF);
 
   for (int64_t row = cells.row0; row < cells.row1; ++row) {
     const MapCell* cellRow = map.cells + row * map.width;
@@ -46,7 +33,7 @@ extern "C" int ZENTIL_CALL tmlDrawHitJudge(HBITMAP dest, int scrollX, int scroll
       uint32_t* line = s.bits + int64_t(clip.top) * s.width + clip.left;
       const int n = clip.right - clip.left;
       for (int py = clip.top; py < clip.bottom; ++py, line += s.width)
-        for (int i = 0; i < n; ++i) line[i] = tintPixel(line[i], addB, addG, addR);
+        for (int i = 0; i < n; ++i) line[i] = saturatingAddBytes(line[i], add);
     }
   }
   return 1;
