@@ -1,11 +1,11 @@
 // Fuzzes the map loader with arbitrary file contents, then the window maths
 // of map drawing with arguments taken from the same bytes. Any crash,
 // sanitizer finding or broken invariant (a trap) is a fault.
+#include <zentil.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-#include <zentil.h>
 
 #include "frame/library_state.h"
 #include "map/map_data.h"
@@ -34,7 +34,8 @@ void checkWindow(const uint8_t* data, size_t size) {
   map.viewHeight = readInt(data, size, size - 8);
   const int32_t scrollX = readInt(data, size, size - 12), scrollY = readInt(data, size, size - 16);
   const int32_t destX = readInt(data, size, size - 20), destY = readInt(data, size, size - 24);
-  const int64_t boundsW = readInt(data, size, size - 28) & 0xFFFF, boundsH = readInt(data, size, size - 32) & 0xFFFF;
+  const int64_t boundsW = readInt(data, size, size - 28) & 0xFFFF,
+                boundsH = readInt(data, size, size - 32) & 0xFFFF;
   const MapWindow w = makeMapWindow(map, scrollX, scrollY);
   require(w.scrollLeft >= 0 && w.scrollTop >= 0 && w.firstCol >= 0 && w.firstRow >= 0);
   require(w.endCol <= map.width && w.endRow <= map.height);
@@ -74,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           continue;
         }
         const uint8_t flags = map.cells[int64_t(row) * map.width + col].flags;
-        require(all == !(flags & CELL_HIT_ALL) && left == !(flags & CELL_HIT_LEFT) && up == !(flags & CELL_HIT_UP));
+        require(all == !(flags & CELL_HIT_ALL) && left == !(flags & CELL_HIT_LEFT) &&
+                up == !(flags & CELL_HIT_UP));
       }
     checkWindow(data, size);
   } else {

@@ -2,14 +2,14 @@
 #include <zentil.h>
 
 #include "map/map_window.h"
-#include "pixel/clip.h"
 #include "map/tint.h"
+#include "pixel/clip.h"
 #include "pixel/frames.h"
 
 using namespace zentil;
 
-extern "C" int ZENTIL_CALL tmlDrawHitJudge(HBITMAP dest, int scrollX, int scrollY, int destX, int destY, int r,
-                                           int g, int b) {
+extern "C" int ZENTIL_CALL tmlDrawHitJudge(HBITMAP dest, int scrollX, int scrollY, int destX, int destY,
+                                           int r, int g, int b) {
   const MapStateRecord& map = LibraryState.mapState;
   if (!map.cells) return 0;
   const MapWindow window = makeMapWindow(map, scrollX, scrollY);

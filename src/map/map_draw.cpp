@@ -82,7 +82,8 @@ int drawMapPass(Pass pass, HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles,
       const int x = int(window.cellX(c, destX));
       if (!priorityPass && lowerTiles) gdiTileTransfer(dest, lowerTiles, x, y, cell.lowerTile, false, 0);
       const bool priority = (cell.flags & CELL_PRIORITY) != 0;
-      if (cell.upperTile != 0 && priority == priorityPass) drawUpperTile(dest, upperTiles, x, y, cell.upperTile);
+      if (cell.upperTile != 0 && priority == priorityPass)
+        drawUpperTile(dest, upperTiles, x, y, cell.upperTile);
     }
   }
   return 1;

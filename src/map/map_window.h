@@ -38,8 +38,10 @@ inline MapWindow makeMapWindow(const MapStateRecord& map, int32_t scrollX, int32
   w.scrollTop = std::max(scrollY, 0);
   w.firstCol = w.scrollLeft / TILE_SIZE;
   w.firstRow = w.scrollTop / TILE_SIZE;
-  w.endCol = std::min<int64_t>(int64_t(w.firstCol) + map.viewWidth + (w.scrollLeft % TILE_SIZE != 0), map.width);
-  w.endRow = std::min<int64_t>(int64_t(w.firstRow) + map.viewHeight + (w.scrollTop % TILE_SIZE != 0), map.height);
+  w.endCol =
+      std::min<int64_t>(int64_t(w.firstCol) + map.viewWidth + (w.scrollLeft % TILE_SIZE != 0), map.width);
+  w.endRow =
+      std::min<int64_t>(int64_t(w.firstRow) + map.viewHeight + (w.scrollTop % TILE_SIZE != 0), map.height);
   return w;
 }
 

@@ -12,7 +12,9 @@ using zt::OwnedBitmap;
 class HitOverlay : public zt::MapTest {};
 
 // (blue, green, red, alpha) bytes as one pixel.
-constexpr uint32_t bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a) { return b | g << 8 | r << 16 | a << 24; }
+constexpr uint32_t bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
+  return b | g << 8 | r << 16 | a << 24;
+}
 
 TEST_F(HitOverlay, AddsAndCapsEachColour) {
   const struct {
@@ -20,11 +22,11 @@ TEST_F(HitOverlay, AddsAndCapsEachColour) {
     uint32_t before, after;
   } cases[] = {
       {10, 0, 0, bgra(10, 20, 250, 128), bgra(10, 20, 255, 128)},
-      {256, 0, 0, bgra(10, 20, 250, 128), bgra(10, 20, 250, 128)},   // only the low 8 bits count
-      {300, 0, 0, bgra(10, 20, 100, 128), bgra(10, 20, 144, 128)},   // 300 adds 44
+      {256, 0, 0, bgra(10, 20, 250, 128), bgra(10, 20, 250, 128)},  // only the low 8 bits count
+      {300, 0, 0, bgra(10, 20, 100, 128), bgra(10, 20, 144, 128)},  // 300 adds 44
       {255, 255, 255, bgra(255, 255, 255, 0), bgra(255, 255, 255, 0)},
       {1, 2, 3, bgra(0, 0, 0, 255), bgra(3, 2, 1, 255)},
-      {-1, 0, 0, bgra(0, 0, 1, 7), bgra(0, 0, 255, 7)},              // -1 adds 255
+      {-1, 0, 0, bgra(0, 0, 1, 7), bgra(0, 0, 255, 7)},  // -1 adds 255
   };
   ASSERT_EQ(zt::loadMap(MapFile(1, 1, cell(0, zt::kHitAll))), 1);
   for (const auto& c : cases) {
@@ -62,7 +64,8 @@ TEST_F(HitOverlay, TintsTheFlaggedCellsWhereTheyLand) {
       {INT_MAX, INT_MAX, 0, 0, 200, {}, {}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "scroll " << c.scrollX << " dest " << c.destX << " width " << c.destW);
+    SCOPED_TRACE(::testing::Message()
+                 << "scroll " << c.scrollX << " dest " << c.destX << " width " << c.destW);
     OwnedBitmap dest(zt::filledSurface(c.destW, 64, 0x80101010u));
     EXPECT_EQ(tmlDrawHitJudge(dest, c.scrollX, c.scrollY, c.destX, c.destY, 1, 1, 1), 1);
     for (int y = 0; y < 64; ++y) {
@@ -87,7 +90,8 @@ TEST_F(HitOverlay, FollowsTheLayerDrawing) {
     for (uint32_t& v : m.cells) v = cell(rng.next() % 2 ? 0x11 : 0x22, uint8_t(rng.next()));
     ASSERT_EQ(zt::loadMap(m), 1);
     tmlSetMapViewSize(rng.range(0, 10), rng.range(0, 8));
-    const int sx = rng.range(-40, 200), sy = rng.range(-40, 200), dx = rng.range(-50, 50), dy = rng.range(-50, 50);
+    const int sx = rng.range(-40, 200), sy = rng.range(-40, 200), dx = rng.range(-50, 50),
+              dy = rng.range(-50, 50);
     OwnedBitmap dest(zt::filledSurface(rng.range(1, 150), rng.range(1, 120), 0x7F7E7D7Cu));
     ASSERT_EQ(tmlDrawMap(dest, lower, nullptr, sx, sy, dx, dy), 1);
     const std::vector<uint32_t> drawn = zt::snapshot(dest);

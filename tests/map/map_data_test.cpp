@@ -17,7 +17,8 @@ uint32_t highHalf(unsigned long long v) { return uint32_t(v >> 32); }
 // A 3 x 2 map whose cells are all different, spare bytes included.
 MapFile threeByTwo() {
   MapFile m(3, 2);
-  for (int i = 0; i < 6; ++i) m.cells[i] = cell(uint8_t(10 + i), uint8_t(i), uint8_t(20 + i), uint8_t(0xA0 + i));
+  for (int i = 0; i < 6; ++i)
+    m.cells[i] = cell(uint8_t(10 + i), uint8_t(i), uint8_t(20 + i), uint8_t(0xA0 + i));
   return m;
 }
 
@@ -43,8 +44,8 @@ TEST_F(MapData, FileLengths) {
     int result;
   };
   const Case cases[] = {
-      {"exact", 32, 1}, {"one byte short", 31, 0}, {"extra bytes", 40, 1},
-      {"header only", 8, 0}, {"half a header", 4, 0}, {"seven bytes", 7, 0}, {"empty", 0, 0},
+      {"exact", 32, 1},        {"one byte short", 31, 0}, {"extra bytes", 40, 1}, {"header only", 8, 0},
+      {"half a header", 4, 0}, {"seven bytes", 7, 0},     {"empty", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,13 +94,16 @@ TEST_F(MapData, ImpossibleHeadersFail) {
   const struct {
     int32_t width, height;
   } headers[] = {
-      {-1, 1}, {1, -1}, {INT_MIN, INT_MIN}, {-2, -3},
-      {65536, 8192},              // exactly 2^31 bytes of cells
-      {46341, 46341},             // 4 w h overflows 32 bits
-      {INT_MAX, INT_MAX},         // 4 w h overflows even 64 bits
-      {40000, 40000},             // 6.4e9 bytes
-      {16000, 16000},             // 1.024e9 bytes: allowed, but the file holds 32
-      {1, 536870911},             // 2^31 - 4 bytes: the largest allowed size
+      {-1, 1},
+      {1, -1},
+      {INT_MIN, INT_MIN},
+      {-2, -3},
+      {65536, 8192},       // exactly 2^31 bytes of cells
+      {46341, 46341},      // 4 w h overflows 32 bits
+      {INT_MAX, INT_MAX},  // 4 w h overflows even 64 bits
+      {40000, 40000},      // 6.4e9 bytes
+      {16000, 16000},      // 1.024e9 bytes: allowed, but the file holds 32
+      {1, 536870911},      // 2^31 - 4 bytes: the largest allowed size
   };
   for (const auto& h : headers) {
     SCOPED_TRACE(::testing::Message() << h.width << " x " << h.height);
@@ -127,8 +131,8 @@ TEST_F(MapData, HitQueriesReadOneFlagEach) {
     uint8_t flags;
     int all, left, up;
   } cases[] = {
-      {0x00, 1, 1, 1}, {0x01, 0, 1, 1}, {0x02, 1, 0, 1}, {0x04, 1, 1, 0}, {0x07, 0, 0, 0},
-      {0x10, 1, 1, 1}, {0xE8, 1, 1, 1}, {0xFF, 0, 0, 0},
+      {0x00, 1, 1, 1}, {0x01, 0, 1, 1}, {0x02, 1, 0, 1}, {0x04, 1, 1, 0},
+      {0x07, 0, 0, 0}, {0x10, 1, 1, 1}, {0xE8, 1, 1, 1}, {0xFF, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.flags));
@@ -144,8 +148,8 @@ TEST_F(MapData, HitQueriesReadOneFlagEach) {
 // Where there is no cell the queries answer as for a set flag, instead of
 // reading outside the cells or through a null pointer.
 TEST_F(MapData, HitQueriesOutsideTheMapBlock) {
-  const std::pair<int, int> outside[] = {{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {3, 2},
-                                         {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MAX, 0}};
+  const std::pair<int, int> outside[] = {
+      {-1, 0}, {0, -1}, {3, 0}, {0, 2}, {3, 2}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MAX, 0}};
   for (bool loaded : {false, true}) {
     if (loaded) {
       ASSERT_EQ(zt::loadMap(MapFile(3, 2)), 1);

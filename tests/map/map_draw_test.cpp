@@ -35,7 +35,8 @@ void expectImage(HBITMAP dest, const std::vector<uint32_t>& want, uint32_t mask 
       const uint32_t got = zt::pixelAt(dest, x, y) & mask, exp = want[size_t(y) * w + x] & mask;
       if (got == exp) continue;
       ++wrong;
-      if (shown++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << "): got " << std::hex << got << " want " << exp;
+      if (shown++ < 5)
+        ADD_FAILURE() << "pixel (" << x << ", " << y << "): got " << std::hex << got << " want " << exp;
     }
   EXPECT_EQ(wrong, 0);
 }
@@ -48,10 +49,10 @@ TEST_F(MapDraw, VisibleColumnsAndTheirPositions) {
     int firstCol, lastCol;  // lastCol < firstCol: nothing drawn
     int firstX;
   } cases[] = {
-      {0, 10, 0, 9, 0},        {40, 10, 1, 11, -8},  {-5, 10, 0, 9, 0},  {630, 10, 19, 19, -22},
-      {640, 10, 0, -1, 0},     {0, 0, 0, -1, 0},     {8, 0, 0, 0, -8},   {96, 0, 0, -1, 0},
-      {31, 1, 0, 1, -31},      {600, 10, 18, 19, -24}, {-INT_MAX, 3, 0, 2, 0}, {INT_MAX, 10, 0, -1, 0},
-      {33, -1, 0, -1, 0},      {33, INT_MAX, 1, 19, -1},
+      {0, 10, 0, 9, 0},    {40, 10, 1, 11, -8},      {-5, 10, 0, 9, 0},      {630, 10, 19, 19, -22},
+      {640, 10, 0, -1, 0}, {0, 0, 0, -1, 0},         {8, 0, 0, 0, -8},       {96, 0, 0, -1, 0},
+      {31, 1, 0, 1, -31},  {600, 10, 18, 19, -24},   {-INT_MAX, 3, 0, 2, 0}, {INT_MAX, 10, 0, -1, 0},
+      {33, -1, 0, -1, 0},  {33, INT_MAX, 1, 19, -1},
   };
   MapFile m(20, 1);
   for (int c = 0; c < 20; ++c) m.at(c, 0) = cell(uint8_t(c));
@@ -109,7 +110,8 @@ TEST_F(MapDraw, LowerLayerMatchesTheModel) {
     const int viewW = rng.range(-1, 11), viewH = rng.range(-1, 9);
     tmlSetMapViewSize(viewW, viewH);
     const DrawCall call{rng.range(-40, 300), rng.range(-40, 250), rng.range(-80, 80), rng.range(-80, 80)};
-    OwnedBitmap lower(zt::makeSheet(zt::kLower, rng.range(1, 16), [&](int, int, int) { return rng.biasedByte(); }));
+    OwnedBitmap lower(
+        zt::makeSheet(zt::kLower, rng.range(1, 16), [&](int, int, int) { return rng.biasedByte(); }));
     const int w = rng.range(1, 180), h = rng.range(1, 140);
     OwnedBitmap dest(zt::filledSurface(w, h, kBackground));
     std::vector<uint32_t> want = zt::snapshot(dest);
@@ -185,9 +187,9 @@ TEST_F(MapDraw, ExtremeViewsScrollsAndPositions) {
       {INT_MAX, 2, {100, 100, -20, -20}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "view " << c.viewW << " x " << c.viewH << " scroll " << c.call.scrollX
-                                      << ", " << c.call.scrollY << " dest " << c.call.destX << ", "
-                                      << c.call.destY);
+    SCOPED_TRACE(::testing::Message()
+                 << "view " << c.viewW << " x " << c.viewH << " scroll " << c.call.scrollX << ", "
+                 << c.call.scrollY << " dest " << c.call.destX << ", " << c.call.destY);
     tmlSetMapViewSize(c.viewW, c.viewH);
     OwnedBitmap dest(zt::filledSurface(100, 70, kBackground));
     std::vector<uint32_t> want = zt::snapshot(dest);
@@ -271,7 +273,8 @@ TEST_F(MapDraw, BothPassesMatchTheModel) {
       OwnedBitmap dest(zt::filledSurface(w, h, kBackground));
       std::vector<uint32_t> want = zt::snapshot(dest);
       const zt::UpperMode mode{keyed, 0xFF00FF};
-      zt::modelDraw(want, w, h, m, viewW, viewH, call, ModelPass::Map, zt::modelOf(lower), zt::modelOf(upper), mode);
+      zt::modelDraw(want, w, h, m, viewW, viewH, call, ModelPass::Map, zt::modelOf(lower), zt::modelOf(upper),
+                    mode);
       EXPECT_EQ(tmlDrawMap(dest, lower, upper, call.scrollX, call.scrollY, call.destX, call.destY), 1);
       expectImage(dest, want, keyed ? kKeyedMask : 0xFFFFFFFFu);
       // Something the host draws between the passes stays under the
@@ -290,10 +293,10 @@ TEST_F(MapDraw, PriorityCellsInBothPasses) {
     SCOPED_TRACE(keyed ? "keyed" : "blended");
     setMode(keyed);
     MapFile m(4, 1);
-    m.at(0, 0) = cell(5, 0, 0x23);               // ordinary upper tile from (96, 64)
-    m.at(1, 0) = cell(6, zt::kPriority, 0x23);   // priority upper tile
-    m.at(2, 0) = cell(0, zt::kPriority, 0);      // priority flag, no upper tile
-    m.at(3, 0) = cell(0, 0, 0);                  // lower tile 0, no upper tile
+    m.at(0, 0) = cell(5, 0, 0x23);              // ordinary upper tile from (96, 64)
+    m.at(1, 0) = cell(6, zt::kPriority, 0x23);  // priority upper tile
+    m.at(2, 0) = cell(0, zt::kPriority, 0);     // priority flag, no upper tile
+    m.at(3, 0) = cell(0, 0, 0);                 // lower tile 0, no upper tile
     ASSERT_EQ(zt::loadMap(m), 1);
     OwnedBitmap lower(zt::makeOpaqueSheet(zt::kLower)), upper(zt::makeOpaqueSheet(zt::kUpper));
     OwnedBitmap dest(zt::filledSurface(128, 32, kBackground));

@@ -85,7 +85,8 @@ OwnedBitmap makeSheet(Layer layer, int rows, AlphaFn alphaOf) {
   for (int y = 0; y < rows * 32; ++y)
     for (int x = 0; x < 16 * 32; ++x) {
       const int tile = (y / 32) * 16 + x / 32;
-      setPixel(s, x, y, sheetColour(layer, tile, x % 32, y % 32) | uint32_t(alphaOf(tile, x % 32, y % 32)) << 24);
+      setPixel(s, x, y,
+               sheetColour(layer, tile, x % 32, y % 32) | uint32_t(alphaOf(tile, x % 32, y % 32)) << 24);
     }
   return s;
 }

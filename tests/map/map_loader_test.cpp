@@ -47,7 +47,7 @@ class MapLoader : public ::testing::Test {
 // allowed size of 1.024e9 bytes) costs no allocation at all.
 TEST_F(MapLoader, ClaimsBeyondTheFileAllocateNothing) {
   const std::pair<int32_t, int32_t> claims[] = {{16000, 16000}, {40000, 40000}, {1, 536870911},
-                                                {9, 1}, {-1, -1}, {INT_MAX, INT_MAX}};
+                                                {9, 1},         {-1, -1},       {INT_MAX, INT_MAX}};
   for (auto [w, h] : claims) {
     SCOPED_TRACE(::testing::Message() << w << " x " << h);
     EXPECT_EQ(load(header(w, h, 32)), 0);

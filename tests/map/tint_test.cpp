@@ -1,14 +1,16 @@
 // The overlay's byte-wise saturating add against the plain formula.
+#include "map/tint.h"
+
 #include <algorithm>
 
-#include "map/tint.h"
 #include "test_support.h"
 
 namespace {
 
 uint32_t reference(uint32_t p, uint32_t add) {
   uint32_t out = 0;
-  for (int k = 0; k < 32; k += 8) out |= std::min<uint32_t>(((p >> k) & 0xFF) + ((add >> k) & 0xFF), 255) << k;
+  for (int k = 0; k < 32; k += 8)
+    out |= std::min<uint32_t>(((p >> k) & 0xFF) + ((add >> k) & 0xFF), 255) << k;
   return out;
 }
 
