@@ -34,7 +34,8 @@ UINT codePageOfCharset(BYTE charSet) {
 const char* languageOfCharset(BYTE charSet) {
   switch (charSet) {
     case SYMBOL_CHARSET: return nullptr;
-    case HANGUL_CHARSET: case JOHAB_CHARSET: return "ko";
+    case HANGUL_CHARSET:
+    case JOHAB_CHARSET: return "ko";
     case GB2312_CHARSET: return "zh-cn";
     case CHINESEBIG5_CHARSET: return "zh-tw";
     case GREEK_CHARSET: return "el";
@@ -53,7 +54,9 @@ const char* languageOfCharset(BYTE charSet) {
 bool isLeadByte(UINT codePage, BYTE b) {
   switch (codePage) {
     case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    case 936: case 949: case 950: return b >= 0x81 && b <= 0xFE;
+    case 936:
+    case 949:
+    case 950: return b >= 0x81 && b <= 0xFE;
     case 1361: return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
     default: return false;
   }
@@ -81,10 +84,11 @@ const char* iconvName(UINT codePage) {
   }
 }
 
-// One converter per code page, opened on first use and kept: opening one
-// costs far more than a line of text.
+// One converter per code page, opened on first use and kept for the life of
+// the process (never destroyed, so text drawn during exit still works):
+// opening one costs far more than a line of text.
 iconv_t converter(UINT codePage) {
-  static std::map<UINT, iconv_t> converters;
+  static auto& converters = *new std::map<UINT, iconv_t>;
   auto it = converters.find(codePage);
   if (it != converters.end()) return it->second;
   iconv_t cd = reinterpret_cast<iconv_t>(-1);

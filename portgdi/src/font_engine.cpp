@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -50,7 +51,7 @@ struct Engine {
   FT_Library library = nullptr;
   bool ready = false;
   std::map<std::pair<std::string, int>, FT_Face> faces;
-  std::map<std::string, FaceChoice> choices;  // by the fields that choose a face
+  std::map<std::string, FaceChoice> choices;                         // by the fields that choose a face
   std::unordered_map<std::string, std::unique_ptr<RealFont>> fonts;  // by the fields that shape glyphs
 };
 
@@ -59,6 +60,9 @@ Engine& engine() {
   static Engine* e = [] {
     auto* made = new Engine;
     made->ready = FT_Init_FreeType(&made->library) == 0 && FcInit();
+    // fontconfig keeps blocks of its configuration only it can free; the
+    // engine holds none of its objects, so it can be shut down at exit.
+    if (made->ready) std::atexit([] { FcFini(); });
     return made;
   }();
   return *e;
@@ -66,14 +70,15 @@ Engine& engine() {
 
 // Windows face names that no free system installs, and the installed faces
 // that stand for them, most alike first.
-const char* const kGothic[] = {"IPAGothic", "IPAexGothic", "Noto Sans Mono CJK JP", "Noto Sans CJK JP",
-                               "VL Gothic", "TakaoGothic", nullptr};
-const char* const kPGothic[] = {"IPAPGothic", "IPAexGothic", "Noto Sans CJK JP", "VL PGothic",
-                                "TakaoPGothic", "IPAGothic", nullptr};
-const char* const kMincho[] = {"IPAMincho", "IPAexMincho", "Noto Serif CJK JP", "TakaoMincho",
-                               "IPAGothic", nullptr};
-const char* const kPMincho[] = {"IPAPMincho", "IPAexMincho", "Noto Serif CJK JP", "TakaoPMincho",
-                                "IPAPGothic", nullptr};
+const char* const kGothic[] = {
+    "IPAGothic",   "IPAexGothic", "Noto Sans Mono CJK JP", "Noto Sans CJK JP", "VL Gothic",
+    "TakaoGothic", nullptr};
+const char* const kPGothic[] = {"IPAPGothic", "IPAexGothic", "Noto Sans CJK JP", "VL PGothic", "TakaoPGothic",
+                                "IPAGothic",  nullptr};
+const char* const kMincho[] = {"IPAMincho",   "IPAexMincho", "Noto Serif CJK JP",
+                               "TakaoMincho", "IPAGothic",   nullptr};
+const char* const kPMincho[] = {"IPAPMincho",   "IPAexMincho", "Noto Serif CJK JP",
+                                "TakaoPMincho", "IPAPGothic",  nullptr};
 const char* const kSans[] = {"sans-serif", nullptr};
 const char* const kSerif[] = {"serif", nullptr};
 const char* const kMono[] = {"monospace", nullptr};
@@ -83,16 +88,16 @@ struct Alias {
   const char* const* families;
 };
 const Alias kAliases[] = {
-    {U"msgothic", kGothic},        {U"msゴシック", kGothic},      {U"msuigothic", kPGothic},
-    {U"mspgothic", kPGothic},      {U"mspゴシック", kPGothic},    {U"msmincho", kMincho},
-    {U"ms明朝", kMincho},          {U"mspmincho", kPMincho},      {U"msp明朝", kPMincho},
-    {U"meiryo", kPGothic},         {U"meiryoui", kPGothic},       {U"メイリオ", kPGothic},
-    {U"yugothic", kPGothic},       {U"游ゴシック", kPGothic},     {U"system", kSans},
-    {U"mssansserif", kSans},       {U"msshelldlg", kSans},        {U"msshelldlg2", kSans},
-    {U"arial", kSans},             {U"tahoma", kSans},            {U"verdana", kSans},
-    {U"segoeui", kSans},           {U"msserif", kSerif},          {U"timesnewroman", kSerif},
-    {U"terminal", kMono},          {U"fixedsys", kMono},          {U"courier", kMono},
-    {U"couriernew", kMono},        {U"lucidaconsole", kMono},     {U"consolas", kMono},
+    {U"msgothic", kGothic},   {U"msゴシック", kGothic},   {U"msuigothic", kPGothic},
+    {U"mspgothic", kPGothic}, {U"mspゴシック", kPGothic}, {U"msmincho", kMincho},
+    {U"ms明朝", kMincho},     {U"mspmincho", kPMincho},   {U"msp明朝", kPMincho},
+    {U"meiryo", kPGothic},    {U"meiryoui", kPGothic},    {U"メイリオ", kPGothic},
+    {U"yugothic", kPGothic},  {U"游ゴシック", kPGothic},  {U"system", kSans},
+    {U"mssansserif", kSans},  {U"msshelldlg", kSans},     {U"msshelldlg2", kSans},
+    {U"arial", kSans},        {U"tahoma", kSans},         {U"verdana", kSans},
+    {U"segoeui", kSans},      {U"msserif", kSerif},       {U"timesnewroman", kSerif},
+    {U"terminal", kMono},     {U"fixedsys", kMono},       {U"courier", kMono},
+    {U"couriernew", kMono},   {U"lucidaconsole", kMono},  {U"consolas", kMono},
 };
 
 // Folds a face name for the alias table: full-width Latin letters and
@@ -119,7 +124,9 @@ const char* genericFamily(BYTE pitchAndFamily) {
   }
 }
 
-int requestedWeight(const LOGFONTA& lf) { return lf.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(lf.lfWeight, 1000); }
+int requestedWeight(const LOGFONTA& lf) {
+  return lf.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(lf.lfWeight, 1000);
+}
 
 // The face name, at most the field's 32 bytes, decoded from the character
 // set's code page.
@@ -228,7 +235,8 @@ std::unique_ptr<RealFont> makeRealFont(Engine& e, const LOGFONTA& lf, FT_Face fa
   if (em > kMaxEmPixels) return nullptr;
   double emX = em;
   if (lf.lfWidth != 0) {
-    const double average = os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2.0;
+    const double average =
+        os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2.0;
     emX = std::clamp(std::fabs(double(lf.lfWidth)) * upem / average, 1.0, double(kMaxEmPixels));
   }
 
@@ -241,7 +249,8 @@ std::unique_ptr<RealFont> makeRealFont(Engine& e, const LOGFONTA& lf, FT_Face fa
     return nullptr;
   }
   FT_Activate_Size(impl.size);
-  if (FT_Set_Char_Size(face, FT_F26Dot6(std::lround(emX * 64)), FT_F26Dot6(std::lround(em * 64)), 72, 72) != 0)
+  if (FT_Set_Char_Size(face, FT_F26Dot6(std::lround(emX * 64)), FT_F26Dot6(std::lround(em * 64)), 72, 72) !=
+      0)
     return nullptr;
 
   font->ascent = toPixels(winAscent, em, upem);
@@ -280,7 +289,8 @@ std::unique_ptr<RealFont> makeRealFont(Engine& e, const LOGFONTA& lf, FT_Face fa
   font->underlineTop = std::clamp(underlineCentre - font->underlineThickness / 2, 0,
                                   std::max(0, font->descent - font->underlineThickness));
   const bool os2Strike = os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0;
-  font->strikeThickness = std::max(1, os2Strike ? toPixels(os2->yStrikeoutSize, em, upem) : font->underlineThickness);
+  font->strikeThickness =
+      std::max(1, os2Strike ? toPixels(os2->yStrikeoutSize, em, upem) : font->underlineThickness);
   const int strikeCentre = os2Strike ? toPixels(os2->yStrikeoutPosition, em, upem) : int(std::lround(em / 4));
   font->strikeTop = -strikeCentre - font->strikeThickness / 2;
   (void)e;
@@ -332,7 +342,8 @@ const GlyphImage* glyphImage(RealFont& font, char32_t codePoint) {
       FT_Outline_Transform(&slot->outline, &shear);
     }
   }
-  if (FT_Render_Glyph(slot, impl.antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return nullptr;
+  if (FT_Render_Glyph(slot, impl.antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
+    return nullptr;
 
   GlyphImage g;
   const FT_Bitmap& bitmap = slot->bitmap;

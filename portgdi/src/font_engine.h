@@ -34,10 +34,10 @@ struct RealFont {
   int ascent = 0, descent = 0;  // pixels; the cell is ascent + descent
   int internalLeading = 0;
   int averageWidth = 0, maxWidth = 0;
-  int weight = 400;             // as drawn (synthesis included)
+  int weight = 400;  // as drawn (synthesis included)
   bool italic = false;
   bool fixedPitch = false;
-  int overhang = 0;             // extra width of synthetic bold
+  int overhang = 0;  // extra width of synthetic bold
   // Bars, in pixels relative to the baseline (positive is down).
   int underlineTop = 0, underlineThickness = 1;
   int strikeTop = 0, strikeThickness = 1;

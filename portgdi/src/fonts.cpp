@@ -44,8 +44,8 @@ BOOL WINAPI GetTextMetricsA(HDC hdc, TEXTMETRICA* lptm) {
   tm.tmUnderlined = font->logFont.lfUnderline ? 255 : 0;
   tm.tmStruckOut = font->logFont.lfStrikeOut ? 255 : 0;
   // As in Win32, the TMPF_FIXED_PITCH bit is set for a variable-pitch font.
-  tm.tmPitchAndFamily =
-      BYTE((font->logFont.lfPitchAndFamily & 0xF0) | TMPF_VECTOR | TMPF_TRUETYPE | (real->fixedPitch ? 0 : TMPF_FIXED_PITCH));
+  tm.tmPitchAndFamily = BYTE((font->logFont.lfPitchAndFamily & 0xF0) | TMPF_VECTOR | TMPF_TRUETYPE |
+                             (real->fixedPitch ? 0 : TMPF_FIXED_PITCH));
   tm.tmCharSet = font->logFont.lfCharSet;
   std::memcpy(lptm, &tm, sizeof tm);
   return TRUE;

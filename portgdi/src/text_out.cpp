@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "coverage_blend.h"
 #include "font_engine.h"
 #include "objects.h"
 #include "pixel_format.h"
@@ -14,25 +15,6 @@ namespace {
 
 inline uint32_t colorrefToArgb(COLORREF c) {
   return 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-
-// Coverage c (0-255) of the opaque colour s over the pixel d, straight
-// alpha, all in 255ths:
-//   alpha  = c + A (255 - c) / 255
-//   colour = (S c 255 + D A (255 - c)) / (alpha 255), rounded.
-inline uint32_t over(uint32_t d, uint32_t s, uint32_t c) {
-  if (c == 0) return d;
-  if (c == 255) return s;
-  const uint32_t a = d >> 24;
-  const uint32_t wd = a * (255 - c);  // weight of the pixel, in 255ths of 255ths
-  const uint32_t ws = c * 255;        // weight of the text colour
-  const uint32_t den = ws + wd;       // never 0: c > 0
-  uint32_t out = ((den + 127) / 255) << 24;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-    out |= ((sc * ws + dc * wd + den / 2) / den) << shift;
-  }
-  return out;
 }
 
 // Draws coverage onto a bitmap, clipped to it. Bitmaps without an alpha

@@ -34,9 +34,7 @@ void copyFaceName(char (&field)[LF_FACESIZE], const char* name) {
   }
 }
 
-COLORREF textColor(int red, int green, int blue) {
-  return RGB(red & 0xFF, green & 0xFF, blue & 0xFF);
-}
+COLORREF textColor(int red, int green, int blue) { return RGB(red & 0xFF, green & 0xFF, blue & 0xFF); }
 
 }  // namespace zentil
 
@@ -58,8 +56,8 @@ void ZENTIL_CALL pxlSetFont(const char* faceName, int weight, int charSet, int p
   font.lfStrikeOut = BYTE(strikeOut);
 }
 
-int ZENTIL_CALL pxlDrawFont(HBITMAP surface, const char* text, int fontHeight, int x, int y, int red, int green,
-                            int blue) {
+int ZENTIL_CALL pxlDrawFont(HBITMAP surface, const char* text, int fontHeight, int x, int y, int red,
+                            int green, int blue) {
   if (!surface) return 0;
   LOGFONTA& record = LibraryState.fontRecord;
   record.lfHeight = fontHeight;

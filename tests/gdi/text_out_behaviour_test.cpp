@@ -27,9 +27,12 @@ TEST(TextOutput, AlignmentPlacesTheTextAroundTheReferencePoint) {
     const char* what;
   };
   const Case cases[] = {
-      {TA_LEFT | TA_TOP, "left top"},        {TA_RIGHT | TA_TOP, "right top"},
-      {TA_CENTER | TA_TOP, "centre top"},    {TA_LEFT | TA_BASELINE, "left baseline"},
-      {TA_LEFT | TA_BOTTOM, "left bottom"},  {TA_RIGHT | TA_BOTTOM, "right bottom"},
+      {TA_LEFT | TA_TOP, "left top"},
+      {TA_RIGHT | TA_TOP, "right top"},
+      {TA_CENTER | TA_TOP, "centre top"},
+      {TA_LEFT | TA_BASELINE, "left baseline"},
+      {TA_LEFT | TA_BOTTOM, "left bottom"},
+      {TA_RIGHT | TA_BOTTOM, "right bottom"},
       {TA_CENTER | TA_BASELINE, "centre baseline"},
   };
   const int x = 60, y = 30;

@@ -11,6 +11,7 @@
 
 #include "../text/ink.h"
 #include "code_page.h"
+#include "coverage_blend.h"
 #include "objects.h"
 #include "test_support.h"
 
@@ -137,8 +138,18 @@ TEST(StandInCodePage, AnsiCodePageIsShiftJis) {
     BYTE b;
     bool lead;
   };
-  for (const Case c : {Case{0x00, false}, {0x41, false}, {0x7F, false}, {0x80, false}, {0x81, true}, {0x9F, true},
-                       {0xA0, false}, {0xA5, false}, {0xDF, false}, {0xE0, true}, {0xFC, true}, {0xFD, false},
+  for (const Case c : {Case{0x00, false},
+                       {0x41, false},
+                       {0x7F, false},
+                       {0x80, false},
+                       {0x81, true},
+                       {0x9F, true},
+                       {0xA0, false},
+                       {0xA5, false},
+                       {0xDF, false},
+                       {0xE0, true},
+                       {0xFC, true},
+                       {0xFD, false},
                        {0xFF, false}})
     EXPECT_EQ(IsDBCSLeadByte(c.b), c.lead ? TRUE : FALSE) << int(c.b);
   // The table agrees with the code page's converter: a lead byte and a
@@ -153,7 +164,8 @@ TEST(StandInCodePage, AnsiCodePageIsShiftJis) {
 
 TEST(StandInCodePage, TextIsDecodedByTheFontsCharacterSet) {
   std::lock_guard<std::mutex> guard(portgdi::ObjectTable::lock());
-  EXPECT_EQ(portgdi::decodeText("\x93\xfa\x96\x7b", 4, portgdi::codePageOfCharset(SHIFTJIS_CHARSET)), U"日本");
+  EXPECT_EQ(portgdi::decodeText("\x93\xfa\x96\x7b", 4, portgdi::codePageOfCharset(SHIFTJIS_CHARSET)),
+            U"日本");
   EXPECT_EQ(portgdi::decodeText("\x93\xfa", 2, portgdi::codePageOfCharset(ANSI_CHARSET)), U"日");
   EXPECT_EQ(portgdi::decodeText("\x93\xfa", 2, portgdi::codePageOfCharset(DEFAULT_CHARSET)), U"日");
   EXPECT_EQ(portgdi::decodeText("\xc0\xe1", 2, portgdi::codePageOfCharset(RUSSIAN_CHARSET)), U"Аб");
@@ -161,8 +173,14 @@ TEST(StandInCodePage, TextIsDecodedByTheFontsCharacterSet) {
   EXPECT_EQ(portgdi::decodeText("\x41\xb1", 2, portgdi::codePageOfCharset(SYMBOL_CHARSET)), U"\u0041\u00b1");
   // Half-width katakana are single bytes; a lone lead byte at the end and a
   // lead byte with no valid trail become the default character.
-  EXPECT_EQ(portgdi::decodeText("\xb1" "a\x81", 3, 932), U"ｱa\u30FB");
-  EXPECT_EQ(portgdi::decodeText("\x81\x20" "b", 3, 932), U"\u30FB b");
+  EXPECT_EQ(portgdi::decodeText("\xb1"
+                                "a\x81",
+                                3, 932),
+            U"ｱa\u30FB");
+  EXPECT_EQ(portgdi::decodeText("\x81\x20"
+                                "b",
+                                3, 932),
+            U"\u30FB b");
 }
 
 TEST(StandInFonts, HeightsFollowLogfont) {
@@ -193,7 +211,8 @@ TEST(StandInFonts, JapaneseFacesFindAJapaneseFont) {
   // "MS Gothic" in either spelling, or a face that is not installed, with
   // SHIFTJIS_CHARSET: the kanji come out as distinct, full-size glyphs.
   const char kanjiSun[] = "\x93\xfa", kanjiEye[] = "\x96\xda";  // 日, 目
-  for (const char* face : {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", "MS Gothic", "No Such Face", ""}) {
+  for (const char* face :
+       {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", "MS Gothic", "No Such Face", ""}) {
     const LOGFONTA lf = fontNamed(face, SHIFTJIS_CHARSET, -32);
     OwnedBitmap sun = render(lf, kanjiSun, 0xFFFFFFFF, 0), eye = render(lf, kanjiEye, 0xFFFFFFFF, 0);
     const zt::Ink ink = inkOf(sun, 0xFFFFFFFF);
@@ -235,6 +254,24 @@ TEST(StandInFonts, AntialiasedTextHasPartialCoverage) {
   int partial = 0;
   for (int i = 0; i < 120 * 48; ++i) partial += (zt::pixels(s)[i] >> 24) % 255 != 0;
   EXPECT_GT(partial, 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CoverageBlend, FastCasesGiveTheReferenceValues) {
+  // Every coverage over every pixel alpha, with channel values at the
+  // edges and in between, for a few text colours.
+  const uint32_t channels[] = {0, 1, 2, 64, 127, 128, 129, 200, 253, 254, 255};
+  for (uint32_t s : {0xFF000000u, 0xFFFFFFFFu, 0xFF2080F0u, 0xFF01FE7Fu})
+    for (uint32_t a = 0; a < 256; ++a)
+      for (uint32_t c = 0; c < 256; ++c)
+        for (uint32_t ch : channels) {
+          const uint32_t d = a << 24 | ch << 16 | (255 - ch) << 8 | (ch * 7 & 0xFF);
+          ASSERT_EQ(portgdi::over(d, s, c), portgdi::overReference(d, s, c))
+              << std::hex << "d " << d << " s " << s << " c " << c;
+        }
 }
 
 }  // namespace

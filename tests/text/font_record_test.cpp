@@ -6,8 +6,8 @@
 #include <string>
 
 #include "frame/library_state.h"
-#include "text/font.h"
 #include "test_support.h"
+#include "text/font.h"
 #ifndef _WIN32
 #include "fault_injection.h"
 #endif
@@ -128,8 +128,17 @@ TEST_F(FontRecordTest, DoubleByteCharacterIsNeverSplit) {
       // 30 single bytes and a double-byte character fill the field exactly.
       {"character at bytes 31-32", std::string(30, 'a') + kanji + "zz", std::string(30, 'a') + kanji},
       // Sixteen double-byte characters fill it; a seventeenth is dropped.
-      {"only double-byte", [&] { std::string s; for (int i = 0; i < 17; ++i) s += kanji; return s; }(),
-       [&] { std::string s; for (int i = 0; i < 16; ++i) s += kanji; return s; }()},
+      {"only double-byte",
+       [&] {
+         std::string s;
+         for (int i = 0; i < 17; ++i) s += kanji;
+         return s;
+       }(),
+       [&] {
+         std::string s;
+         for (int i = 0; i < 16; ++i) s += kanji;
+         return s;
+       }()},
       // A trail byte in the range of lead bytes is not taken as a lead byte.
       {"trail byte like a lead", std::string(29, 'a') + "\x81\x81" + "\x81\x81",
        std::string(29, 'a') + "\x81\x81" + '\0'},

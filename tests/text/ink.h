@@ -23,7 +23,8 @@ struct Ink {
 
 inline int channelDistance(uint32_t a, uint32_t b) {
   int d = 0;
-  for (int shift = 0; shift < 24; shift += 8) d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+  for (int shift = 0; shift < 24; shift += 8)
+    d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
   return d;
 }
 

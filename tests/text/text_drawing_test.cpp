@@ -48,9 +48,9 @@ TEST_F(TextDrawing, InkLiesInTheTextBoxInTheCallsColour) {
     const char* text;
   };
   const Case cases[] = {
-      {10, 6, -16, "Ag"}, {0, 0, -24, "WM"}, {3, 2, 20, "Hello"}, {5, 5, -16, kNihongo},
-      {-7, -5, -16, "Ag"},  // partly off the top left: clipped
-      {70, 30, -24, "WWWW"},  // partly off the bottom right
+      {10, 6, -16, "Ag"},    {0, 0, -24, "WM"},   {3, 2, 20, "Hello"},
+      {5, 5, -16, kNihongo}, {-7, -5, -16, "Ag"},  // partly off the top left: clipped
+      {70, 30, -24, "WWWW"},                       // partly off the bottom right
   };
   const uint8_t r = 200, g = 30, b = 60;
   for (const Case& c : cases) {
