@@ -75,6 +75,77 @@ ZENTIL_API int ZENTIL_CALL pxlGetBPP(HBITMAP surface);
 ZENTIL_API void* ZENTIL_CALL pxlGetBits(HBITMAP surface);
 
 /* ======================================================================== */
+/* Pixel operations                                                         */
+/* ======================================================================== */
+/* The library's own operations on the pixels of 32-bit surfaces. Those on one
+ * surface take a rectangle x, y, w, h (w or h of 0 or less: the surface's
+ * full width or height, so the rectangle ends at the right or bottom edge)
+ * and clip it to the surface. Result: 0 when the handle is 0 or the bitmap
+ * is not a 32-bit bitmap with addressable pixels (nothing changes); 1
+ * otherwise, also when the clipped rectangle is empty. Pixels are visited row
+ * by row from the top, left to right. */
+
+/* Fills the rectangle with the pixel alpha << 24 | red << 16 | green << 8 |
+ * blue (in memory: blue, green, red, alpha); the old pixels are not read. */
+ZENTIL_API int ZENTIL_CALL pxlDrawColor(HBITMAP surface, int alpha, int red, int green, int blue, int x, int y,
+                                        int w, int h);
+
+/* Sets the alpha byte of every pixel of the rectangle; colours stay as they
+ * are (not premultiplied). pxlChangeAlpha(s, 255, 0, 0, 0, 0) makes a whole
+ * surface opaque. */
+ZENTIL_API int ZENTIL_CALL pxlChangeAlpha(HBITMAP surface, int alpha, int x, int y, int w, int h);
+
+/* Operations that draw a rectangle of a source surface src onto a
+ * destination surface dest: the source rectangle sx, sy, w, h (w or h of 0
+ * or less: the source's full width or height) is clipped to the source, and
+ * its clipped top-left pixel lands on (dx, dy) of dest; a source rectangle
+ * cut at the source's left or top edge still starts at (dx, dy). Pairs whose
+ * destination pixel lies outside dest are skipped. The destination's alpha
+ * byte is never changed. Result: 0 when either handle is 0, when the low 8
+ * bits of opacity are 0, or when either bitmap is not a 32-bit bitmap with
+ * addressable pixels (nothing changes); 1 otherwise, also when nothing was
+ * drawn because of clipping. src may be dest: pixels are then processed row
+ * by row from the top, left to right, each destination pixel written before
+ * the next source pixel is read, so an overlapping area reads what the same
+ * call already wrote. */
+
+/* Blends each source pixel S over the destination pixel D with the source's
+ * own alpha scaled by opacity (255: S's alpha as it is; 1 to 254: scaled;
+ * only the low 8 bits count, so 511 acts as 255):
+ *   a = S.A when opacity is 255, else S.A * opacity / 255 (truncated);
+ *   c = S.c * a / 255 + D.c * (255 - a) / 255 for blue, green and red, each
+ *   product truncated on its own (so 100 over 100 at a = 128 gives 99);
+ *   D.A is kept. */
+ZENTIL_API int ZENTIL_CALL pxlDraw32(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
+                                     int opacity);
+
+/* Adds the source colour scaled by opacity to the destination (subtract 0),
+ * or subtracts it (any other subtract value, e.g. 256): for blue, green and
+ * red, v = S.c * opacity / 255 (truncated), c = D.c + v at most 255 or
+ * D.c - v at least 0. The source's alpha is not read; D.A is kept. */
+ZENTIL_API int ZENTIL_CALL pxlDrawAddAlpha(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w,
+                                           int h, int opacity, int subtract);
+
+/* Adds red, green and blue (low 8 bits each: 256 adds 0, -1 adds 255) to the
+ * pixels of the rectangle, each channel at most 255 (subtract 0), or
+ * subtracts them, each channel at least 0 (any other subtract value). Alpha
+ * is kept. */
+ZENTIL_API int ZENTIL_CALL pxlAddColor(HBITMAP surface, int red, int green, int blue, int x, int y, int w, int h,
+                                       int subtract);
+
+/* Turns the pixels of the rectangle grey: red, green and blue all become
+ * (R + G + B) / 3, truncated. Alpha is kept. */
+ZENTIL_API int ZENTIL_CALL pxlMonotone(HBITMAP surface, int x, int y, int w, int h);
+
+/* Turns the colours of the rectangle around the colour wheel by hue steps,
+ * 192 a full turn (hue is clamped to 0..192: 0 and 192 change nothing, 64
+ * takes red to green, 128 red to blue). With H the clamped hue, the call
+ * cross-fades between the channel permutations (R, G, B), (B, R, G) and
+ * (G, B, R) in 64ths, each product truncated on its own, so white becomes
+ * (254, 254, 254) at any hue that is not a multiple of 64. Alpha is kept. */
+ZENTIL_API int ZENTIL_CALL pxlHue(HBITMAP surface, int hue, int x, int y, int w, int h);
+
+/* ======================================================================== */
 /* Text                                                                     */
 /* ======================================================================== */
 
