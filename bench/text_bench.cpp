@@ -8,6 +8,8 @@
 #include <fontconfig/fontconfig.h>
 #include <zentil.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -31,13 +33,19 @@ std::string japaneseGothicFile() {
   return path;
 }
 
+// range(0): 0 draws onto a clear surface (alpha 0), 1 onto an opaque one,
+// as a game's back buffer is.
 void BM_pxlDrawFont(benchmark::State& state) {
   HBITMAP surface = pxlNew(640, 480);
+  if (state.range(0)) {
+    auto* p = static_cast<uint32_t*>(pxlGetBits(surface));
+    std::fill(p, p + 640 * 480, 0xFF000000u);
+  }
   for (auto _ : state) benchmark::DoNotOptimize(pxlDrawFont(surface, kLine, -16, 10, 10, 255, 255, 255));
   state.SetItemsProcessed(int64_t(state.iterations()) * 20);
   pxlDelete(surface);
 }
-BENCHMARK(BM_pxlDrawFont);
+BENCHMARK(BM_pxlDrawFont)->Arg(0)->Arg(1);
 
 void BM_SdlTtfRenderBlendedAndBlit(benchmark::State& state) {
   TTF_Init();
@@ -49,6 +57,7 @@ void BM_SdlTtfRenderBlendedAndBlit(benchmark::State& state) {
   // The library's default weight is bold, synthesised on this face.
   TTF_SetFontStyle(font, TTF_STYLE_BOLD);
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (state.range(0)) SDL_FillRect(target, nullptr, 0xFF000000u);
   const SDL_Color white = {255, 255, 255, 255};
   for (auto _ : state) {
     SDL_Surface* line = TTF_RenderUTF8_Blended(font, kLine, white);
@@ -61,7 +70,7 @@ void BM_SdlTtfRenderBlendedAndBlit(benchmark::State& state) {
   TTF_CloseFont(font);
   TTF_Quit();
 }
-BENCHMARK(BM_SdlTtfRenderBlendedAndBlit);
+BENCHMARK(BM_SdlTtfRenderBlendedAndBlit)->Arg(0)->Arg(1);
 
 }  // namespace
 

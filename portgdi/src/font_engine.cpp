@@ -219,7 +219,7 @@ inline int toPixels(double units, double em, int unitsPerEm) {
   return int(std::lround(units * em / unitsPerEm));
 }
 
-std::unique_ptr<RealFont> makeRealFont(Engine& e, const LOGFONTA& lf, FT_Face face) {
+std::unique_ptr<RealFont> makeRealFont(const LOGFONTA& lf, FT_Face face) {
   const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   const int upem = face->units_per_EM;
   // The cell of a face is its Windows ascent and descent where it has them.
@@ -293,7 +293,6 @@ std::unique_ptr<RealFont> makeRealFont(Engine& e, const LOGFONTA& lf, FT_Face fa
       std::max(1, os2Strike ? toPixels(os2->yStrikeoutSize, em, upem) : font->underlineThickness);
   const int strikeCentre = os2Strike ? toPixels(os2->yStrikeoutPosition, em, upem) : int(std::lround(em / 4));
   font->strikeTop = -strikeCentre - font->strikeThickness / 2;
-  (void)e;
   return font;
 }
 
@@ -314,7 +313,7 @@ RealFont* realiseFont(const LOGFONTA& lf) {
   }
   FT_Face face = choice->second.found ? loadFace(e, choice->second) : nullptr;
   if (!face) return nullptr;
-  std::unique_ptr<RealFont> font = makeRealFont(e, lf, face);
+  std::unique_ptr<RealFont> font = makeRealFont(lf, face);
   if (!font) return nullptr;
   if (e.fonts.size() >= kMaxRealFonts) e.fonts.clear();
   return e.fonts.emplace(key, std::move(font)).first->second.get();
