@@ -21,17 +21,23 @@ namespace portgdi {
 struct RealFontImpl {
   FT_Face face = nullptr;  // owned by the face cache
   FT_Size size = nullptr;  // this font's size of the face
+  double em = 0, emX = 0;  // pixels, down and across
   FT_Pos embolden = 0;     // outline growth, 26.6 pixels
   int emboldenPixels = 0;
   bool oblique = false;
   bool antialias = true;
   bool symbol = false;
+  LOGFONTA description = {};
   std::unordered_map<char32_t, GlyphImage> glyphs;
+  // Other faces at the same size, for characters this face lacks (as
+  // Windows links fonts); null where a face could not be sized.
+  std::map<FT_Face, std::unique_ptr<RealFontImpl>> fallbacks;
+  ~RealFontImpl() {
+    if (size) FT_Done_Size(size);
+  }
 };
 
-RealFont::~RealFont() {
-  if (impl && impl->size) FT_Done_Size(impl->size);
-}
+RealFont::~RealFont() = default;
 
 namespace {
 
@@ -52,6 +58,7 @@ struct Engine {
   bool ready = false;
   std::map<std::pair<std::string, int>, FT_Face> faces;
   std::map<std::string, FaceChoice> choices;                         // by the fields that choose a face
+  std::map<std::string, FaceChoice> fallbackChoices;                 // by character, weight, italic and set
   std::unordered_map<std::string, std::unique_ptr<RealFont>> fonts;  // by the fields that shape glyphs
 };
 
@@ -219,6 +226,37 @@ inline int toPixels(double units, double em, int unitsPerEm) {
   return int(std::lround(units * em / unitsPerEm));
 }
 
+// Sizes a face for a description at an em of em x emX pixels, with the
+// synthesis the face needs: a heavy weight on a lighter face grows each
+// outline by about a 24th of the em (at least a pixel, in whole pixels so
+// that advances stay whole); italic on an upright face is a shear.
+bool setUpFace(RealFontImpl& impl, FT_Face face, double em, double emX, const LOGFONTA& lf) {
+  impl.face = face;
+  impl.em = em;
+  impl.emX = emX;
+  impl.description = lf;
+  if (FT_New_Size(face, &impl.size) != 0) {
+    impl.size = nullptr;
+    return false;
+  }
+  FT_Activate_Size(impl.size);
+  if (FT_Set_Char_Size(face, FT_F26Dot6(std::lround(emX * 64)), FT_F26Dot6(std::lround(em * 64)), 72, 72) !=
+      0)
+    return false;
+  impl.symbol = lf.lfCharSet == SYMBOL_CHARSET;
+  impl.antialias = lf.lfQuality != NONANTIALIASED_QUALITY;
+  const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const int faceWeight = os2 && os2->version != 0xFFFF && os2->usWeightClass
+                             ? os2->usWeightClass
+                             : ((face->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL);
+  if (requestedWeight(lf) >= FW_SEMIBOLD && faceWeight < FW_SEMIBOLD) {
+    impl.emboldenPixels = std::max(1, int(std::lround(em / 24)));
+    impl.embolden = FT_Pos(impl.emboldenPixels) * 64;
+  }
+  impl.oblique = lf.lfItalic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
+  return true;
+}
+
 std::unique_ptr<RealFont> makeRealFont(const LOGFONTA& lf, FT_Face face) {
   const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   const int upem = face->units_per_EM;
@@ -243,15 +281,7 @@ std::unique_ptr<RealFont> makeRealFont(const LOGFONTA& lf, FT_Face face) {
   auto font = std::make_unique<RealFont>();
   font->impl = std::make_unique<RealFontImpl>();
   RealFontImpl& impl = *font->impl;
-  impl.face = face;
-  if (FT_New_Size(face, &impl.size) != 0) {
-    impl.size = nullptr;
-    return nullptr;
-  }
-  FT_Activate_Size(impl.size);
-  if (FT_Set_Char_Size(face, FT_F26Dot6(std::lround(emX * 64)), FT_F26Dot6(std::lround(em * 64)), 72, 72) !=
-      0)
-    return nullptr;
+  if (!setUpFace(impl, face, em, emX, lf)) return nullptr;
 
   font->ascent = toPixels(winAscent, em, upem);
   font->descent = height > 0 ? std::max(0, int(height) - font->ascent) : toPixels(winDescent, em, upem);
@@ -262,25 +292,9 @@ std::unique_ptr<RealFont> makeRealFont(const LOGFONTA& lf, FT_Face face) {
   font->maxWidth = toPixels(face->max_advance_width, emX, upem);
   font->fixedPitch = FT_IS_FIXED_WIDTH(face) || (lf.lfPitchAndFamily & 3) == FIXED_PITCH;
   font->codePage = codePageOfCharset(lf.lfCharSet);
-  impl.symbol = lf.lfCharSet == SYMBOL_CHARSET;
-  impl.antialias = lf.lfQuality != NONANTIALIASED_QUALITY;
-
-  // Synthesis where the face lacks what was asked: a heavy weight on a
-  // lighter face grows each outline by about a 24th of the em (at least a
-  // pixel, in whole pixels so that advances stay whole); italic on an
-  // upright face is a shear.
-  const int faceWeight = os2 && os2->version != 0xFFFF && os2->usWeightClass
-                             ? os2->usWeightClass
-                             : ((face->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL);
-  const int weight = requestedWeight(lf);
-  if (weight >= FW_SEMIBOLD && faceWeight < FW_SEMIBOLD) {
-    impl.emboldenPixels = std::max(1, int(std::lround(em / 24)));
-    impl.embolden = FT_Pos(impl.emboldenPixels) * 64;
-  }
-  font->weight = weight;
+  font->weight = requestedWeight(lf);
   font->overhang = impl.emboldenPixels;
   font->italic = lf.lfItalic != 0;
-  impl.oblique = lf.lfItalic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
 
   // Underline from the face's own position and thickness, kept inside the
   // cell; strike-out from the OS/2 table, or at a quarter of the em.
@@ -294,6 +308,65 @@ std::unique_ptr<RealFont> makeRealFont(const LOGFONTA& lf, FT_Face face) {
   const int strikeCentre = os2Strike ? toPixels(os2->yStrikeoutPosition, em, upem) : int(std::lround(em / 4));
   font->strikeTop = -strikeCentre - font->strikeThickness / 2;
   return font;
+}
+
+// An installed face with the character, for a font whose own face lacks
+// it: the character set's language and the style count, as in chooseFace.
+FaceChoice chooseFallback(const LOGFONTA& lf, char32_t codePoint) {
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* wanted = FcCharSetCreate();
+  FcCharSetAddChar(wanted, codePoint);
+  FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+  if (const char* language = languageOfCharset(lf.lfCharSet))
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(requestedWeight(lf)));
+  FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FaceChoice choice;
+  FcResult result = FcResultNoMatch;
+  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+    FcChar8* file = nullptr;
+    FcCharSet* has = nullptr;
+    int index = 0;
+    // The best match may still lack the character; then there is none.
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+        FcCharSetHasChar(has, codePoint)) {
+      FcPatternGetInteger(match, FC_INDEX, 0, &index);
+      choice = {reinterpret_cast<const char*>(file), index, true};
+    }
+    FcPatternDestroy(match);
+  }
+  FcCharSetDestroy(wanted);
+  FcPatternDestroy(pattern);
+  return choice;
+}
+
+// The font's fallback at its own size for a character its face lacks, or
+// null when no installed face has it.
+RealFontImpl* fallbackFor(RealFontImpl& impl, char32_t codePoint) {
+  Engine& e = engine();
+  const LOGFONTA& lf = impl.description;
+  std::string key(reinterpret_cast<const char*>(&codePoint), sizeof codePoint);
+  key.append(reinterpret_cast<const char*>(&lf.lfWeight), sizeof lf.lfWeight);
+  key.push_back(char(lf.lfItalic != 0));
+  key.push_back(char(lf.lfCharSet));
+  auto choice = e.fallbackChoices.find(key);
+  if (choice == e.fallbackChoices.end()) {
+    if (e.fallbackChoices.size() >= kMaxGlyphsPerFont) e.fallbackChoices.clear();
+    choice = e.fallbackChoices.emplace(key, chooseFallback(lf, codePoint)).first;
+  }
+  FT_Face face = choice->second.found ? loadFace(e, choice->second) : nullptr;
+  if (!face || face == impl.face || FT_Get_Char_Index(face, codePoint) == 0) return nullptr;
+  auto [slot, made] = impl.fallbacks.try_emplace(face);
+  if (made) {
+    slot->second = std::make_unique<RealFontImpl>();
+    if (!setUpFace(*slot->second, face, impl.em, impl.emX, lf)) slot->second.reset();
+  }
+  return slot->second.get();
 }
 
 }  // namespace
@@ -325,17 +398,27 @@ const GlyphImage* glyphImage(RealFont& font, char32_t codePoint) {
   if (it != impl.glyphs.end()) return &it->second;
   if (impl.glyphs.size() >= kMaxGlyphsPerFont) impl.glyphs.clear();
 
-  FT_Face face = impl.face;
-  FT_Activate_Size(impl.size);
-  FT_UInt index = FT_Get_Char_Index(face, codePoint);
+  RealFontImpl* source = &impl;
+  FT_UInt index = FT_Get_Char_Index(impl.face, codePoint);
   // Symbol fonts keep their glyphs in the private area at U+F000.
-  if (index == 0 && impl.symbol && codePoint < 0x100) index = FT_Get_Char_Index(face, 0xF000 + codePoint);
+  if (index == 0 && impl.symbol && codePoint < 0x100)
+    index = FT_Get_Char_Index(impl.face, 0xF000 + codePoint);
+  // A printable character the face lacks comes from another face that has
+  // it; failing that, the face's missing-glyph image is drawn.
+  if (index == 0 && codePoint >= 0x20 && !impl.symbol) {
+    if (RealFontImpl* fallback = fallbackFor(impl, codePoint)) {
+      source = fallback;
+      index = FT_Get_Char_Index(fallback->face, codePoint);
+    }
+  }
+  FT_Face face = source->face;
+  FT_Activate_Size(source->size);
   const FT_Int32 flags = FT_LOAD_NO_BITMAP | (impl.antialias ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
   if (FT_Load_Glyph(face, index, flags) != 0) return nullptr;
   FT_GlyphSlot slot = face->glyph;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-    if (impl.embolden) FT_Outline_Embolden(&slot->outline, impl.embolden);
-    if (impl.oblique) {
+    if (source->embolden) FT_Outline_Embolden(&slot->outline, source->embolden);
+    if (source->oblique) {
       // x' = x + 0.2126 y: a slant of about 12 degrees about the baseline.
       FT_Matrix shear = {0x10000, 0x0366A, 0, 0x10000};
       FT_Outline_Transform(&slot->outline, &shear);
@@ -350,7 +433,7 @@ const GlyphImage* glyphImage(RealFont& font, char32_t codePoint) {
   g.top = slot->bitmap_top;
   g.width = int(bitmap.width);
   g.rows = int(bitmap.rows);
-  g.advance = int((slot->advance.x + 32) >> 6) + impl.emboldenPixels;
+  g.advance = int((slot->advance.x + 32) >> 6) + source->emboldenPixels;
   g.coverage.assign(size_t(g.width) * size_t(g.rows), 0);
   for (int y = 0; y < g.rows; ++y) {
     const unsigned char* src = bitmap.buffer + ptrdiff_t(y) * bitmap.pitch;

@@ -208,11 +208,12 @@ TEST(StandInFonts, HeightsFollowLogfont) {
 }
 
 TEST(StandInFonts, JapaneseFacesFindAJapaneseFont) {
-  // "MS Gothic" in either spelling, or a face that is not installed, with
+  // "MS Gothic" in either spelling, a face that is not installed, or a
+  // Latin face without kanji (they come from a face that has them), with
   // SHIFTJIS_CHARSET: the kanji come out as distinct, full-size glyphs.
   const char kanjiSun[] = "\x93\xfa", kanjiEye[] = "\x96\xda";  // 日, 目
-  for (const char* face :
-       {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", "MS Gothic", "No Such Face", ""}) {
+  for (const char* face : {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", "MS Gothic",
+                           "No Such Face", "", "DejaVu Sans"}) {
     const LOGFONTA lf = fontNamed(face, SHIFTJIS_CHARSET, -32);
     OwnedBitmap sun = render(lf, kanjiSun, 0xFFFFFFFF, 0), eye = render(lf, kanjiEye, 0xFFFFFFFF, 0);
     const zt::Ink ink = inkOf(sun, 0xFFFFFFFF);
