@@ -454,6 +454,11 @@ PORTGDI_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc
  *    font). The common Windows Japanese faces ("ＭＳ ゴシック", "MS Gothic",
  *    "ＭＳ Ｐゴシック", "MS UI Gothic", "ＭＳ 明朝", "Meiryo", ...) are taken
  *    as the installed Japanese gothic or mincho faces (IPAGothic and the like).
+ *    Characters the face lacks are drawn from an installed face that has
+ *    them, at the same size and style (as Windows links fonts).
+ *  - Faces, sizes and glyph images are cached inside the stand-in, keyed by
+ *    the fields that determine them, so a font made and deleted for every
+ *    line costs little after its first use.
  *  - Size: lfHeight < 0 is the em size in pixels, lfHeight > 0 the cell
  *    height (ascent + descent), 0 a cell height of 16. A non-zero lfWidth
  *    scales the glyphs across so that the average character width is
