@@ -142,6 +142,18 @@ TEST(TextOutput, HeightKeepsItsLogfontMeaning) {
   EXPECT_GT(dc.metrics().tmHeight, 8);
 }
 
+TEST(TextOutput, WidthScalesTheGlyphsAcross) {
+  LOGFONTA narrow = regularFont(-20), wide = narrow;
+  narrow.lfWidth = 5;
+  wide.lfWidth = 15;
+  TextDc n(nullptr, narrow), w(nullptr, wide), plain(nullptr, regularFont(-20));
+  const LONG cxNarrow = n.extent("abcd").cx, cxWide = w.extent("abcd").cx;
+  EXPECT_GT(cxWide, cxNarrow * 2);
+  // The height does not change with the width.
+  EXPECT_EQ(n.metrics().tmHeight, plain.metrics().tmHeight);
+  EXPECT_EQ(w.metrics().tmHeight, plain.metrics().tmHeight);
+}
+
 TEST(TextOutput, FontIsAGdiObject) {
   LOGFONTA lf = regularFont(-12);
   HFONT f = CreateFontIndirectA(&lf);
