@@ -419,8 +419,9 @@ int main(int argc, char** argv) {
     bool running = viewer.ok();
     bool failed = false, dragging = false;
     int shots = 0;
-    double drawMs = 0;
-    for (long frame = 0; running && frame != o.frames; ++frame) {
+    double drawMs = 0, totalMs = 0;
+    long frame = 0;
+    for (; running && frame != o.frames; ++frame) {
       const auto start = SDL_GetTicks();
       if (scripted && !script.run(viewer, &failed)) break;
       SDL_Event e;
@@ -445,7 +446,9 @@ int main(int argc, char** argv) {
         }
       }
       viewer.update();
-      drawMs = drawMs * 0.9 + viewer.render() * 0.1;
+      const double ms = viewer.render();
+      totalMs += ms;
+      drawMs = drawMs * 0.9 + ms * 0.1;
       viewer.present(window);
       if (viewer.takeScreenshotRequest()) {
         char name[64];
@@ -457,6 +460,7 @@ int main(int argc, char** argv) {
       const Uint32 spent = SDL_GetTicks() - start;
       if (!scripted && spent < 16) SDL_Delay(16 - spent);
     }
+    if (frame > 0) std::printf("%ld frames, %.3f ms a frame to draw\n", frame, totalMs / double(frame));
     if (failed) result = 1;
   }
   SDL_DestroyWindow(window);
