@@ -13,7 +13,10 @@ PEERS = {"pxlDraw32": ["SDL2_blend", "pixman_over"], "pxlDrawAddAlpha": ["SDL2_a
 
 
 def run(argv):
-    out = subprocess.run(argv + ["--benchmark_format=json", "--benchmark_repetitions=3",
+    # Repetitions run in random order, so that a change in the machine's load
+    # during the run spreads over every measurement instead of biasing one.
+    out = subprocess.run(argv + ["--benchmark_format=json", "--benchmark_repetitions=5",
+                                 "--benchmark_enable_random_interleaving=true",
                                  "--benchmark_report_aggregates_only=true"],
                          check=True, capture_output=True, text=True).stdout
     rates = {}
@@ -29,7 +32,7 @@ def main():
     for size in ["frame", "tile"]:
         r = lambda name: rates.get(f"{name}/{size}")
         limit = r("limit_stream")
-        print(f"\n{size} ({'1920 x 1080' if size == 'frame' else '32 x 32'}), megapixels per second (median of 3)\n")
+        print(f"\n{size} ({'1920 x 1080' if size == 'frame' else '32 x 32'}), megapixels per second (median of 5)\n")
         print("| operation | scalar | SSE2 | AVX2 | AVX2 / scalar | peers (Mpx/s) | AVX2 / peer | AVX2 / stream limit |")
         print("|---|---|---|---|---|---|---|---|")
         for op in OPS:
