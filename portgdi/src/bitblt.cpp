@@ -1,4 +1,5 @@
 // BitBlt with SRCCOPY between bitmaps of any supported depths.
+#include <cstring>
 #include <vector>
 
 #include "pixel_format.h"
@@ -45,6 +46,16 @@ extern "C" BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc,
   const bool monoOut = isMonoDdb(*dst) && !isMonoDdb(*src);
   const uint32_t fore = colorrefToArgb(dstDc->textColor), back = colorrefToArgb(dstDc->bkColor);
   const uint32_t srcBack = colorrefToArgb(srcDc->bkColor);
+
+  // Between two distinct standard 32-bit bitmaps a row is copied as it is,
+  // without the detour through a converted span: the common case of copying
+  // surfaces, many small blocks at a time (tiles).
+  if (src != dst && src->isStandard32() && dst->isStandard32()) {
+    for (int j = 0; j < rows; ++j)
+      std::memcpy(dst->row(int(dy + c.j0) + j) + size_t(dstX) * 4, src->row(int(sy + c.j0) + j) + size_t(srcX) * 4,
+                  size_t(n) * 4);
+    return TRUE;
+  }
 
   // Read the whole block first when source and destination are one bitmap,
   // so an overlapping copy behaves as if it went through a buffer.
