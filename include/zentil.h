@@ -74,6 +74,32 @@ ZENTIL_API int ZENTIL_CALL pxlGetHeight(HBITMAP surface);
 ZENTIL_API int ZENTIL_CALL pxlGetBPP(HBITMAP surface);
 ZENTIL_API void* ZENTIL_CALL pxlGetBits(HBITMAP surface);
 
+/* Makes a new surface from the w x h part starting at (sx, sy) of the image
+ * in the BMP file at path (a file name in the system's ANSI code page; row 0
+ * is the image's top row). w or h of 0 or less take the image's full width or
+ * height, not the part right of sx or below sy. The file is read afresh by the
+ * platform's LoadImageA at its own size and depth; parts of the rectangle
+ * outside the image stay 0. An image of fewer than 32 bits per pixel gives a
+ * fully opaque surface (every alpha byte 255); a 32-bit image keeps the
+ * fourth byte of each pixel as the platform read it. Result: the new surface,
+ * owned by the caller, or 0 when path is null, the file cannot be read or is
+ * refused as a BMP image, the surface cannot be made, or no device context
+ * can be made for the copy (then no half-made surface is handed out). */
+ZENTIL_API HBITMAP ZENTIL_CALL pxlLoad(const char* path, int sx, int sy, int w, int h);
+
+/* Copies the w x h part starting at (sx, sy) of the image in the BMP file at
+ * path into the existing bitmap surface at its top-left corner; w or h of 0
+ * or less take the image's full width or height (never the target's). The
+ * target keeps its size: a larger image is cut at its right and bottom edges,
+ * a smaller one leaves the rest of its pixels as they were. When the image
+ * has fewer than 32 bits per pixel, the alpha byte of every pixel of the
+ * whole target then becomes 255 (also outside the copied part, and also when
+ * no device context could be made for the copy). Result: 1 when the image
+ * was copied; 0 when surface is 0 or not a bitmap (nothing happens), when
+ * path is null or the file cannot be read or is refused (the target is
+ * untouched), or when no device context can be made for the copy. */
+ZENTIL_API int ZENTIL_CALL pxlReload(HBITMAP surface, const char* path, int sx, int sy, int w, int h);
+
 /* ======================================================================== */
 /* Transfers                                                                */
 /* ======================================================================== */
@@ -161,7 +187,10 @@ ZENTIL_API int ZENTIL_CALL pxlDrawAlphaEx(HBITMAP dest, int dx, int dy, int dw, 
  * and clip it to the surface. Result: 0 when the handle is 0 or the bitmap
  * is not a 32-bit bitmap with addressable pixels (nothing changes); 1
  * otherwise, also when the clipped rectangle is empty. Pixels are visited row
- * by row from the top, left to right. */
+ * by row from the top, left to right. Any int coordinates and sizes are
+ * accepted: the rectangle's right and bottom edges x + w and y + h are formed
+ * without overflow, so x = INT_MIN with w = INT_MAX ends at column -1 and
+ * clips to nothing, and x = -1 with w = INT_MAX covers every column. */
 
 /* Fills the rectangle with the pixel alpha << 24 | red << 16 | green << 8 |
  * blue (in memory: blue, green, red, alpha); the old pixels are not read. */
@@ -172,6 +201,221 @@ ZENTIL_API int ZENTIL_CALL pxlDrawColor(HBITMAP surface, int alpha, int red, int
  * are (not premultiplied). pxlChangeAlpha(s, 255, 0, 0, 0, 0) makes a whole
  * surface opaque. */
 ZENTIL_API int ZENTIL_CALL pxlChangeAlpha(HBITMAP surface, int alpha, int x, int y, int w, int h);
+
+/* Operations that draw a rectangle of a source surface src onto a
+ * destination surface dest: the source rectangle sx, sy, w, h (w or h of 0
+ * or less: the source's full width or height) is clipped to the source, and
+ * its clipped top-left pixel lands on (dx, dy) of dest; a source rectangle
+ * cut at the source's left or top edge still starts at (dx, dy). Pairs whose
+ * destination pixel lies outside dest are skipped. The destination's alpha
+ * byte is never changed. Result: 0 when either handle is 0, when the low 8
+ * bits of opacity are 0, or when either bitmap is not a 32-bit bitmap with
+ * addressable pixels (nothing changes); 1 otherwise, also when nothing was
+ * drawn because of clipping. src may be dest: pixels are then processed row
+ * by row from the top, left to right, each destination pixel written before
+ * the next source pixel is read, so an overlapping area reads what the same
+ * call already wrote. */
+
+/* Blends each source pixel S over the destination pixel D with the source's
+ * own alpha scaled by opacity (255: S's alpha as it is; 1 to 254: scaled;
+ * only the low 8 bits count, so 511 acts as 255):
+ *   a = S.A when opacity is 255, else S.A * opacity / 255 (truncated);
+ *   c = S.c * a / 255 + D.c * (255 - a) / 255 for blue, green and red, each
+ *   product truncated on its own (so 100 over 100 at a = 128 gives 99);
+ *   D.A is kept. */
+ZENTIL_API int ZENTIL_CALL pxlDraw32(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
+                                     int opacity);
+
+/* Adds the source colour scaled by opacity to the destination (subtract 0),
+ * or subtracts it (any other subtract value, e.g. 256): for blue, green and
+ * red, v = S.c * opacity / 255 (truncated), c = D.c + v at most 255 or
+ * D.c - v at least 0. The source's alpha is not read; D.A is kept. */
+ZENTIL_API int ZENTIL_CALL pxlDrawAddAlpha(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w,
+                                           int h, int opacity, int subtract);
+
+/* Adds red, green and blue (low 8 bits each: 256 adds 0, -1 adds 255) to the
+ * pixels of the rectangle, each channel at most 255 (subtract 0), or
+ * subtracts them, each channel at least 0 (any other subtract value). Alpha
+ * is kept. */
+ZENTIL_API int ZENTIL_CALL pxlAddColor(HBITMAP surface, int red, int green, int blue, int x, int y, int w, int h,
+                                       int subtract);
+
+/* Turns the pixels of the rectangle grey: red, green and blue all become
+ * (R + G + B) / 3, truncated. Alpha is kept. */
+ZENTIL_API int ZENTIL_CALL pxlMonotone(HBITMAP surface, int x, int y, int w, int h);
+
+/* Turns the colours of the rectangle around the colour wheel by hue steps,
+ * 192 a full turn (hue is clamped to 0..192: 0 and 192 change nothing, 64
+ * takes red to green, 128 red to blue). With H the clamped hue, the call
+ * cross-fades between the channel permutations (R, G, B), (B, R, G) and
+ * (G, B, R) in 64ths, each product truncated on its own, so white becomes
+ * (254, 254, 254) at any hue that is not a multiple of 64. Alpha is kept. */
+ZENTIL_API int ZENTIL_CALL pxlHue(HBITMAP surface, int hue, int x, int y, int w, int h);
+
+/* ======================================================================== */
+/* Tile map                                                                 */
+/* ======================================================================== */
+/* The library holds one tile map for the whole process: a grid of cells of
+ * 32 x 32-pixel tiles, loaded from a map file. A map file is an 8-byte header
+ * (width, then height, in cells, each a 32-bit little-endian signed integer)
+ * followed by width x height cells of 4 bytes, row by row from the top row,
+ * each row from the left. A cell's bytes are: the lower-layer tile (every
+ * value, 0 included, names a tile), flags, the upper-layer tile (0: none) and
+ * a spare byte that the library holds but does not read. Flags: 0x01 hit
+ * all, 0x02 hit left, 0x04 hit up, 0x10 priority (the upper tile is drawn by
+ * tmlDrawPriorityMap instead of tmlDrawMap). Tile i of a tile sheet (a
+ * surface of 16 tiles per row) is the block at ((i & 15) * 32, (i >> 4) * 32).
+ * The view size, the colour key and its flag are kept until changed; loading
+ * or deleting a map leaves them alone. At load: no map, view 10 x 8 cells,
+ * colour key black, colour-keyed drawing off. */
+
+/* Loads the map file at path (a file name in the ANSI code page), replacing
+ * the map loaded before. Result: 1 when loaded, 0 otherwise.
+ *  - path 0, or a file that cannot be opened: 0, and nothing changes (a map
+ *    loaded before stays loaded).
+ *  - Any other failure leaves no map loaded (the previous one is released):
+ *    a file shorter than its 8-byte header (the map size is left as it was);
+ *    a negative width or height, a cell array of more than 2^31 - 1 bytes,
+ *    or a file shorter than the header claims (the map size reports the
+ *    header's values; the size is checked against the file's length before
+ *    any memory is spent, so a short file claiming a huge map costs nothing);
+ *    a file whose length cannot be known (not a regular file); and a failed
+ *    allocation.
+ *  - Bytes after the last cell are ignored. A width or height of 0 loads an
+ *    empty map, which counts as loaded: the drawing calls draw nothing and
+ *    return 1.
+ * The file is closed before the call returns, on every path. */
+ZENTIL_API int ZENTIL_CALL tmlLoadMapData(const char* path);
+
+/* Releases the loaded map's cells, if any; the map size stays as it was. */
+ZENTIL_API void ZENTIL_CALL tmlDeleteMapData(void);
+
+/* The loaded map's cells (cell (col, row) at byte 4 * (row * width + col)),
+ * byte for byte the map file from offset 8 on, or 0 when no map is loaded.
+ * The library owns the cells; the pointer stays valid until the next
+ * tmlLoadMapData that opens its file, the next tmlDeleteMapData, or the
+ * library's unload. Changes made through it are seen by the next call. */
+ZENTIL_API void* ZENTIL_CALL tmlGetMapData(void);
+
+/* The map size in cells from the last header read (width in bits 0-31,
+ * height in bits 32-63, each as a 32-bit signed value), and the view size
+ * (whole cells one screen shows across in bits 0-31, down in bits 32-63). */
+ZENTIL_API unsigned long long ZENTIL_CALL tmlGetMapSize(void);
+ZENTIL_API unsigned long long ZENTIL_CALL tmlGetMapViewSize(void);
+
+/* Sets the view size, stored as given (0 and negative values included; a
+ * view of 0 or fewer cells shows only the partly scrolled-in extra column or
+ * row, if any). */
+ZENTIL_API void ZENTIL_CALL tmlSetMapViewSize(int w, int h);
+
+/* The hit queries of cell (col, row): 1 when its flag (hit all, hit left, hit
+ * up) is clear, 0 when it is set. A cell outside the map, or any cell when no
+ * map is loaded, answers 0 as for a set flag, so the map's edge blocks. */
+ZENTIL_API int ZENTIL_CALL tmlHitTestAll(int col, int row);
+ZENTIL_API int ZENTIL_CALL tmlHitTestLeft(int col, int row);
+ZENTIL_API int ZENTIL_CALL tmlHitTestUp(int col, int row);
+
+/* The colour key as a COLORREF (red in bits 0-7, green in bits 8-15, blue in
+ * bits 16-23, bits 24-31 zero). tmlSetColorKey stores the low 8 bits of r, g
+ * and b and switches colour-keyed drawing on (the flag becomes 1). */
+ZENTIL_API COLORREF ZENTIL_CALL tmlGetColorKey(void);
+ZENTIL_API void ZENTIL_CALL tmlSetColorKey(int r, int g, int b);
+
+/* The colour-key flag, stored as given: any value but 0 draws the upper layer
+ * colour-keyed (pixels of exactly the key colour are left out), 0 blends it
+ * by its per-pixel alpha. */
+ZENTIL_API int ZENTIL_CALL tmlGetColorKeyFlag(void);
+ZENTIL_API void ZENTIL_CALL tmlSetColorKeyFlag(int flag);
+
+/* Draws the part of the map that one screen shows onto dest, so that map
+ * pixel (scrollX, scrollY) lands on (destX, destY); a negative scroll acts as
+ * 0. The visible cells are the viewWidth columns from scrollX / 32, plus one
+ * when scrollX is not a multiple of 32, up to the map's width, and rows
+ * likewise; cell (c, r) lands at (destX + 32 c - scrollX, destY + 32 r -
+ * scrollY), computed exactly (no wrap-around), clipped only by dest's bounds
+ * (not by the view). For each visible cell tmlDrawMap copies its lower tile
+ * from lowerTiles (opaque, by BitBlt), then, when the cell has an upper tile
+ * and no priority flag, draws the upper tile from upperTiles: colour-keyed
+ * (TransparentBlt with the colour key) when the colour-key flag is on,
+ * otherwise blended by the tile's own alpha at full opacity (pxlDraw32; dest's
+ * alpha is kept; nothing is drawn unless both surfaces are 32-bit).
+ * tmlDrawPriorityMap draws only the upper tiles of the cells with the
+ * priority flag, the same way, at the same places. A null dest draws
+ * nothing; a null sheet skips its layer; a tile that lies outside its sheet
+ * is clipped; a tile for which no device context can be made is skipped.
+ * Result: 0 when no map is loaded (nothing drawn), otherwise 1. */
+ZENTIL_API int ZENTIL_CALL tmlDrawMap(HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles, int scrollX,
+                                      int scrollY, int destX, int destY);
+ZENTIL_API int ZENTIL_CALL tmlDrawPriorityMap(HBITMAP dest, HBITMAP upperTiles, int scrollX, int scrollY,
+                                              int destX, int destY);
+
+/* Tints the visible cells (as tmlDrawMap places them) that carry the hit-all
+ * flag: each pixel of such a cell that lies on dest gets the low 8 bits of r,
+ * g and b added to its red, green and blue, each capped at 255; alpha stays.
+ * dest must be a 32-bit surface with addressable pixels; any other dest, or
+ * a null one, is left alone. Result: 0 when no map is loaded (nothing
+ * changed), otherwise 1. */
+ZENTIL_API int ZENTIL_CALL tmlDrawHitJudge(HBITMAP dest, int scrollX, int scrollY, int destX, int destY, int r,
+                                           int g, int b);
+
+/* ======================================================================== */
+/* Text                                                                     */
+/* ======================================================================== */
+
+/* The library keeps one font description for the whole process, a LOGFONTA.
+ * At load it names "ＭＳ ゴシック" (the 13 Shift-JIS bytes
+ * 82 6C 82 72 20 83 53 83 56 83 62 83 4E), weight 700 (bold),
+ * SHIFTJIS_CHARSET, ANTIALIASED_QUALITY and FF_MODERN | FIXED_PITCH, all
+ * else 0. The drawing calls take the height, position and colour on every
+ * call; everything else comes from this description. Text is multibyte text
+ * in the font's character set: for SHIFTJIS_CHARSET code page 932, for
+ * ANSI_CHARSET and DEFAULT_CHARSET the system's ANSI code page (932 on the
+ * portable stand-in). */
+
+/* Replaces the whole font description: every field is cleared, then the face
+ * name, weight (all 32 bits) and the low 8 bits of charSet, pitchAndFamily,
+ * quality, italic, underline and strikeOut are stored (note the order: pitch
+ * and family before quality, the three style flags last). The height is left
+ * 0 until the next drawing call sets it.
+ * faceName: zero-terminated multibyte text in the system's ANSI code page,
+ * copied up to 32 bytes (LF_FACESIZE); a double-byte character that would
+ * not fit whole is dropped, its place holding a zero. A name of 32 bytes or
+ * more may fill the field with no terminating zero; nothing after the 32
+ * bytes is used. A null faceName is taken as an empty name (the platform
+ * then picks its default face). The name is not kept. No result; every
+ * argument is accepted. */
+ZENTIL_API void ZENTIL_CALL pxlSetFont(const char* faceName, int weight, int charSet, int pitchAndFamily,
+                                       int quality, int italic, int underline, int strikeOut);
+
+/* Draws one line of text onto the bitmap surface (any depth the platform can
+ * select into a memory device context), with (x, y) the top-left corner of
+ * the text, in the colour of the low 8 bits of red, green and blue, over an
+ * untouched background. fontHeight is stored into the font description's
+ * height and keeps the meaning LOGFONTA gives it: negative, the character
+ * (em) height in pixels; positive, the cell height (ascent plus descent);
+ * 0, the platform's default size. It stays set after the call.
+ * text: zero-terminated multibyte text, drawn with its length in bytes (a
+ * double-byte character counts two); a null or empty text draws nothing.
+ * Pixels are clipped to the surface.
+ * The alpha byte of covered pixels is the platform's: the Windows services
+ * leave it as they please (usually 0); the portable stand-in composites the
+ * glyph coverage over each pixel with the straight-alpha "over" rule
+ * (coverage c, pixel alpha A: new alpha c + A * (1 - c)), so text drawn on a
+ * clear (all 0) surface is opaque where the glyphs are solid and can then be
+ * blended with pxlDraw32.
+ * Result: 0 when surface is 0 (the font description is not touched) or no
+ * memory device context can be made; 1 otherwise, whether or not any text
+ * appeared. The surface is not left selected anywhere. */
+ZENTIL_API int ZENTIL_CALL pxlDrawFont(HBITMAP surface, const char* text, int fontHeight, int x, int y,
+                                       int red, int green, int blue);
+
+/* Draws one line of text onto the caller's device context dc, as pxlDrawFont
+ * does, at (x, y) interpreted by dc's own text alignment. dc keeps belonging
+ * to the caller and keeps its font, but is left with background mode
+ * TRANSPARENT and the text colour of this call. Result: 0 when dc is 0 (the
+ * font description is not touched); 1 otherwise. */
+ZENTIL_API int ZENTIL_CALL pxlDrawFontDC(HDC dc, const char* text, int fontHeight, int x, int y, int red,
+                                         int green, int blue);
 
 #ifdef __cplusplus
 }

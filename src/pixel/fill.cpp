@@ -1,9 +1,8 @@
 // Solid fill and setting the alpha channel.
 #include <zentil.h>
 
-#include <algorithm>
-
 #include "pixel/frames.h"
+#include "pixel/kernels.h"
 
 using namespace zentil;
 
@@ -15,15 +14,15 @@ int ZENTIL_CALL pxlDrawColor(HBITMAP surface, int alpha, int red, int green, int
                              int h) {
   const uint32_t value = uint32_t(alpha & 0xFF) << 24 | uint32_t(red & 0xFF) << 16 |
                          uint32_t(green & 0xFF) << 8 | uint32_t(blue & 0xFF);
-  return runSingleSurface(surface, x, y, w, h, [value](uint32_t* p, int n) { std::fill_n(p, n, value); });
+  const ColorRowFn rowFn = activeKernels().fill;
+  return runSingleSurface(surface, x, y, w, h, [value, rowFn](uint32_t* p, int n) { rowFn(p, n, value); });
 }
 
 // Pixel function: byte 3 becomes alpha; blue, green and red stay as they are.
 int ZENTIL_CALL pxlChangeAlpha(HBITMAP surface, int alpha, int x, int y, int w, int h) {
   const uint32_t a = uint32_t(alpha & 0xFF) << 24;
-  return runSingleSurface(surface, x, y, w, h, [a](uint32_t* p, int n) {
-    for (int i = 0; i < n; ++i) p[i] = (p[i] & 0x00FFFFFFu) | a;
-  });
+  const ColorRowFn rowFn = activeKernels().changeAlpha;
+  return runSingleSurface(surface, x, y, w, h, [a, rowFn](uint32_t* p, int n) { rowFn(p, n, a); });
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 // pixel function to n consecutive pixels from left to right.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "frame/bitmap_info.h"
@@ -80,7 +81,12 @@ int runTwoSurface(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int
   for (int64_t y = y0; y < y1; ++y) {
     const uint32_t* srcRow = s.bits + y * s.width + x0;
     uint32_t* dstRow = d.bits + (y + offsetY) * d.width + (x0 + offsetX);
-    const bool ordered = dstRow > srcRow && dstRow < srcRow + n;
+    // A later pixel reads what an earlier one wrote exactly when the
+    // destination span starts inside the source span, after its first pixel.
+    // Compared as addresses, since the spans may lie in different surfaces.
+    const uintptr_t srcAt = reinterpret_cast<uintptr_t>(srcRow);
+    const uintptr_t dstAt = reinterpret_cast<uintptr_t>(dstRow);
+    const bool ordered = dstAt > srcAt && dstAt < srcAt + uintptr_t(n) * 4;
     rowFn(dstRow, srcRow, n, ordered);
   }
   return 1;

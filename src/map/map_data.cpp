@@ -1,0 +1,168 @@
+// The tile map's data: loading the map file, its size and view size, the
+// three hit queries and the colour key of the upper layer.
+#include "map/map_data.h"
+
+#include <zentil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace zentil {
+
+size_t MemoryMapSource::read(void* out, size_t n) {
+  const size_t take = n < size_ - pos_ ? n : size_ - pos_;
+  if (take) std::memcpy(out, data_ + pos_, take);
+  pos_ += take;
+  return take;
+}
+
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using OwnedFile = std::unique_ptr<FILE, FileCloser>;
+
+// A map file opened for reading. Its length is taken once, when it is
+// opened, from the file system rather than by seeking, so that it is exact
+// for files of any size on both targets.
+class FileMapSource final : public MapSource {
+ public:
+  explicit FileMapSource(FILE* file) : file_(file), left_(fileLength(file)) {}
+  int64_t remaining() override { return left_; }
+  size_t read(void* out, size_t n) override {
+    const size_t got = std::fread(out, 1, n, file_);
+    if (left_ >= 0) left_ -= int64_t(got);
+    return got;
+  }
+
+ private:
+  // The length of a regular file, or -1 (a pipe or device has none).
+  static int64_t fileLength(FILE* file) {
+#if defined(_WIN32)
+    const int64_t length = _filelengthi64(_fileno(file));
+    return length < 0 ? -1 : length;
+#else
+    struct stat st;
+    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return int64_t(st.st_size);
+#endif
+  }
+
+  FILE* file_;
+  int64_t left_;
+};
+
+int32_t littleEndian32(const uint8_t* b) {
+  return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+}
+
+// The hit queries: 1 when the flag is clear, 0 when it is set. Where there
+// is no cell (no map, or a cell outside it) the answer is 0, as for a set
+// flag, so the edge of the map blocks.
+int hitTest(int col, int row, uint8_t mask) {
+  const MapStateRecord& map = LibraryState.mapState;
+  if (!map.cells || col < 0 || row < 0 || col >= map.width || row >= map.height) return 0;
+  return (map.cells[int64_t(row) * map.width + col].flags & mask) ? 0 : 1;
+}
+
+}  // namespace
+
+int loadMapFrom(MapSource& source, MapAllocator allocate) {
+  MapStateRecord& map = LibraryState.mapState;
+  uint8_t header[8];
+  const bool headerComplete = source.read(header, sizeof header) == sizeof header;
+  if (headerComplete) {
+    map.width = littleEndian32(header);
+    map.height = littleEndian32(header + 4);
+  }
+  releaseMapCells();
+  if (!headerComplete || map.width < 0 || map.height < 0) return 0;
+
+  // bytes = 4 x width x height, refused over 2^31 - 1. The cell count
+  // width x height is below 2^62 and fits in 64 bits; 4 times it may not, so
+  // the count is compared before it is multiplied.
+  const int64_t count = int64_t(map.width) * int64_t(map.height);
+  if (count > kMaxMapBytes / 4) return 0;
+  const int64_t bytes = 4 * count;
+  // The file must hold every cell byte the header claims before any memory
+  // is spent on them.
+  const int64_t available = source.remaining();
+  if (available < bytes) return 0;
+
+  // An empty map still needs a valid pointer: it counts as loaded.
+  auto* cells = static_cast<MapCell*>(allocate(bytes ? size_t(bytes) : 1));
+  if (!cells) return 0;
+  if (source.read(cells, size_t(bytes)) != size_t(bytes)) {
+    std::free(cells);
+    return 0;
+  }
+  map.cells = cells;
+  return 1;
+}
+
+}  // namespace zentil
+
+using namespace zentil;
+
+extern "C" {
+
+int ZENTIL_CALL tmlGetColorKeyFlag(void) { return LibraryState.colorKeyFlag; }
+
+void ZENTIL_CALL tmlSetColorKeyFlag(int flag) { LibraryState.colorKeyFlag = flag; }
+
+// COLORREF: red in bits 0-7, green in bits 8-15, blue in bits 16-23.
+COLORREF ZENTIL_CALL tmlGetColorKey(void) {
+  const ColorKeyState& key = LibraryState.colorKey;
+  return COLORREF(key.red) | COLORREF(key.green) << 8 | COLORREF(key.blue) << 16;
+}
+
+void ZENTIL_CALL tmlSetColorKey(int r, int g, int b) {
+  LibraryState.colorKey = ColorKeyState{uint8_t(r & 0xFF), uint8_t(g & 0xFF), uint8_t(b & 0xFF)};
+  LibraryState.colorKeyFlag = 1;
+}
+
+// Two 32-bit values in one: the first in bits 0-31, the second in 32-63.
+static unsigned long long packPair(int32_t low, int32_t high) {
+  return (unsigned long long)uint32_t(high) << 32 | uint32_t(low);
+}
+
+unsigned long long ZENTIL_CALL tmlGetMapSize(void) {
+  return packPair(LibraryState.mapState.width, LibraryState.mapState.height);
+}
+
+unsigned long long ZENTIL_CALL tmlGetMapViewSize(void) {
+  return packPair(LibraryState.mapState.viewWidth, LibraryState.mapState.viewHeight);
+}
+
+void ZENTIL_CALL tmlSetMapViewSize(int w, int h) {
+  LibraryState.mapState.viewWidth = w;
+  LibraryState.mapState.viewHeight = h;
+}
+
+void* ZENTIL_CALL tmlGetMapData(void) { return LibraryState.mapState.cells; }
+
+void ZENTIL_CALL tmlDeleteMapData(void) { releaseMapCells(); }
+
+int ZENTIL_CALL tmlLoadMapData(const char* path) {
+  if (!path) return 0;
+  OwnedFile file(std::fopen(path, "rb"));
+  // A file that cannot be opened changes nothing.
+  if (!file) return 0;
+  FileMapSource source(file.get());
+  return loadMapFrom(source, &std::malloc);
+}
+
+int ZENTIL_CALL tmlHitTestAll(int col, int row) { return hitTest(col, row, CELL_HIT_ALL); }
+int ZENTIL_CALL tmlHitTestLeft(int col, int row) { return hitTest(col, row, CELL_HIT_LEFT); }
+int ZENTIL_CALL tmlHitTestUp(int col, int row) { return hitTest(col, row, CELL_HIT_UP); }
+
+}  // extern "C"

@@ -1,0 +1,97 @@
+// Drawing the map's layers: the lower layer and the ordinary upper tiles,
+// then, in a second pass, the priority upper tiles.
+#include <zentil.h>
+
+#include "frame/bitmap_info.h"
+#include "map/map_window.h"
+
+namespace zentil {
+namespace {
+
+// Tile i of a sheet: column i & 15, row i >> 4, 32 pixels each.
+inline int tileLeft(uint8_t tile) { return (tile & 15) * TILE_SIZE; }
+inline int tileTop(uint8_t tile) { return (tile >> 4) * TILE_SIZE; }
+
+// One tile from a sheet to (x, y) of dest through two memory device
+// contexts made for this tile alone: a plain copy, or, when keyed, one that
+// leaves out the sheet's pixels of the key colour. A tile for which either
+// context cannot be made is not drawn.
+void gdiTileTransfer(HBITMAP dest, HBITMAP sheet, int x, int y, uint8_t tile, bool keyed, COLORREF key) {
+  HDC destDc = CreateCompatibleDC(nullptr);
+  HDC sheetDc = CreateCompatibleDC(nullptr);
+  if (destDc && sheetDc) {
+    HGDIOBJ oldDest = SelectObject(destDc, dest);
+    HGDIOBJ oldSheet = SelectObject(sheetDc, sheet);
+    if (keyed) {
+      TransparentBlt(destDc, x, y, TILE_SIZE, TILE_SIZE, sheetDc, tileLeft(tile), tileTop(tile), TILE_SIZE,
+                     TILE_SIZE, key);
+    } else {
+      BitBlt(destDc, x, y, TILE_SIZE, TILE_SIZE, sheetDc, tileLeft(tile), tileTop(tile), SRCCOPY);
+    }
+    if (oldDest) SelectObject(destDc, oldDest);
+    if (oldSheet) SelectObject(sheetDc, oldSheet);
+  }
+  if (destDc) DeleteDC(destDc);
+  if (sheetDc) DeleteDC(sheetDc);
+}
+
+// An upper tile, colour-keyed or blended as the colour-key flag says at the
+// moment it is drawn.
+void drawUpperTile(HBITMAP dest, HBITMAP upperTiles, int x, int y, uint8_t tile) {
+  if (LibraryState.colorKeyFlag != 0) {
+    if (upperTiles) gdiTileTransfer(dest, upperTiles, x, y, tile, true, tmlGetColorKey());
+  } else {
+    pxlDraw32(dest, x, y, upperTiles, tileLeft(tile), tileTop(tile), TILE_SIZE, TILE_SIZE, 255);
+  }
+}
+
+enum class Pass { LowerAndOrdinary, Priority };
+
+int drawMapPass(Pass pass, HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles, int scrollX, int scrollY,
+                int destX, int destY) {
+  const MapStateRecord& map = LibraryState.mapState;
+  if (!map.cells) return 0;
+  const MapWindow window = makeMapWindow(map, scrollX, scrollY);
+  // Nothing reaches a null or undescribable destination (its bounds read as
+  // 0 x 0), so such a call has no cell to visit.
+  if (window.empty() || !dest) return 1;
+  const BITMAP bm = describeBitmap(dest);
+  const CellRange cells = touchingCells(window, destX, destY, bm.bmWidth, bm.bmHeight);
+  if (cells.empty()) return 1;
+
+  const bool priorityPass = pass == Pass::Priority;
+  for (int64_t r = cells.row0; r < cells.row1; ++r) {
+    const MapCell* row = map.cells + r * map.width;
+    // Every visited cell touches the destination, so its position lies
+    // within (-32, bounds) and fits in an int.
+    const int y = int(window.cellY(r, destY));
+    for (int64_t c = cells.col0; c < cells.col1; ++c) {
+      const MapCell cell = row[c];
+      const int x = int(window.cellX(c, destX));
+      if (!priorityPass && lowerTiles) gdiTileTransfer(dest, lowerTiles, x, y, cell.lowerTile, false, 0);
+      const bool priority = (cell.flags & CELL_PRIORITY) != 0;
+      if (cell.upperTile != 0 && priority == priorityPass)
+        drawUpperTile(dest, upperTiles, x, y, cell.upperTile);
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+}  // namespace zentil
+
+using namespace zentil;
+
+extern "C" {
+
+int ZENTIL_CALL tmlDrawMap(HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles, int scrollX, int scrollY,
+                           int destX, int destY) {
+  return drawMapPass(Pass::LowerAndOrdinary, dest, lowerTiles, upperTiles, scrollX, scrollY, destX, destY);
+}
+
+int ZENTIL_CALL tmlDrawPriorityMap(HBITMAP dest, HBITMAP upperTiles, int scrollX, int scrollY, int destX,
+                                   int destY) {
+  return drawMapPass(Pass::Priority, dest, nullptr, upperTiles, scrollX, scrollY, destX, destY);
+}
+
+}  // extern "C"

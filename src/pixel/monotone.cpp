@@ -1,0 +1,17 @@
+// pxlMonotone: every pixel of a rectangle becomes the grey of the mean of
+// its red, green and blue; alpha unchanged.
+#include <zentil.h>
+
+#include "pixel/frames.h"
+#include "pixel/kernels.h"
+
+using namespace zentil;
+
+extern "C" {
+
+int ZENTIL_CALL pxlMonotone(HBITMAP surface, int x, int y, int w, int h) {
+  const MonotoneRowFn rowFn = activeKernels().monotone;
+  return runSingleSurface(surface, x, y, w, h, [rowFn](uint32_t* p, int n) { rowFn(p, n); });
+}
+
+}  // extern "C"
