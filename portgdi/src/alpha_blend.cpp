@@ -24,13 +24,18 @@ constexpr uint64_t kLaneOne = 0x0001000100010001ull;
 // (checked for every such t), and no lane carries into the next.
 inline uint64_t divide255(uint64_t t) { return ((t + ((t >> 8) & kLaneLow) + kLaneOne) >> 8) & kLaneLow; }
 
-// Constant opacity a, every channel alpha included:
+// Constant opacity a, every byte alpha included:
 //   d = (s * a + d * (255 - a) + 127) / 255
-inline uint32_t blendConstant(uint32_t s, uint32_t d, uint32_t a) {
-  return gather(divide255(spread(s) * a + spread(d) * (255 - a) + 127 * kLaneOne));
+// as one loop over bytes, which the compiler vectorises in 16-bit lanes:
+// every intermediate value fits, s * a + d * (255 - a) + 127 <= 65152.
+// Kept out of line so that the promise that the rows do not overlap holds.
+[[gnu::noinline]] void blendBytes(const uint8_t* __restrict s, uint8_t* __restrict d, size_t n, uint32_t a) {
+  const uint16_t a16 = uint16_t(a), rest16 = uint16_t(255 - a);
+  for (size_t i = 0; i < n; ++i) {
+    const uint16_t t = uint16_t(s[i] * a16 + d[i] * rest16 + 127);
+    d[i] = uint8_t(t / 255);
+  }
 }
-
-inline uint32_t div255Round(uint32_t x) { return (x + 127) / 255; }
 
 // Premultiplied source with per-pixel alpha, scaled by the constant a first:
 //   s' = (s * a + 127) / 255 for every channel,
@@ -53,11 +58,14 @@ struct Blend {
   void row(const uint32_t* from, uint32_t* to, int n) const {
     if (perPixel) {
       for (int i = 0; i < n; ++i) to[i] = blendPremultiplied(from[i], to[i], opacity);
-    } else if (forceAlpha) {
-      for (int i = 0; i < n; ++i) to[i] = blendConstant(from[i] | forceAlpha, to[i], opacity);
-    } else {
-      for (int i = 0; i < n; ++i) to[i] = blendConstant(from[i], to[i], opacity);
+      return;
     }
+    if (forceAlpha) {
+      uint32_t* opaque = scratch(3, size_t(n));
+      for (int i = 0; i < n; ++i) opaque[i] = from[i] | forceAlpha;
+      from = opaque;
+    }
+    blendBytes(reinterpret_cast<const uint8_t*>(from), reinterpret_cast<uint8_t*>(to), size_t(n) * 4, opacity);
   }
 };
 

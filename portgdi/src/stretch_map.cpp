@@ -20,6 +20,7 @@ void buildAxisMap(int64_t destCorner, int64_t destExtent, int64_t srcCorner, int
   map.groups.clear();
   map.sourceLow = 0;
   map.sourceHigh = -1;
+  map.single = true;
   if (destExtent == 0 || srcExtent == 0 || destSize <= 0 || srcSize <= 0) return;
   const int64_t d = destExtent < 0 ? -destExtent : destExtent;
   const int64_t s = srcExtent < 0 ? -srcExtent : srcExtent;
@@ -53,6 +54,7 @@ void buildAxisMap(int64_t destCorner, int64_t destExtent, int64_t srcCorner, int
     const int32_t first = int32_t(srcForward ? srcCorner + a : srcCorner - a);
     const int32_t last = int32_t(srcForward ? srcCorner + b : srcCorner - b);
     map.groups.push_back({first, last});
+    if (first != last) map.single = false;
   }
   if (map.groups.empty()) return;
   map.end = map.begin + int32_t(map.groups.size());
@@ -81,7 +83,8 @@ void sampleRow(SourceRows& source, const AxisMap& xs, const AxisGroup& rows, Com
   const int32_t low = xs.sourceLow;
   const int32_t n = xs.size();
   const AxisGroup* groups = xs.groups.data();
-  if (combine == Combine::Pick) {
+  // A group of one pixel combines to that pixel.
+  if (combine == Combine::Pick || (xs.single && rows.first == rows.last)) {
     const uint32_t* p = source.row(rows.first);
     for (int32_t i = 0; i < n; ++i) out[i] = p[groups[i].last - low];
     return;

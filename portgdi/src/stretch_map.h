@@ -39,6 +39,8 @@ struct AxisMap {
   std::vector<AxisGroup> groups;  // groups[x - begin]
   // The lowest and highest source coordinates that any group names.
   int32_t sourceLow = 0, sourceHigh = -1;
+  // Every group holds one source pixel (enlarging, or equal sizes).
+  bool single = true;
 
   bool empty() const { return begin >= end; }
   int32_t size() const { return end - begin; }
