@@ -212,8 +212,8 @@ void BM_pixman_nearest(benchmark::State& state) {
 
 }  // namespace
 
-#define SIZES(fn)                                          \
-  BENCHMARK_CAPTURE(fn, tile, 32, 32);                     \
+#define SIZES(fn)                      \
+  BENCHMARK_CAPTURE(fn, tile, 32, 32); \
   BENCHMARK_CAPTURE(fn, frame, 1920, 1080)->Unit(benchmark::kMicrosecond)
 
 SIZES(BM_pxlDrawKey);

@@ -65,7 +65,8 @@ struct Blend {
       for (int i = 0; i < n; ++i) opaque[i] = from[i] | forceAlpha;
       from = opaque;
     }
-    blendBytes(reinterpret_cast<const uint8_t*>(from), reinterpret_cast<uint8_t*>(to), size_t(n) * 4, opacity);
+    blendBytes(reinterpret_cast<const uint8_t*>(from), reinterpret_cast<uint8_t*>(to), size_t(n) * 4,
+               opacity);
   }
 };
 
@@ -88,8 +89,8 @@ bool overlaps(int64_t a0, int64_t a1, int64_t b0, int64_t b1) { return a0 < b1 &
 
 using namespace portgdi;
 
-extern "C" BOOL WINAPI AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
-                                  int ySrc, int wSrc, int hSrc, BLENDFUNCTION blendFunction) {
+extern "C" BOOL WINAPI AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
+                                  int xSrc, int ySrc, int wSrc, int hSrc, BLENDFUNCTION blendFunction) {
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
   Dc* destDc = findDc(hdcDest);
   Dc* srcDc = findDc(hdcSrc);
@@ -99,7 +100,8 @@ extern "C" BOOL WINAPI AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, 
   if (!dest || !src) return FALSE;
   if (wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) return FALSE;
   // The source rectangle must lie wholly inside the source bitmap.
-  if (xSrc < 0 || ySrc < 0 || int64_t(xSrc) + wSrc > src->width || int64_t(ySrc) + hSrc > src->height) return FALSE;
+  if (xSrc < 0 || ySrc < 0 || int64_t(xSrc) + wSrc > src->width || int64_t(ySrc) + hSrc > src->height)
+    return FALSE;
   const bool perPixel = (blendFunction.AlphaFormat & AC_SRC_ALPHA) != 0;
   if (perPixel && src->bitCount != 32) return FALSE;
   if (src == dest && overlaps(xDest, int64_t(xDest) + wDest, xSrc, int64_t(xSrc) + wSrc) &&
@@ -111,8 +113,8 @@ extern "C" BOOL WINAPI AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, 
   const Blend blend{blendFunction.SourceConstantAlpha, perPixel, src->isStandard32() ? 0u : 0xFF000000u};
 
   if (wDest == wSrc && hDest == hSrc) {
-    const BlockClip c = clipBlock(xDest, yDest, wDest, hDest, dest->width, dest->height, xSrc, ySrc, src->width,
-                                  src->height);
+    const BlockClip c =
+        clipBlock(xDest, yDest, wDest, hDest, dest->width, dest->height, xSrc, ySrc, src->width, src->height);
     if (c.empty()) return TRUE;
     const int n = int(c.i1 - c.i0);
     SourceRows rows(*src, int32_t(xSrc + c.i0), int32_t(xSrc + c.i1 - 1));

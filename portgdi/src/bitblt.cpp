@@ -40,8 +40,8 @@ void copyBlock(const Dc& destDc, Bitmap& dest, const Dc& srcDc, const Bitmap& sr
 
   if (!same && src.isStandard32() && dest.isStandard32()) {
     for (int j = 0; j < rows; ++j)
-      std::memcpy(dest.row(int(dy + c.j0) + j) + size_t(dstX) * 4, src.row(int(sy + c.j0) + j) + size_t(srcX) * 4,
-                  size_t(n) * 4);
+      std::memcpy(dest.row(int(dy + c.j0) + j) + size_t(dstX) * 4,
+                  src.row(int(sy + c.j0) + j) + size_t(srcX) * 4, size_t(n) * 4);
     return;
   }
   // Read the whole block first when source and destination are one bitmap,
@@ -72,8 +72,16 @@ extern "C" BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc,
 
   int64_t dx = x, dy = y, sx = x1, sy = y1, w = cx, h = cy;
   // A negative extent names the same block from its other corner.
-  if (w < 0) { dx += w; sx += w; w = -w; }
-  if (h < 0) { dy += h; sy += h; h = -h; }
+  if (w < 0) {
+    dx += w;
+    sx += w;
+    w = -w;
+  }
+  if (h < 0) {
+    dy += h;
+    sy += h;
+    h = -h;
+  }
   copyBlock(*dstDc, *dst, *srcDc, *src, dx, dy, w, h, sx, sy);
   return TRUE;
 }

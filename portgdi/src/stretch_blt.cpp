@@ -23,8 +23,8 @@ Combine combineFor(int stretchMode) {
 
 using namespace portgdi;
 
-extern "C" BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
-                                  int ySrc, int wSrc, int hSrc, DWORD rop) {
+extern "C" BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
+                                  int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) {
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
   Dc* destDc = findDc(hdcDest);
   Dc* srcDc = findDc(hdcSrc);

@@ -10,7 +10,9 @@ namespace portgdi {
 namespace {
 
 // First source offset of destination offset k when shrinking S onto D.
-inline int64_t groupStart(int64_t k, int64_t s, int64_t d) { return k == 0 ? 0 : (2 * k * s - d) / (2 * d) + 1; }
+inline int64_t groupStart(int64_t k, int64_t s, int64_t d) {
+  return k == 0 ? 0 : (2 * k * s - d) / (2 * d) + 1;
+}
 
 }  // namespace
 

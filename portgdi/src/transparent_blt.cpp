@@ -14,7 +14,8 @@ namespace {
 // and the key pixels, scattered over a sprite, cost no mispredictions. Kept
 // out of line: inlined, the compiler loses the promise that the two rows do
 // not overlap and falls back to a scalar loop (four times slower on tiles).
-[[gnu::noinline]] void keyedCopy(const uint32_t* __restrict from, uint32_t* __restrict to, int n, uint32_t key) {
+[[gnu::noinline]] void keyedCopy(const uint32_t* __restrict from, uint32_t* __restrict to, int n,
+                                 uint32_t key) {
   for (int i = 0; i < n; ++i) {
     const uint32_t v = from[i];
     const uint32_t keep = 0u - uint32_t((v & 0x00FFFFFFu) == key);  // all ones where keyed out
@@ -24,8 +25,8 @@ namespace {
 
 // The unscaled transfer: the block is clipped to both bitmaps and every pixel
 // taken once.
-void keyBlock(Bitmap& dest, const Bitmap& src, int64_t dx, int64_t dy, int64_t w, int64_t h, int64_t sx, int64_t sy,
-              uint32_t key) {
+void keyBlock(Bitmap& dest, const Bitmap& src, int64_t dx, int64_t dy, int64_t w, int64_t h, int64_t sx,
+              int64_t sy, uint32_t key) {
   const BlockClip c = clipBlock(dx, dy, w, h, dest.width, dest.height, sx, sy, src.width, src.height);
   if (c.empty()) return;
   const int n = int(c.i1 - c.i0);
@@ -56,8 +57,8 @@ void keyBlock(Bitmap& dest, const Bitmap& src, int64_t dx, int64_t dy, int64_t w
 
 using namespace portgdi;
 
-extern "C" BOOL WINAPI TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
-                                      int ySrc, int wSrc, int hSrc, UINT crTransparent) {
+extern "C" BOOL WINAPI TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
+                                      int xSrc, int ySrc, int wSrc, int hSrc, UINT crTransparent) {
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
   Dc* destDc = findDc(hdcDest);
   Dc* srcDc = findDc(hdcSrc);

@@ -101,8 +101,8 @@ int ZENTIL_CALL pxlDrawEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP 
                          [&](HDC d, HDC s) { StretchBlt(d, dx, dy, dw, dh, s, sx, sy, sw, sh, SRCCOPY); });
 }
 
-int ZENTIL_CALL pxlDrawKey(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h, int r, int g,
-                           int b) {
+int ZENTIL_CALL pxlDrawKey(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h, int r,
+                           int g, int b) {
   if (!dest || !src) return 0;
   defaultSize(src, w, h);
   const COLORREF key = colorKey(r, g, b);
@@ -118,8 +118,8 @@ int ZENTIL_CALL pxlDrawKeyDC(HDC hdc, int dx, int dy, HBITMAP src, int sx, int s
   return dcTransfer(hdc, src, [&](HDC d, HDC s) { TransparentBlt(d, dx, dy, w, h, s, sx, sy, w, h, key); });
 }
 
-int ZENTIL_CALL pxlDrawKeyEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx, int sy, int sw,
-                             int sh, int r, int g, int b) {
+int ZENTIL_CALL pxlDrawKeyEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx, int sy,
+                             int sw, int sh, int r, int g, int b) {
   if (!dest || !src) return 0;
   defaultSize(src, sw, sh);
   defaultSize(dest, dw, dh);
@@ -135,10 +135,12 @@ int ZENTIL_CALL pxlDrawAlpha(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, 
   if (a == 0) return 0;
   defaultSize(src, w, h);
   const BLENDFUNCTION blend = constantBlend(a);
-  return surfaceTransfer(dest, src, [&](HDC d, HDC s) { AlphaBlend(d, dx, dy, w, h, s, sx, sy, w, h, blend); });
+  return surfaceTransfer(dest, src,
+                         [&](HDC d, HDC s) { AlphaBlend(d, dx, dy, w, h, s, sx, sy, w, h, blend); });
 }
 
-int ZENTIL_CALL pxlDrawAlphaDC(HDC hdc, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h, int opacity) {
+int ZENTIL_CALL pxlDrawAlphaDC(HDC hdc, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
+                               int opacity) {
   if (!hdc || !src) return 0;
   const BYTE a = opacityByte(opacity);
   if (a == 0) return 0;
@@ -147,8 +149,8 @@ int ZENTIL_CALL pxlDrawAlphaDC(HDC hdc, int dx, int dy, HBITMAP src, int sx, int
   return dcTransfer(hdc, src, [&](HDC d, HDC s) { AlphaBlend(d, dx, dy, w, h, s, sx, sy, w, h, blend); });
 }
 
-int ZENTIL_CALL pxlDrawAlphaEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx, int sy, int sw,
-                               int sh, int opacity) {
+int ZENTIL_CALL pxlDrawAlphaEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx, int sy,
+                               int sw, int sh, int opacity) {
   if (!dest || !src) return 0;
   const BYTE a = opacityByte(opacity);
   if (a == 0) return 0;

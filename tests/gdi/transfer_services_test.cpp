@@ -31,8 +31,8 @@ struct Transfer {
   BYTE opacity = 255;
   COLORREF key = RGB(1, 2, 3);
 
-  std::vector<uint32_t> operator()(const std::vector<uint32_t>& source, int dx, int dy, int dw, int dh, int sx,
-                                   int sy, int sw, int sh, BOOL* result = nullptr) const {
+  std::vector<uint32_t> operator()(const std::vector<uint32_t>& source, int dx, int dy, int dw, int dh,
+                                   int sx, int sy, int sw, int sh, BOOL* result = nullptr) const {
     OwnedBitmap src(pxlNew(sw0, sh0));
     for (int i = 0; i < sw0 * sh0; ++i) zt::pixels(src)[i] = source[size_t(i)];
     OwnedBitmap dst(zt::filledSurface(dw0, dh0, fill));
@@ -152,11 +152,13 @@ TEST(StretchBlt, TheStretchModeCombinesThePixelsThatFallTogether) {
     if (mode == WHITEONBLACK)
       for (uint32_t& v : source) v = ~v;
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << "mode " << mode << " sx " << c.sx << " sw " << c.sw << " dw " << c.dw);
+      SCOPED_TRACE(testing::Message()
+                   << "mode " << mode << " sx " << c.sx << " sw " << c.sw << " dw " << c.dw);
       const std::vector<uint32_t> px = run(source, 0, 0, c.dw, 1, c.sx, 0, c.sw, 1);
       for (size_t k = 0; k < c.groups.size(); ++k) {
         uint32_t want = mode == BLACKONWHITE ? 0xFFFFFFFFu : 0u;
-        for (int i : c.groups[k]) want = mode == BLACKONWHITE ? want & src[size_t(i)] : want | ~src[size_t(i)];
+        for (int i : c.groups[k])
+          want = mode == BLACKONWHITE ? want & src[size_t(i)] : want | ~src[size_t(i)];
         EXPECT_EQ(px[k], want) << k;
       }
     }
@@ -267,8 +269,8 @@ TEST(AlphaBlend, RefusesNegativeSizesAndSourcesOutsideTheSource) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BOOL r = !c.expected;
-    const std::vector<uint32_t> px = run(std::vector<uint32_t>(30, 0x01020304), 0, 0, c.dw, c.dh, c.sx, c.sy, c.sw,
-                                         c.sh, &r);
+    const std::vector<uint32_t> px =
+        run(std::vector<uint32_t>(30, 0x01020304), 0, 0, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh, &r);
     EXPECT_EQ(r, c.expected);
     if (!c.expected || c.sw == 0 || c.dw == 0) {
       for (uint32_t v : px) EXPECT_EQ(v, 0xEEEEEEEEu);
@@ -319,7 +321,8 @@ TEST(AlphaBlend, PerPixelAlphaOnAPremultipliedSource) {
   for (const int sca : {255, 128, 77}) {
     for (const uint32_t d : {0u, 1u, 100u, 128u, 254u, 255u}) {
       for (const uint32_t alpha : {0u, 1u, 2u, 127u, 128u, 200u, 254u, 255u}) {
-        SCOPED_TRACE(testing::Message() << "constant " << sca << ", destination " << d << ", alpha " << alpha);
+        SCOPED_TRACE(testing::Message()
+                     << "constant " << sca << ", destination " << d << ", alpha " << alpha);
         for (uint32_t c = 0; c < 256; ++c) {
           const uint32_t v = c <= alpha ? c : alpha;
           zt::setPixel(src, int(c), 0, alpha << 24 | v << 16 | v << 8 | v);

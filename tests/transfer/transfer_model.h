@@ -29,7 +29,8 @@ struct Image {
 // destination offset takes all the offsets that fall into it. When both
 // extents are positive and D is 1, StretchBlt and TransparentBlt leave the
 // last source pixel out.
-inline std::vector<std::vector<int64_t>> axisGroups(int64_t destExtent, int64_t srcExtent, bool dropLastOfOne) {
+inline std::vector<std::vector<int64_t>> axisGroups(int64_t destExtent, int64_t srcExtent,
+                                                    bool dropLastOfOne) {
   const int64_t d = destExtent < 0 ? -destExtent : destExtent;
   const int64_t s = srcExtent < 0 ? -srcExtent : srcExtent;
   std::vector<std::vector<int64_t>> groups(static_cast<size_t>(d));
@@ -86,7 +87,8 @@ inline void scaled(const Image& src, int destW, int destH, int64_t dx, int64_t d
       } else {
         v = combine == Combine::And ? 0xFFFFFFFFu : 0u;
         for (int64_t r : rows)
-          for (int64_t c : cols) v = combine == Combine::And ? v & src.at(int(c), int(r)) : v | src.at(int(c), int(r));
+          for (int64_t c : cols)
+            v = combine == Combine::And ? v & src.at(int(c), int(r)) : v | src.at(int(c), int(r));
       }
       put(int(x), int(y), v);
     }
@@ -105,8 +107,8 @@ inline uint32_t blend(uint32_t s, uint32_t d, uint32_t a) {
 
 // StretchBlt with SRCCOPY in the given stretch mode (1 BLACKONWHITE,
 // 2 WHITEONBLACK, 3 COLORONCOLOR).
-inline void stretchBlt(Image& dest, int64_t dx, int64_t dy, int64_t dw, int64_t dh, const Image& src, int64_t sx,
-                       int64_t sy, int64_t sw, int64_t sh, int mode = 1) {
+inline void stretchBlt(Image& dest, int64_t dx, int64_t dy, int64_t dw, int64_t dh, const Image& src,
+                       int64_t sx, int64_t sy, int64_t sw, int64_t sh, int mode = 1) {
   const Combine c = mode == 1 ? Combine::And : mode == 2 ? Combine::Or : Combine::Pick;
   scaled(src, dest.w, dest.h, dx, dy, dw, dh, sx, sy, sw, sh, true, c,
          [&](int x, int y, uint32_t v) { dest.at(x, y) = v; });
@@ -118,9 +120,10 @@ inline void stretchBlt(Image& dest, int64_t dx, int64_t dy, int64_t dw, int64_t 
 inline bool transparentBlt(Image& dest, int64_t dx, int64_t dy, int64_t dw, int64_t dh, const Image& src,
                            int64_t sx, int64_t sy, int64_t sw, int64_t sh, uint32_t keyRgb) {
   if (dw < 0 || dh < 0 || sw < 0 || sh < 0) return false;
-  scaled(src, dest.w, dest.h, dx, dy, dw, dh, sx, sy, sw, sh, true, Combine::And, [&](int x, int y, uint32_t v) {
-    if ((v & 0xFFFFFF) != keyRgb) dest.at(x, y) = v;
-  });
+  scaled(src, dest.w, dest.h, dx, dy, dw, dh, sx, sy, sw, sh, true, Combine::And,
+         [&](int x, int y, uint32_t v) {
+           if ((v & 0xFFFFFF) != keyRgb) dest.at(x, y) = v;
+         });
   return true;
 }
 
@@ -128,21 +131,30 @@ inline bool transparentBlt(Image& dest, int64_t dx, int64_t dy, int64_t dw, int6
 // rectangle not wholly inside src; scaled as StretchBlt scales in
 // COLORONCOLOR mode but keeping the last source pixel of a group of one.
 // `opaqueSource`: the source has no alpha channel and counts as alpha 255.
-inline bool alphaBlend(Image& dest, int64_t dx, int64_t dy, int64_t dw, int64_t dh, const Image& src, int64_t sx,
-                       int64_t sy, int64_t sw, int64_t sh, uint32_t a, bool opaqueSource) {
+inline bool alphaBlend(Image& dest, int64_t dx, int64_t dy, int64_t dw, int64_t dh, const Image& src,
+                       int64_t sx, int64_t sy, int64_t sw, int64_t sh, uint32_t a, bool opaqueSource) {
   if (dw < 0 || dh < 0 || sw < 0 || sh < 0) return false;
   if (sx < 0 || sy < 0 || sx + sw > src.w || sy + sh > src.h) return false;
-  scaled(src, dest.w, dest.h, dx, dy, dw, dh, sx, sy, sw, sh, false, Combine::Pick, [&](int x, int y, uint32_t v) {
-    dest.at(x, y) = blend(opaqueSource ? v | 0xFF000000u : v, dest.at(x, y), a);
-  });
+  scaled(src, dest.w, dest.h, dx, dy, dw, dh, sx, sy, sw, sh, false, Combine::Pick,
+         [&](int x, int y, uint32_t v) {
+           dest.at(x, y) = blend(opaqueSource ? v | 0xFF000000u : v, dest.at(x, y), a);
+         });
   return true;
 }
 
 // BitBlt with SRCCOPY; a negative extent names the block from its other corner.
 inline void bitBlt(Image& dest, int64_t dx, int64_t dy, int64_t w, int64_t h, const Image& src, int64_t sx,
                    int64_t sy) {
-  if (w < 0) { dx += w; sx += w; w = -w; }
-  if (h < 0) { dy += h; sy += h; h = -h; }
+  if (w < 0) {
+    dx += w;
+    sx += w;
+    w = -w;
+  }
+  if (h < 0) {
+    dy += h;
+    sy += h;
+    h = -h;
+  }
   for (int64_t j = 0; j < h; ++j)
     for (int64_t i = 0; i < w; ++i) {
       const int64_t x = dx + i, y = dy + j, u = sx + i, v = sy + j;

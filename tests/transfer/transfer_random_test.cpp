@@ -26,19 +26,43 @@ constexpr bool kWine = false;
 #endif
 
 enum class Op {
-  Draw, DrawDC, DrawEx, DrawKey, DrawKeyDC, DrawKeyEx, DrawAlpha, DrawAlphaDC, DrawAlphaEx,
-  StretchAnd, StretchOr, StretchPick, Transparent, Alpha,
+  Draw,
+  DrawDC,
+  DrawEx,
+  DrawKey,
+  DrawKeyDC,
+  DrawKeyEx,
+  DrawAlpha,
+  DrawAlphaDC,
+  DrawAlphaEx,
+  StretchAnd,
+  StretchOr,
+  StretchPick,
+  Transparent,
+  Alpha,
 };
 
 const char* opName(Op op) {
-  static const char* const names[] = {"pxlDraw",      "pxlDrawDC",      "pxlDrawEx",      "pxlDrawKey",
-                                      "pxlDrawKeyDC", "pxlDrawKeyEx",   "pxlDrawAlpha",   "pxlDrawAlphaDC",
-                                      "pxlDrawAlphaEx", "StretchBlt BLACKONWHITE", "StretchBlt WHITEONBLACK",
-                                      "StretchBlt COLORONCOLOR", "TransparentBlt", "AlphaBlend"};
+  static const char* const names[] = {"pxlDraw",
+                                      "pxlDrawDC",
+                                      "pxlDrawEx",
+                                      "pxlDrawKey",
+                                      "pxlDrawKeyDC",
+                                      "pxlDrawKeyEx",
+                                      "pxlDrawAlpha",
+                                      "pxlDrawAlphaDC",
+                                      "pxlDrawAlphaEx",
+                                      "StretchBlt BLACKONWHITE",
+                                      "StretchBlt WHITEONBLACK",
+                                      "StretchBlt COLORONCOLOR",
+                                      "TransparentBlt",
+                                      "AlphaBlend"};
   return names[int(op)];
 }
 
-bool isKey(Op op) { return op == Op::DrawKey || op == Op::DrawKeyDC || op == Op::DrawKeyEx || op == Op::Transparent; }
+bool isKey(Op op) {
+  return op == Op::DrawKey || op == Op::DrawKeyDC || op == Op::DrawKeyEx || op == Op::Transparent;
+}
 bool isStretch(Op op) {
   return op == Op::DrawEx || op == Op::StretchAnd || op == Op::StretchOr || op == Op::StretchPick;
 }
@@ -138,7 +162,8 @@ Outcome runCase(Op op, uint64_t seed, Image& model, HBITMAP dest) {
   const uint32_t keyRgb = keys[rng.next() % 4];
   const int depths[] = {32, 32, 24, 8};
   const int depth = depths[rng.next() % 4];
-  const int sw0 = rng.next() % 8 == 0 ? 1 : rng.range(1, 20), sh0 = rng.next() % 8 == 0 ? 1 : rng.range(1, 20);
+  const int sw0 = rng.next() % 8 == 0 ? 1 : rng.range(1, 20),
+            sh0 = rng.next() % 8 == 0 ? 1 : rng.range(1, 20);
   // Wine compares the whole 32-bit word with the key, so a key-coloured pixel
   // is transparent there only with alpha 0; Win32 compares red, green and
   // blue alone. Sources of keyed transfers have alpha 0 on Windows, where the
@@ -289,8 +314,12 @@ Outcome runCase(Op op, uint64_t seed, Image& model, HBITMAP dest) {
     case Op::Draw:
     case Op::DrawDC: tmodel::bitBlt(model, md.x, md.y, md.w, md.h, src.image, ms.x, ms.y); break;
     case Op::DrawEx:
-    case Op::StretchAnd: tmodel::stretchBlt(model, md.x, md.y, md.w, md.h, src.image, ms.x, ms.y, ms.w, ms.h, 1); break;
-    case Op::StretchOr: tmodel::stretchBlt(model, md.x, md.y, md.w, md.h, src.image, ms.x, ms.y, ms.w, ms.h, 2); break;
+    case Op::StretchAnd:
+      tmodel::stretchBlt(model, md.x, md.y, md.w, md.h, src.image, ms.x, ms.y, ms.w, ms.h, 1);
+      break;
+    case Op::StretchOr:
+      tmodel::stretchBlt(model, md.x, md.y, md.w, md.h, src.image, ms.x, ms.y, ms.w, ms.h, 2);
+      break;
     case Op::StretchPick:
       tmodel::stretchBlt(model, md.x, md.y, md.w, md.h, src.image, ms.x, ms.y, ms.w, ms.h, 3);
       break;
@@ -298,7 +327,8 @@ Outcome runCase(Op op, uint64_t seed, Image& model, HBITMAP dest) {
     case Op::DrawKeyDC:
     case Op::DrawKeyEx:
     case Op::Transparent: {
-      const bool ok = tmodel::transparentBlt(model, md.x, md.y, md.w, md.h, src.image, ms.x, ms.y, ms.w, ms.h, keyRgb);
+      const bool ok =
+          tmodel::transparentBlt(model, md.x, md.y, md.w, md.h, src.image, ms.x, ms.y, ms.w, ms.h, keyRgb);
       if (op == Op::Transparent) out.expected = ok;
       break;
     }
@@ -310,10 +340,10 @@ Outcome runCase(Op op, uint64_t seed, Image& model, HBITMAP dest) {
         out.expected = 0;
         break;
       }
-      const bool ok = opacity == 0 ? (md.w >= 0 && md.h >= 0 && ms.w >= 0 && ms.h >= 0 && ms.x >= 0 && ms.y >= 0 &&
-                                      int64_t(ms.x) + ms.w <= sw0 && int64_t(ms.y) + ms.h <= sh0)
-                                   : tmodel::alphaBlend(model, md.x, md.y, md.w, md.h, src.image, ms.x, ms.y, ms.w,
-                                                        ms.h, opacity, opaqueSource);
+      const bool ok = opacity == 0 ? (md.w >= 0 && md.h >= 0 && ms.w >= 0 && ms.h >= 0 && ms.x >= 0 &&
+                                      ms.y >= 0 && int64_t(ms.x) + ms.w <= sw0 && int64_t(ms.y) + ms.h <= sh0)
+                                   : tmodel::alphaBlend(model, md.x, md.y, md.w, md.h, src.image, ms.x, ms.y,
+                                                        ms.w, ms.h, opacity, opaqueSource);
       if (op == Op::Alpha) out.expected = ok;
       break;
     }
@@ -328,7 +358,8 @@ TEST_P(RandomTransfer, MatchesTheModel) {
   const Op op = GetParam();
   for (uint64_t seed = 1; seed <= 400; ++seed) {
     Rng rng(seed * 7919 + uint64_t(op));
-    const int w = rng.next() % 10 == 0 ? 1 : rng.range(1, 24), h = rng.next() % 10 == 0 ? 1 : rng.range(1, 24);
+    const int w = rng.next() % 10 == 0 ? 1 : rng.range(1, 24),
+              h = rng.next() % 10 == 0 ? 1 : rng.range(1, 24);
     OwnedBitmap dest(pxlNew(w, h));
     ASSERT_TRUE(dest);
     Image model(w, h);
@@ -346,9 +377,10 @@ TEST_P(RandomTransfer, MatchesTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, RandomTransfer,
-                         testing::Values(Op::Draw, Op::DrawDC, Op::DrawEx, Op::DrawKey, Op::DrawKeyDC, Op::DrawKeyEx,
-                                         Op::DrawAlpha, Op::DrawAlphaDC, Op::DrawAlphaEx, Op::StretchAnd,
-                                         Op::StretchOr, Op::StretchPick, Op::Transparent, Op::Alpha),
+                         testing::Values(Op::Draw, Op::DrawDC, Op::DrawEx, Op::DrawKey, Op::DrawKeyDC,
+                                         Op::DrawKeyEx, Op::DrawAlpha, Op::DrawAlphaDC, Op::DrawAlphaEx,
+                                         Op::StretchAnd, Op::StretchOr, Op::StretchPick, Op::Transparent,
+                                         Op::Alpha),
                          [](const testing::TestParamInfo<Op>& info) {
                            std::string name = opName(info.param);
                            std::string out;

@@ -51,18 +51,22 @@ const std::vector<Member>& members() {
       {"pxlDrawDC", [](HBITMAP, HDC h, HBITMAP s) { return pxlDrawDC(h, 0, 0, s, 0, 0, 0, 0); }},
       {"pxlDrawEx", [](HBITMAP d, HDC, HBITMAP s) { return pxlDrawEx(d, 0, 0, 4, 4, s, 0, 0, 0, 0); }},
       {"pxlDrawKey", [](HBITMAP d, HDC, HBITMAP s) { return pxlDrawKey(d, 0, 0, s, 0, 0, 0, 0, 1, 2, 3); }},
-      {"pxlDrawKeyDC", [](HBITMAP, HDC h, HBITMAP s) { return pxlDrawKeyDC(h, 0, 0, s, 0, 0, 0, 0, 1, 2, 3); }},
+      {"pxlDrawKeyDC",
+       [](HBITMAP, HDC h, HBITMAP s) { return pxlDrawKeyDC(h, 0, 0, s, 0, 0, 0, 0, 1, 2, 3); }},
       {"pxlDrawKeyEx",
        [](HBITMAP d, HDC, HBITMAP s) { return pxlDrawKeyEx(d, 0, 0, 0, 0, s, 0, 0, 0, 0, 1, 2, 3); }},
       {"pxlDrawAlpha", [](HBITMAP d, HDC, HBITMAP s) { return pxlDrawAlpha(d, 0, 0, s, 0, 0, 0, 0, 128); }},
-      {"pxlDrawAlphaDC", [](HBITMAP, HDC h, HBITMAP s) { return pxlDrawAlphaDC(h, 0, 0, s, 0, 0, 0, 0, 128); }},
+      {"pxlDrawAlphaDC",
+       [](HBITMAP, HDC h, HBITMAP s) { return pxlDrawAlphaDC(h, 0, 0, s, 0, 0, 0, 0, 128); }},
       {"pxlDrawAlphaEx",
        [](HBITMAP d, HDC, HBITMAP s) { return pxlDrawAlphaEx(d, 0, 0, 0, 0, s, 0, 0, 0, 0, 128); }},
   };
   return all;
 }
 
-bool isDcMember(const Member& m) { return std::string(m.name).size() > 2 && std::string(m.name).ends_with("DC"); }
+bool isDcMember(const Member& m) {
+  return std::string(m.name).size() > 2 && std::string(m.name).ends_with("DC");
+}
 
 TEST(TransferFamily, AHandleOfZeroIsRefusedAndDrawsNothing) {
   OwnedBitmap dest(zt::filledSurface(4, 4, 0x01020304));
@@ -121,7 +125,8 @@ TEST(PxlDraw, ZeroSizesCopyTheWholeSource) {
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 20; ++x) {
       const bool inside = x >= 10 && x < 15 && y >= 20 && y < 23;
-      ASSERT_EQ(zt::pixelAt(dest, x, y), inside ? zt::pixelAt(src, x - 10, y - 20) : 0x11111111u) << x << "," << y;
+      ASSERT_EQ(zt::pixelAt(dest, x, y), inside ? zt::pixelAt(src, x - 10, y - 20) : 0x11111111u)
+          << x << "," << y;
     }
 }
 
@@ -160,12 +165,10 @@ TEST(PxlDrawAlpha, OnlyTheLowByteOfTheOpacityCounts) {
   };
   // source 0xC8FF6400 over 0x32000064
   const Case cases[] = {
-      {300, 0x4C2C1153},  // 44
-      {44, 0x4C2C1153},
-      {-212, 0x4C2C1153},  // low byte 44 as well
-      {255, 0xC8FF6400},   // full opacity still blends: the source unchanged
-      {1, 0x33010064},
-      {128, 0x7D803232},
+      {300, 0x4C2C1153},                      // 44
+      {44, 0x4C2C1153},  {-212, 0x4C2C1153},  // low byte 44 as well
+      {255, 0xC8FF6400},                      // full opacity still blends: the source unchanged
+      {1, 0x33010064},   {128, 0x7D803232},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opacity);
@@ -365,8 +368,14 @@ struct DcState {
   COLORREF textColor, bkColor;
   UINT textAlign;
   static DcState of(HDC dc) {
-    return {GetCurrentObject(dc, OBJ_BITMAP), GetCurrentObject(dc, OBJ_FONT), GetCurrentObject(dc, OBJ_BRUSH),
-            GetCurrentObject(dc, OBJ_PEN), GetBkMode(dc), GetStretchBltMode(dc), GetTextColor(dc), GetBkColor(dc),
+    return {GetCurrentObject(dc, OBJ_BITMAP),
+            GetCurrentObject(dc, OBJ_FONT),
+            GetCurrentObject(dc, OBJ_BRUSH),
+            GetCurrentObject(dc, OBJ_PEN),
+            GetBkMode(dc),
+            GetStretchBltMode(dc),
+            GetTextColor(dc),
+            GetBkColor(dc),
             GetTextAlign(dc)};
   }
   bool operator==(const DcState&) const = default;
