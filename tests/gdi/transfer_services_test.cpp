@@ -345,4 +345,52 @@ TEST(AlphaBlend, PerPixelAlphaOnAPremultipliedSource) {
   }
 }
 
+// Within one bitmap, a scaled copy reads the source as it was before the
+// copy began, even where the rectangles overlap.
+TEST(StretchBlt, WithinOneBitmapReadsTheSourceAsItWas) {
+  OwnedBitmap s(pxlNew(8, 1));
+  for (int x = 0; x < 8; ++x) zt::setPixel(s, x, 0, uint32_t(x));
+  {
+    SelectedDc d(s);
+    SetStretchBltMode(d.dc, COLORONCOLOR);
+    StretchBlt(d.dc, 0, 0, 8, 1, d.dc, 0, 0, 4, 1, SRCCOPY);
+  }
+  std::vector<uint32_t> px(zt::pixels(s), zt::pixels(s) + 8);
+  EXPECT_EQ(indices(px), "0 0 1 1 2 2 3 3");
+}
+
+// Onto a 24-bit destination the transfers give the colours that they give
+// onto a 32-bit one.
+TEST(Transfers, OntoA24BitDestination) {
+  OwnedBitmap src(pxlNew(4, 2));
+  const uint32_t colours[8] = {0x00FF00FF, 0x80102030, 0x00405060, 0xFFFFFFFF,
+                               0x00000000, 0x7F7F7F7F, 0x00FF00FF, 0x00ABCDEF};
+  for (int i = 0; i < 8; ++i) zt::setPixel(src, i % 4, i / 4, colours[i]);
+  for (const Call call : {Call::Stretch, Call::Transparent, Call::Alpha}) {
+    SCOPED_TRACE(int(call));
+    OwnedBitmap wide(zt::filledSurface(6, 3, 0x00332211));
+    OwnedBitmap rgb(zt::makeDib(6, -3, 24));
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 6; ++x) zt::setRawPixel(rgb, x, y, 0x332211);
+    for (HBITMAP dst : {wide.get(), rgb.get()}) {
+      SelectedDc d(dst), s(src);
+      const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 100, 0};
+      switch (call) {
+        case Call::Stretch: StretchBlt(d.dc, 0, 0, 6, 3, s.dc, 0, 0, 4, 2, SRCCOPY); break;
+        case Call::Transparent: TransparentBlt(d.dc, 0, 0, 6, 3, s.dc, 0, 0, 4, 2, RGB(255, 0, 255)); break;
+        default: AlphaBlend(d.dc, 0, 0, 6, 3, s.dc, 0, 0, 4, 2, blend); break;
+      }
+    }
+    const auto* row = static_cast<const uint8_t*>(pxlGetBits(rgb));
+    BITMAP bm = {};
+    GetObjectA(rgb, sizeof bm, &bm);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 6; ++x) {
+        const uint8_t* p = row + y * bm.bmWidthBytes + 3 * x;
+        const uint32_t got = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        EXPECT_EQ(got, zt::pixelAt(wide, x, y) & 0xFFFFFF) << x << "," << y;
+      }
+  }
+}
+
 }  // namespace
