@@ -356,7 +356,7 @@ class RandomTransfer : public testing::TestWithParam<Op> {};
 
 TEST_P(RandomTransfer, MatchesTheModel) {
   const Op op = GetParam();
-  for (uint64_t seed = 1; seed <= 400; ++seed) {
+  for (uint64_t seed = 1; seed <= 1000; ++seed) {
     Rng rng(seed * 7919 + uint64_t(op));
     const int w = rng.next() % 10 == 0 ? 1 : rng.range(1, 24),
               h = rng.next() % 10 == 0 ? 1 : rng.range(1, 24);
