@@ -147,14 +147,16 @@ bool crossesEdge(int64_t corner, int64_t extent, int size) {
   return extent != 0 && (lo < 0 || hi >= size);
 }
 
-// Runs one transfer on the platform and on the model; false when the case
-// is skipped.
+// What one case gave: the platform's result and the model's, or a case
+// skipped on Windows.
 struct Outcome {
   bool skipped = false;
   int result = 0, expected = 0;
   bool compareAlpha = true;
 };
 
+// Runs one transfer on the platform (into dest) and on the model (into
+// model, which holds dest's pixels).
 Outcome runCase(Op op, uint64_t seed, Image& model, HBITMAP dest) {
   Rng rng(seed);
   Outcome out;
