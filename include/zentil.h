@@ -190,7 +190,12 @@ ZENTIL_API int ZENTIL_CALL pxlDrawAlphaEx(HBITMAP dest, int dx, int dy, int dw, 
  * by row from the top, left to right. Any int coordinates and sizes are
  * accepted: the rectangle's right and bottom edges x + w and y + h are formed
  * without overflow, so x = INT_MIN with w = INT_MAX ends at column -1 and
- * clips to nothing, and x = -1 with w = INT_MAX covers every column. */
+ * clips to nothing, and x = -1 with w = INT_MAX covers every column.
+ *
+ * The operations use SSE2 or AVX2 where the processor has them and give
+ * exactly the same bytes as their one-pixel-at-a-time forms. The environment
+ * variable ZENTIL_SCALAR=1, read at the first pixel operation, makes them use
+ * the one-pixel-at-a-time forms (for checking and measuring). */
 
 /* Fills the rectangle with the pixel alpha << 24 | red << 16 | green << 8 |
  * blue (in memory: blue, green, red, alpha); the old pixels are not read. */
