@@ -13,8 +13,8 @@ int main(void) {
   }
   pxlDrawColor(s, 255, 10, 20, 30, 4, 2, 4, 4);
   const uint32_t* p = (const uint32_t*)pxlGetBits(s);
-  int ok = pxlGetWidth(s) == 16 && pxlGetHeight(s) == 8 && pxlGetBPP(s) == 32 && p[2 * 16 + 4] == 0xFF0A141Eu &&
-           p[0] == 0;
+  int ok = pxlGetWidth(s) == 16 && pxlGetHeight(s) == 8 && pxlGetBPP(s) == 32 &&
+           p[2 * 16 + 4] == 0xFF0A141Eu && p[0] == 0;
 
   /* The host's own device context, as on Windows. */
   HDC dc = CreateCompatibleDC(NULL);
