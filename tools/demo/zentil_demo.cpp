@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <zentil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,8 @@ namespace {
 
 constexpr int kScreenW = 640, kScreenH = 480, kTile = 32;
 constexpr int kPanel = 96, kGap = 8, kLabel = 22;
+// The largest map, in cells across or down, that is also drawn whole.
+constexpr int kWholeMapCells = 256;
 
 using tools::Surface;
 
@@ -43,7 +46,7 @@ void usage(const char* argv0) {
       "  --lower BMP       lower tile sheet, 16 tiles of 32 x 32 a row\n"
       "  --upper BMP       upper tile sheet, 32-bit with alpha, magenta (255, 0, 255) where empty\n"
       "  --characters BMP  character sheet, 32-bit with alpha: 3 frames x 4 facings per character\n"
-      "  --scroll X,Y      map pixel at the screen's top-left corner (default: 320,288)\n",
+      "  --scroll X,Y      map pixel at the screen's top-left corner, kept on the map (default: 320,288)\n",
       argv0);
 }
 
@@ -54,8 +57,10 @@ bool parseOptions(int argc, char** argv, Options* o) {
       usage(argv[0]);
       std::exit(0);
     }
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "%s: %s needs a value\n", argv[0], a.c_str());
+    const bool known = a == "--out" || a == "--map" || a == "--lower" || a == "--upper" ||
+                       a == "--characters" || a == "--scroll";
+    if (!known || i + 1 >= argc) {
+      std::fprintf(stderr, known ? "%s: %s needs a value\n" : "%s: unknown option %s\n", argv[0], a.c_str());
       return false;
     }
     const char* v = argv[++i];
@@ -74,9 +79,6 @@ bool parseOptions(int argc, char** argv, Options* o) {
         std::fprintf(stderr, "%s: --scroll takes X,Y\n", argv[0]);
         return false;
       }
-    } else {
-      std::fprintf(stderr, "%s: unknown option %s\n", argv[0], a.c_str());
-      return false;
     }
   }
   return true;
@@ -251,6 +253,13 @@ int main(int argc, char** argv) {
   }
   const long long size = tmlGetMapSize();
   const int mapW = int(size & 0xFFFFFFFF), mapH = int(size >> 32);
+  if (mapW <= 0 || mapH <= 0) {
+    std::fprintf(stderr, "zentil-demo: the map %s has no cells\n", o.assets.map.c_str());
+    return 1;
+  }
+  // Keep the screen on the map: the library clamps only negative scrolls.
+  o.scrollX = std::max(0, std::min(o.scrollX, mapW * kTile - kScreenW));
+  o.scrollY = std::max(0, std::min(o.scrollY, mapH * kTile - kScreenH));
   clock.stage("load sheets and map");
 
   // The map screen: lower layer and ordinary upper tiles, the characters,
@@ -333,12 +342,15 @@ int main(int argc, char** argv) {
   }
   clock.stage("effects strip");
 
-  // The whole world in one picture.
-  Surface world(pxlNew(mapW * kTile, mapH * kTile));
-  tmlSetMapViewSize(mapW, mapH);
-  tmlDrawMap(world.get(), lower.get(), upper.get(), 0, 0, 0, 0);
-  tmlDrawPriorityMap(world.get(), upper.get(), 0, 0, 0, 0);
-  clock.stage("whole map");
+  // The whole world in one picture, when that stays a reasonable size.
+  const bool wholeMap = mapW <= kWholeMapCells && mapH <= kWholeMapCells;
+  Surface world(wholeMap ? pxlNew(mapW * kTile, mapH * kTile) : nullptr);
+  if (world) {
+    tmlSetMapViewSize(mapW, mapH);
+    tmlDrawMap(world.get(), lower.get(), upper.get(), 0, 0, 0, 0);
+    tmlDrawPriorityMap(world.get(), upper.get(), 0, 0, 0, 0);
+    clock.stage("whole map");
+  }
 
   // Everything on one page: the screen above the strip.
   Surface page(pxlNew(kScreenW, kScreenH + strip.height()));
@@ -355,6 +367,7 @@ int main(int argc, char** argv) {
                  {"demo.png", page}};
   std::vector<std::string> written;
   for (const auto& out : outputs) {
+    if (!out.s) continue;
     const std::string path = o.out + "/" + out.name;
     if (!savePng(path, out.s)) return 1;
     written.push_back(path);
