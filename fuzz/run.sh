@@ -21,10 +21,15 @@ while read -r name seeds; do
   IFS=, read -r -a seed_dirs <<<"${seeds:-}"
   for d in "${seed_dirs[@]}"; do [ -d "$d" ] && dirs+=("$d"); done
   echo "== $name: ${seconds}s"
+  # The fuzzer's progress goes to a log; its final statistics are shown.
+  log="$build/fuzz/$name.log"
   if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$build/fuzz/crash-$name-" "$corpus" "${dirs[@]}"; then
+      -artifact_prefix="$build/fuzz/crash-$name-" "$corpus" "${dirs[@]}" >"$log" 2>&1; then
+    tail -n 60 "$log"
     echo "$name failed"
     status=1
+  else
+    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
   fi
 done <"$list"
 exit $status
