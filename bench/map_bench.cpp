@@ -122,6 +122,20 @@ void BM_MapLowerLayerOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_MapLowerLayerOnly)->Unit(benchmark::kMicrosecond);
 
+// The lower layer from a 1 x 1 sheet: every tile transfer clips to nothing,
+// so this is what the two device contexts and four selections per tile cost.
+void BM_MapLowerLayerContextsOnly(benchmark::State& state) {
+  Scene& s = scene();
+  s.loadMap();
+  HBITMAP tiny = pxlNew(1, 1);
+  for (auto _ : state) {
+    tmlDrawMap(s.back, tiny, nullptr, kScrollX, kScrollY, 0, 0);
+    benchmark::ClobberMemory();
+  }
+  pxlDelete(tiny);
+}
+BENCHMARK(BM_MapLowerLayerContextsOnly)->Unit(benchmark::kMicrosecond);
+
 void BM_MapHitOverlayOnly(benchmark::State& state) {
   Scene& s = scene();
   s.loadMap();
@@ -150,6 +164,26 @@ void BM_FullFrameDraw32AndCopy(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(kFrameW) * kFrameH);
 }
 BENCHMARK(BM_FullFrameDraw32AndCopy)->Unit(benchmark::kMicrosecond);
+
+// The yardstick's two parts, and a plain memcpy of a frame as the memory's
+// limit.
+void BM_FullFrameDraw32Only(benchmark::State& state) {
+  Scene& s = scene();
+  for (auto _ : state) {
+    pxlDraw32(s.back, 0, 0, s.frameSource, 0, 0, kFrameW, kFrameH, 255);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FullFrameDraw32Only)->Unit(benchmark::kMicrosecond);
+
+void BM_FullFrameMemcpy(benchmark::State& state) {
+  Scene& s = scene();
+  for (auto _ : state) {
+    std::memcpy(pxlGetBits(s.back), pxlGetBits(s.frameSource), size_t(kFrameW) * kFrameH * 4);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FullFrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 // The same frame drawn by SDL2: opaque lower tiles, blended upper tiles,
 // then the priority tiles, one SDL_BlitSurface per tile.
