@@ -1,38 +1,30 @@
 #!/usr/bin/env bash
-# Runs every fuzz target in BUILD_DIR/bin for SECONDS each. A target's seed
-# corpus is fuzz/corpus/<target>/ when it exists; new inputs go to a working
-# corpus under BUILD_DIR, so the seeds stay as they are. Exits non-zero when
-# any target finds a crash (its input is kept in BUILD_DIR/fuzz-artifacts/).
+# Runs every libFuzzer target of a fuzz build for a bounded time each:
+#   fuzz/run.sh BUILD_DIR SECONDS
+# Each target starts from its seed directories (fuzz/targets.txt in the build
+# directory) and grows a corpus of its own in BUILD_DIR/fuzz/corpus/NAME.
+# A crash stops the run with the failing input saved as
+# BUILD_DIR/fuzz/crash-NAME-*; turn it into a regression test.
 set -euo pipefail
-if [ $# -ne 2 ]; then
-  echo "usage: $0 BUILD_DIR SECONDS" >&2
-  exit 2
-fi
-build=$(cd "$1" && pwd)
-seconds=$2
-here=$(cd "$(dirname "$0")" && pwd)
+build=${1:?usage: fuzz/run.sh BUILD_DIR SECONDS}
+seconds=${2:?usage: fuzz/run.sh BUILD_DIR SECONDS}
+list="$build/fuzz/targets.txt"
+[ -f "$list" ] || { echo "no fuzz targets in $build (configure with the fuzz preset)"; exit 1; }
 
-targets=()
-for exe in "$build"/bin/*_fuzz; do
-  [ -x "$exe" ] && targets+=("$exe")
-done
-if [ ${#targets[@]} -eq 0 ]; then
-  echo "no fuzz targets in $build/bin" >&2
-  exit 1
-fi
-
-failed=0
-for exe in "${targets[@]}"; do
-  name=$(basename "$exe")
-  work="$build/fuzz-corpus/$name"
-  artifacts="$build/fuzz-artifacts/$name/"
-  mkdir -p "$work" "$artifacts"
-  dirs=("$work")
-  [ -d "$here/corpus/$name" ] && dirs+=("$here/corpus/$name")
+status=0
+while read -r name seeds; do
+  [ -n "$name" ] || continue
+  exe="$build/fuzz/$name"
+  corpus="$build/fuzz/corpus/$name"
+  mkdir -p "$corpus"
+  dirs=()
+  IFS=, read -r -a seed_dirs <<<"${seeds:-}"
+  for d in "${seed_dirs[@]}"; do [ -d "$d" ] && dirs+=("$d"); done
   echo "== $name: ${seconds}s"
-  if ! "$exe" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts" "${dirs[@]}"; then
-    echo "== $name FAILED; inputs in $artifacts" >&2
-    failed=1
+  if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$build/fuzz/crash-$name-" "$corpus" "${dirs[@]}"; then
+    echo "$name failed"
+    status=1
   fi
-done
-exit $failed
+done <"$list"
+exit $status

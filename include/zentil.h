@@ -74,6 +74,32 @@ ZENTIL_API int ZENTIL_CALL pxlGetHeight(HBITMAP surface);
 ZENTIL_API int ZENTIL_CALL pxlGetBPP(HBITMAP surface);
 ZENTIL_API void* ZENTIL_CALL pxlGetBits(HBITMAP surface);
 
+/* Makes a new surface from the w x h part starting at (sx, sy) of the image
+ * in the BMP file at path (a file name in the system's ANSI code page; row 0
+ * is the image's top row). w or h of 0 or less take the image's full width or
+ * height, not the part right of sx or below sy. The file is read afresh by the
+ * platform's LoadImageA at its own size and depth; parts of the rectangle
+ * outside the image stay 0. An image of fewer than 32 bits per pixel gives a
+ * fully opaque surface (every alpha byte 255); a 32-bit image keeps the
+ * fourth byte of each pixel as the platform read it. Result: the new surface,
+ * owned by the caller, or 0 when path is null, the file cannot be read or is
+ * refused as a BMP image, the surface cannot be made, or no device context
+ * can be made for the copy (then no half-made surface is handed out). */
+ZENTIL_API HBITMAP ZENTIL_CALL pxlLoad(const char* path, int sx, int sy, int w, int h);
+
+/* Copies the w x h part starting at (sx, sy) of the image in the BMP file at
+ * path into the existing bitmap surface at its top-left corner; w or h of 0
+ * or less take the image's full width or height (never the target's). The
+ * target keeps its size: a larger image is cut at its right and bottom edges,
+ * a smaller one leaves the rest of its pixels as they were. When the image
+ * has fewer than 32 bits per pixel, the alpha byte of every pixel of the
+ * whole target then becomes 255 (also outside the copied part, and also when
+ * no device context could be made for the copy). Result: 1 when the image
+ * was copied; 0 when surface is 0 or not a bitmap (nothing happens), when
+ * path is null or the file cannot be read or is refused (the target is
+ * untouched), or when no device context can be made for the copy. */
+ZENTIL_API int ZENTIL_CALL pxlReload(HBITMAP surface, const char* path, int sx, int sy, int w, int h);
+
 /* ======================================================================== */
 /* Pixel operations                                                         */
 /* ======================================================================== */
@@ -83,7 +109,10 @@ ZENTIL_API void* ZENTIL_CALL pxlGetBits(HBITMAP surface);
  * and clip it to the surface. Result: 0 when the handle is 0 or the bitmap
  * is not a 32-bit bitmap with addressable pixels (nothing changes); 1
  * otherwise, also when the clipped rectangle is empty. Pixels are visited row
- * by row from the top, left to right. */
+ * by row from the top, left to right. Any int coordinates and sizes are
+ * accepted: the rectangle's right and bottom edges x + w and y + h are formed
+ * without overflow, so x = INT_MIN with w = INT_MAX ends at column -1 and
+ * clips to nothing, and x = -1 with w = INT_MAX covers every column. */
 
 /* Fills the rectangle with the pixel alpha << 24 | red << 16 | green << 8 |
  * blue (in memory: blue, green, red, alpha); the old pixels are not read. */

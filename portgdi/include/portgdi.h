@@ -410,6 +410,15 @@ PORTGDI_API HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, U
                                         const void* lpBits);
 PORTGDI_API HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 
+/* Loads a BMP file. Only hInst 0, type IMAGE_BITMAP, cx = cy = 0 (the image's
+ * own size) and fuLoad = LR_LOADFROMFILE | LR_CREATEDIBSECTION are supported;
+ * anything else returns 0. The result is an HBITMAP of a DIB section of the
+ * file's own size and depth (a 2-bit file gives 4 bits, RLE files 8 or 4 bits
+ * per pixel; 16- and 32-bit files keep their bit masks, a 32-bit file its
+ * fourth byte), or 0 when the file cannot be read or is refused. The
+ * variants accepted and refused are listed in docs/bmp.md. */
+PORTGDI_API HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
+
 /* ---- Transfers ------------------------------------------------------------ */
 PORTGDI_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1,
                                DWORD rop);

@@ -9,7 +9,8 @@ using namespace zentil;
 
 extern "C" {
 
-int ZENTIL_CALL pxlDraw32(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h, int opacity) {
+int ZENTIL_CALL pxlDraw32(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
+                          int opacity) {
   const uint32_t op = uint32_t(opacity) & 0xFF;
   const BlendRowFn rowFn = activeKernels().alphaBlend;
   return runTwoSurface(dest, dx, dy, src, sx, sy, w, h, opacity,

@@ -8,7 +8,19 @@
 
 namespace zentil {
 
-#if !defined(ZENTIL_PIXEL_SIMD)
+#if defined(ZENTIL_PIXEL_SIMD)
+// SSE2 is part of x86-64 but not of i686, so the 32-bit build asks too.
+// __builtin_cpu_supports("avx2") also requires the system to save the
+// 256-bit registers.
+const PixelKernels* sse2Kernels() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse2") ? &sse2KernelTable() : nullptr;
+}
+const PixelKernels* avx2Kernels() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? &avx2KernelTable() : nullptr;
+}
+#else
 const PixelKernels* sse2Kernels() { return nullptr; }
 const PixelKernels* avx2Kernels() { return nullptr; }
 #endif

@@ -25,7 +25,8 @@ extern "C" {
 int ZENTIL_CALL pxlHue(HBITMAP surface, int hue, int x, int y, int w, int h) {
   const HueWeights weights = hueWeights(hue);
   const HueRowFn rowFn = activeKernels().hue;
-  return runSingleSurface(surface, x, y, w, h, [weights, rowFn](uint32_t* p, int n) { rowFn(p, n, weights); });
+  return runSingleSurface(surface, x, y, w, h,
+                          [weights, rowFn](uint32_t* p, int n) { rowFn(p, n, weights); });
 }
 
 }  // extern "C"

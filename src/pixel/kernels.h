@@ -45,6 +45,11 @@ const PixelKernels& scalarKernels();
 // The vector sets, or null when this build or this processor lacks them.
 const PixelKernels* sse2Kernels();
 const PixelKernels* avx2Kernels();
+// The vector sets themselves, defined in the files compiled for their
+// instruction sets; only the two functions above may call these, after the
+// processor check.
+const PixelKernels& sse2KernelTable();
+const PixelKernels& avx2KernelTable();
 
 // The set the operations use: the widest the processor runs, or the scalar
 // set when the build forces it (ZENTIL_FORCE_SCALAR) or the environment

@@ -64,8 +64,8 @@ void alphaBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
     const uint32_t d = dst[i];
     const uint32_t a = opacity == 255 ? alphaOf(s) : mul255(alphaOf(s), opacity);
     const uint32_t ia = 255 - a;
-    dst[i] = pack(alphaOf(d), blendChannel(redOf(s), redOf(d), a, ia), blendChannel(greenOf(s), greenOf(d), a, ia),
-                  blendChannel(blueOf(s), blueOf(d), a, ia));
+    dst[i] = pack(alphaOf(d), blendChannel(redOf(s), redOf(d), a, ia),
+                  blendChannel(greenOf(s), greenOf(d), a, ia), blendChannel(blueOf(s), blueOf(d), a, ia));
   }
 }
 
@@ -149,8 +149,9 @@ void changeAlpha(uint32_t* pixels, int n, uint32_t alpha) {
 
 const PixelKernels& scalarKernels() {
   static const PixelKernels kernels = {
-      "scalar",          scalar::alphaBlend, scalar::addBlend, scalar::subtractBlend, scalar::addColor,
-      scalar::subtractColor, scalar::monotone, scalar::hue,    scalar::fill,          scalar::changeAlpha,
+      "scalar",         scalar::alphaBlend,    scalar::addBlend, scalar::subtractBlend,
+      scalar::addColor, scalar::subtractColor, scalar::monotone, scalar::hue,
+      scalar::fill,     scalar::changeAlpha,
   };
   return kernels;
 }

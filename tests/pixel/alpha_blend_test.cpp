@@ -1,4 +1,5 @@
 // pxlDraw32 and the two-surface frame it runs in.
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -21,18 +22,18 @@ TEST(PxlDraw32, WorkedExamples) {
       {argb(128, 50, 100, 200), argb(77, 255, 0, 0), 128, argb(77, 203, 25, 50)},
       {argb(128, 100, 100, 100), argb(0, 100, 100, 100), 255, argb(0, 99, 99, 99)},  // each product truncated
       {argb(128, 255, 255, 255), argb(9, 255, 255, 255), 255, argb(9, 255, 255, 255)},
-      {argb(0, 255, 255, 255), argb(200, 1, 2, 3), 255, argb(200, 1, 2, 3)},    // alpha 0 leaves D
+      {argb(0, 255, 255, 255), argb(200, 1, 2, 3), 255, argb(200, 1, 2, 3)},  // alpha 0 leaves D
       {argb(0, 255, 255, 255), argb(200, 1, 2, 3), 100, argb(200, 1, 2, 3)},
-      {argb(255, 10, 20, 30), argb(66, 1, 2, 3), 255, argb(66, 10, 20, 30)},   // alpha 255 replaces colour
-      {argb(255, 10, 20, 30), argb(66, 1, 2, 3), 511, argb(66, 10, 20, 30)},   // 511 acts as 255
-      {argb(255, 200, 100, 50), argb(1, 0, 0, 0), 300, argb(1, 34, 17, 8)},    // 300 acts as 44
+      {argb(255, 10, 20, 30), argb(66, 1, 2, 3), 255, argb(66, 10, 20, 30)},  // alpha 255 replaces colour
+      {argb(255, 10, 20, 30), argb(66, 1, 2, 3), 511, argb(66, 10, 20, 30)},  // 511 acts as 255
+      {argb(255, 200, 100, 50), argb(1, 0, 0, 0), 300, argb(1, 34, 17, 8)},   // 300 acts as 44
   };
   for (const Case& c : cases) {
     OwnedBitmap s(zt::filledSurface(1, 1, c.src));
     OwnedBitmap d(zt::filledSurface(1, 1, c.dst));
     EXPECT_EQ(pxlDraw32(d, 0, 0, s, 0, 0, 0, 0, c.opacity), 1);
-    EXPECT_EQ(zt::pixelAt(d, 0, 0), c.want) << std::hex << c.src << " over " << c.dst << " at " << std::dec
-                                            << c.opacity;
+    EXPECT_EQ(zt::pixelAt(d, 0, 0), c.want)
+        << std::hex << c.src << " over " << c.dst << " at " << std::dec << c.opacity;
   }
 }
 
@@ -77,7 +78,13 @@ TEST(TwoSurfaceFrame, PlacesAndClipsTheSourceRectangle) {
       {INT_MAX, 0, 0, 0, 0, 0, {"............", "............", "............", "............"}},
       {INT_MIN, INT_MIN, 0, 0, 0, 0, {"............", "............", "............", "............"}},
       // INT_MIN + INT_MAX ends the rectangle at -1: nothing is drawn.
-      {0, 0, INT_MIN, INT_MIN, INT_MAX, INT_MAX, {"............", "............", "............", "............"}},
+      {0,
+       0,
+       INT_MIN,
+       INT_MIN,
+       INT_MAX,
+       INT_MAX,
+       {"............", "............", "............", "............"}},
       {3, 0, INT_MAX, 0, INT_MAX, 0, {"............", "............", "............", "............"}},
       {0, 0, -1, -1, INT_MAX, INT_MAX, {"0123456789..", "0123456789..", "0123456789..", "............"}},
   };
@@ -112,20 +119,29 @@ TEST(TwoSurfaceFrame, PlacesAndClipsTheSourceRectangle) {
 // Blending a surface onto itself with an offset: later pixels read what the
 // same call already wrote, row by row from the top and left to right.
 TEST(TwoSurfaceFrame, SelfOverlapReadsWhatTheCallWrote) {
-  OwnedBitmap s(pxlNew(8, 3));
-  for (int i = 0; i < 24; ++i) zt::pixels(s)[i] = argb(255, 0, 0, uint32_t(i));
+  // Rows long enough for the vector paths.
+  const int w = 40;
+  OwnedBitmap s(pxlNew(w, 3));
+  for (int i = 0; i < 3 * w; ++i) zt::pixels(s)[i] = argb(255, 0, 0, uint32_t(i));
   // Shifted one pixel right: every pixel of row 0 becomes the first one.
-  ASSERT_EQ(pxlDraw32(s, 1, 0, s, 0, 0, 7, 1, 255), 1);
-  for (int x = 0; x < 8; ++x) EXPECT_EQ(zt::pixelAt(s, x, 0), argb(255, 0, 0, 0)) << x;
+  ASSERT_EQ(pxlDraw32(s, 1, 0, s, 0, 0, w - 1, 1, 255), 1);
+  for (int x = 0; x < w; ++x) EXPECT_EQ(zt::pixelAt(s, x, 0), argb(255, 0, 0, 0)) << x;
   // One row down: rows 1 and 2 both become what row 0 now holds.
-  ASSERT_EQ(pxlDraw32(s, 0, 1, s, 0, 0, 8, 2, 255), 1);
-  for (int x = 0; x < 8; ++x) EXPECT_EQ(zt::pixelAt(s, x, 2), argb(255, 0, 0, 0)) << x;
+  ASSERT_EQ(pxlDraw32(s, 0, 1, s, 0, 0, w, 2, 255), 1);
+  for (int x = 0; x < w; ++x) EXPECT_EQ(zt::pixelAt(s, x, 2), argb(255, 0, 0, 0)) << x;
   // Shifted left: each pixel takes its right neighbour as it was.
-  OwnedBitmap t(pxlNew(8, 1));
-  for (int i = 0; i < 8; ++i) zt::pixels(t)[i] = argb(255, 0, 0, uint32_t(i));
-  ASSERT_EQ(pxlDraw32(t, 0, 0, t, 1, 0, 7, 1, 255), 1);
-  for (int x = 0; x < 7; ++x) EXPECT_EQ(zt::pixelAt(t, x, 0), argb(255, 0, 0, uint32_t(x + 1))) << x;
-  EXPECT_EQ(zt::pixelAt(t, 7, 0), argb(255, 0, 0, 7));
+  OwnedBitmap t(pxlNew(w, 1));
+  for (int i = 0; i < w; ++i) zt::pixels(t)[i] = argb(255, 0, 0, uint32_t(i));
+  ASSERT_EQ(pxlDraw32(t, 0, 0, t, 1, 0, w - 1, 1, 255), 1);
+  for (int x = 0; x < w - 1; ++x) EXPECT_EQ(zt::pixelAt(t, x, 0), argb(255, 0, 0, uint32_t(x + 1))) << x;
+  EXPECT_EQ(zt::pixelAt(t, w - 1, 0), argb(255, 0, 0, uint32_t(w - 1)));
+  // Adding a row onto itself shifted right by 3 doubles along the chain.
+  OwnedBitmap u(zt::filledSurface(w, 1, argb(7, 0, 0, 1)));
+  ASSERT_EQ(pxlDrawAddAlpha(u, 3, 0, u, 0, 0, w - 3, 1, 255, 0), 1);
+  for (int x = 0; x < w; ++x) {
+    const uint32_t blue = std::min<uint32_t>(255, uint32_t(x / 3 + 1));
+    EXPECT_EQ(zt::pixelAt(u, x, 0), argb(7, 0, 0, blue)) << x;
+  }
 }
 
 // A map tile: 32 x 32 at dx = -10 changes only destination columns 0 to 21,
@@ -139,7 +155,8 @@ TEST(PxlDraw32, TileAtNegativeDestination) {
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 40; ++x) {
       const bool inside = x <= 21 && y >= 3 && y < 35;
-      EXPECT_EQ(zt::pixelAt(d, x, y), inside ? argb(0x80, 1, uint32_t(y - 3), uint32_t(32 + x + 10)) : 0x80000000u)
+      EXPECT_EQ(zt::pixelAt(d, x, y),
+                inside ? argb(0x80, 1, uint32_t(y - 3), uint32_t(32 + x + 10)) : 0x80000000u)
           << x << "," << y;
     }
 }

@@ -25,18 +25,18 @@ struct RectCase {
 
 TEST(SingleSurfaceFrame, DefaultsAndClipsTheRectangle) {
   const RectCase cases[] = {
-      {0, 0, 0, 0, 0, 0, 12, 6},        // whole surface
-      {10, 5, 0, 0, 10, 5, 12, 6},      // to the right and bottom edges
-      {-5, 0, 10, 1, 0, 0, 5, 1},       // cut at the left
-      {7, 2, 10, 1, 7, 2, 12, 3},       // cut at the right
-      {12, 0, 10, 1, 0, 0, 0, 0},       // wholly right
-      {-20, 0, 10, 1, 0, 0, 0, 0},      // wholly left
-      {0, -3, 2, 4, 0, 0, 2, 1},        // cut at the top
-      {0, 6, 2, 2, 0, 0, 0, 0},         // wholly below
+      {0, 0, 0, 0, 0, 0, 12, 6},    // whole surface
+      {10, 5, 0, 0, 10, 5, 12, 6},  // to the right and bottom edges
+      {-5, 0, 10, 1, 0, 0, 5, 1},   // cut at the left
+      {7, 2, 10, 1, 7, 2, 12, 3},   // cut at the right
+      {12, 0, 10, 1, 0, 0, 0, 0},   // wholly right
+      {-20, 0, 10, 1, 0, 0, 0, 0},  // wholly left
+      {0, -3, 2, 4, 0, 0, 2, 1},    // cut at the top
+      {0, 6, 2, 2, 0, 0, 0, 0},     // wholly below
       {INT_MAX, 0, INT_MAX, 1, 0, 0, 0, 0},
       {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, 0, 0},
       {-1, -1, INT_MAX, INT_MAX, 0, 0, 12, 6},
-      {3, 1, -4, 1, 3, 1, 12, 2},       // negative width defaults to the full width
+      {3, 1, -4, 1, 3, 1, 12, 2},  // negative width defaults to the full width
   };
   for (const RectCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "x=" << c.x << " y=" << c.y << " w=" << c.w << " h=" << c.h);
@@ -47,7 +47,8 @@ TEST(SingleSurfaceFrame, DefaultsAndClipsTheRectangle) {
       EXPECT_EQ(r, 1);
       std::string want;
       for (int y = 0; y < 6; ++y) {
-        for (int x = 0; x < 12; ++x) want += (x >= c.left && x < c.right && y >= c.top && y < c.bottom) ? '#' : '.';
+        for (int x = 0; x < 12; ++x)
+          want += (x >= c.left && x < c.right && y >= c.top && y < c.bottom) ? '#' : '.';
         want += '\n';
       }
       EXPECT_EQ(changedMap(s, 0x11223344), want) << (op == 0 ? "pxlDrawColor" : "pxlChangeAlpha");
@@ -73,7 +74,10 @@ TEST(SingleSurfaceFrame, RefusesWhatIsNotAnAddressable32BitSurface) {
 }
 
 TEST(PxlDrawColor, WritesThePackedValueWithOnlyTheLowBytes) {
-  struct Case { int a, r, g, b; uint32_t want; };
+  struct Case {
+    int a, r, g, b;
+    uint32_t want;
+  };
   const Case cases[] = {
       {128, 16, 32, 48, 0x80102030},  // bytes 48, 32, 16, 128 in memory
       {300, 256, -1, 511, 0x2C00FFFF},

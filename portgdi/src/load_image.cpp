@@ -1,0 +1,87 @@
+// LoadImageA for BMP files: the file is read whole, decoded by the BMP reader
+// and handed out as a DIB section of the file's own depth.
+#include "load_image.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "bitmaps.h"
+
+namespace portgdi {
+
+namespace {
+
+// The largest file read: a file bigger than a 32-bit process can hold is no
+// image the stand-in could give back.
+constexpr size_t kMaxFileBytes = 0x7FFFFFFF;
+
+// The whole file, read in one go: its size is known up front, so the bytes
+// are not copied again as a buffer grows.
+struct FileBytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+};
+
+bool readWholeFile(const char* path, FileBytes* out) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path, "rb"), &std::fclose);
+  if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return false;
+  const long end = std::ftell(f.get());
+  if (end < 0 || uint64_t(end) > kMaxFileBytes || std::fseek(f.get(), 0, SEEK_SET) != 0) return false;
+  // One byte more than the size, to see whether the file grew meanwhile.
+  const size_t capacity = size_t(end) + 1;
+  out->data = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+  out->size = std::fread(out->data.get(), 1, capacity, f.get());
+  return !std::ferror(f.get()) && out->size <= size_t(end);
+}
+
+}  // namespace
+
+HBITMAP loadBmpFromMemory(const uint8_t* data, size_t size, BmpStatus* status) {
+  BmpStatus dummy;
+  if (!status) status = &dummy;
+  BmpImage image;
+  *status = readBmpHeader(data, size, &image);
+  if (*status != BmpStatus::kOk) return nullptr;
+
+  DibFormat format;
+  format.width = image.width;
+  format.height = image.topDown ? -image.height : image.height;
+  format.bitCount = image.bitCount;
+  format.compression = image.compression;
+  format.redMask = image.redMask;
+  format.greenMask = image.greenMask;
+  format.blueMask = image.blueMask;
+  format.colors = image.colors.data();
+  format.colorCount = int(image.colors.size());
+  HBITMAP handle = makeDibSection(format);
+  Bitmap* bm = findBitmap(handle);
+  if (!bm) {
+    *status = BmpStatus::kTooLarge;
+    return nullptr;
+  }
+  RowSink sink;
+  sink.top = bm->row(0);
+  sink.step = bm->topDown ? bm->stride : -ptrdiff_t(bm->stride);
+  *status = decodeBmpPixels(image, data, size, sink);
+  if (*status != BmpStatus::kOk) {
+    ObjectTable::instance().remove(handle);
+    return nullptr;
+  }
+  return handle;
+}
+
+}  // namespace portgdi
+
+using namespace portgdi;
+
+extern "C" HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+  // Only BMP files at their own size, as DIB sections: the stand-in has no
+  // resources, icons, cursors or device-dependent screen format to offer.
+  if (hInst || !name || type != IMAGE_BITMAP || cx != 0 || cy != 0 ||
+      fuLoad != (LR_LOADFROMFILE | LR_CREATEDIBSECTION))
+    return nullptr;
+  FileBytes bytes;
+  if (!readWholeFile(name, &bytes)) return nullptr;
+  std::lock_guard<std::mutex> guard(ObjectTable::lock());
+  return loadBmpFromMemory(bytes.data.get(), bytes.size);
+}

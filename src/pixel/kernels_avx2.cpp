@@ -1,0 +1,72 @@
+// The AVX2 row functions: eight pixels a vector. Compiled with -mavx2; used
+// only when the processor and the system support AVX2 (checked by the
+// dispatch, which is compiled without it).
+#include <immintrin.h>
+
+#include "pixel/kernels.h"
+
+namespace zentil {
+namespace {
+
+struct Avx2 {
+  using T = __m256i;
+  static constexpr bool kByteShuffle = true;
+  static constexpr int kPixels = 8;
+  static T load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const T*>(p)); }
+  static void store(uint32_t* p, T x) { _mm256_storeu_si256(reinterpret_cast<T*>(p), x); }
+  static T loadAligned(const uint32_t* p) { return _mm256_load_si256(reinterpret_cast<const T*>(p)); }
+  static void storeAligned(uint32_t* p, T x) { _mm256_store_si256(reinterpret_cast<T*>(p), x); }
+  static T set32(uint32_t x) { return _mm256_set1_epi32(int(x)); }
+  static T set16(int16_t x) { return _mm256_set1_epi16(x); }
+  static T and_(T a, T b) { return _mm256_and_si256(a, b); }
+  static T andnot(T a, T b) { return _mm256_andnot_si256(a, b); }  // ~a & b
+  static T or_(T a, T b) { return _mm256_or_si256(a, b); }
+  static T xor_(T a, T b) { return _mm256_xor_si256(a, b); }
+  static T add16(T a, T b) { return _mm256_add_epi16(a, b); }
+  static T add32(T a, T b) { return _mm256_add_epi32(a, b); }
+  static T mullo16(T a, T b) { return _mm256_mullo_epi16(a, b); }
+  static T mulhi16(T a, T b) { return _mm256_mulhi_epu16(a, b); }
+  static T madd16(T a, T b) { return _mm256_madd_epi16(a, b); }
+  static T srli16(T a, int n) { return _mm256_srli_epi16(a, n); }
+  static T slli16(T a, int n) { return _mm256_slli_epi16(a, n); }
+  static T srli32(T a, int n) { return _mm256_srli_epi32(a, n); }
+  static T slli32(T a, int n) { return _mm256_slli_epi32(a, n); }
+  static T addsu8(T a, T b) { return _mm256_adds_epu8(a, b); }
+  static T subsu8(T a, T b) { return _mm256_subs_epu8(a, b); }
+  static bool isZero(T a) { return _mm256_testz_si256(a, a) != 0; }
+  // Byte shuffles within each pixel; an index with the top bit set gives 0.
+  // control holds the byte indices for pixel 0; pixel k of each 128-bit
+  // half reads 4 k bytes further on.
+  static T shuffle(T p, uint32_t control) {
+    const int c = int(control);
+    return _mm256_shuffle_epi8(p, _mm256_setr_epi32(c, c + 0x04040404, c + 0x08080808, c + 0x0C0C0C0C, c,
+                                                    c + 0x04040404, c + 0x08080808, c + 0x0C0C0C0C));
+  }
+  // mask ? b : a, by the top bit of each byte of mask.
+  static T select(T a, T b, T mask) { return _mm256_blendv_epi8(a, b, mask); }
+  // Every bit of mask set in a.
+  static bool covers(T a, T mask) { return _mm256_testc_si256(a, mask) != 0; }
+  // Permutation 1: (R', G', B') = (B, R, G), bytes 1, 2, 0 into blue, green,
+  // red; permutation 2: (G, B, R), bytes 2, 0, 1. The alpha byte becomes 0.
+  template <int K>
+  static T permute(T p) {
+    if (K == 0) return p;
+    if (K == 1) return shuffle(p, 0x80000201u);
+    return shuffle(p, 0x80010002u);
+  }
+};
+
+}  // namespace
+}  // namespace zentil
+
+#include "pixel/simd_kernels.h"
+
+namespace zentil {
+
+namespace {
+constexpr PixelKernels kAvx2Kernels = VectorKernels<Avx2>::table("avx2");
+}
+
+const PixelKernels& avx2KernelTable() { return kAvx2Kernels; }
+
+}  // namespace zentil

@@ -1,0 +1,71 @@
+// Filling surfaces from BMP files: the platform loads the file into a
+// temporary DIB section of the file's own depth, which is copied through two
+// memory device contexts and deleted before the call returns.
+#include <zentil.h>
+
+#include "frame/bitmap_info.h"
+#include "surface/surface.h"
+
+namespace zentil {
+
+namespace {
+
+HBITMAP loadImageFile(const char* path) {
+  if (!path) return nullptr;
+  return static_cast<HBITMAP>(
+      LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+}
+
+// An image of fewer than 32 bits per pixel has no alpha of its own, so the
+// surface that received it becomes opaque.
+void makeOpaqueUnlessAlpha(HBITMAP surface, const BITMAP& image) {
+  if (image.bmBitsPixel < 32) pxlChangeAlpha(surface, 255, 0, 0, 0, 0);
+}
+
+}  // namespace
+
+}  // namespace zentil
+
+using namespace zentil;
+
+extern "C" {
+
+HBITMAP ZENTIL_CALL pxlLoad(const char* path, int sx, int sy, int w, int h) {
+  HBITMAP image = loadImageFile(path);
+  if (!image) return nullptr;
+  // The sizes default to the whole image, not to what lies right of sx or
+  // below sy.
+  const BITMAP bm = describeBitmap(image);
+  if (w <= 0) w = bm.bmWidth;
+  if (h <= 0) h = bm.bmHeight;
+  HBITMAP surface = makeSurface(w, h);
+  const bool copied = surface && twoContextCopy(surface, image, sx, sy, w, h);
+  DeleteObject(image);
+  if (!surface) return nullptr;
+  if (!copied) {
+    // A surface that holds none of the file is no loaded image.
+    DeleteObject(surface);
+    return nullptr;
+  }
+  makeOpaqueUnlessAlpha(surface, bm);
+  return surface;
+}
+
+int ZENTIL_CALL pxlReload(HBITMAP surface, const char* path, int sx, int sy, int w, int h) {
+  // A target that cannot be described is no bitmap: it could receive
+  // nothing, and a 1 would report a copy that never happened.
+  if (describeBitmap(surface).bmBitsPixel == 0) return 0;
+  HBITMAP image = loadImageFile(path);
+  if (!image) return 0;
+  // The sizes default to the image's, never to the target's.
+  const BITMAP bm = describeBitmap(image);
+  if (w <= 0) w = bm.bmWidth;
+  if (h <= 0) h = bm.bmHeight;
+  const bool copied = twoContextCopy(surface, image, sx, sy, w, h);
+  DeleteObject(image);
+  // The whole target becomes opaque, also when no copy was made.
+  makeOpaqueUnlessAlpha(surface, bm);
+  return copied ? 1 : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,308 @@
+// The vector row functions against the scalar reference: exhaustively over
+// the inputs of each pixel function where that is feasible, and on seeded
+// random rows of every length otherwise.
+#include "pixel/kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frame/library_state.h"
+#include "test_support.h"
+
+namespace zentil {
+namespace {
+
+std::vector<const PixelKernels*> vectorSets() {
+  std::vector<const PixelKernels*> sets;
+  if (const PixelKernels* k = sse2Kernels()) sets.push_back(k);
+  if (const PixelKernels* k = avx2Kernels()) sets.push_back(k);
+  return sets;
+}
+
+#define FOR_EACH_VECTOR_SET(k)                                                     \
+  const std::vector<const PixelKernels*> sets = vectorSets();                      \
+  if (sets.empty()) GTEST_SKIP() << "this build or processor has no vector paths"; \
+  for (const PixelKernels* k : sets)
+
+// Index of the first pixel where two rows differ, or -1.
+int firstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return int(i);
+  return -1;
+}
+
+// Runs a two-surface row function of the reference and of a vector set on
+// copies of dst and compares the rows.
+::testing::AssertionResult sameTwoSurface(BlendRowFn reference, BlendRowFn vector,
+                                          const std::vector<uint32_t>& src, const std::vector<uint32_t>& dst,
+                                          uint32_t opacity) {
+  std::vector<uint32_t> want = dst, got = dst;
+  reference(want.data(), src.data(), int(src.size()), opacity);
+  vector(got.data(), src.data(), int(src.size()), opacity);
+  const int i = firstDifference(want, got);
+  if (i < 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << std::hex << "src " << src[i] << " dst " << dst[i] << " opacity " << std::dec << opacity
+         << ": want " << std::hex << want[i] << " got " << got[i];
+}
+
+::testing::AssertionResult sameSingleSurface(const std::vector<uint32_t>& pixels,
+                                             void (*reference)(uint32_t*, int),
+                                             void (*vector)(uint32_t*, int)) {
+  std::vector<uint32_t> want = pixels, got = pixels;
+  reference(want.data(), int(want.size()));
+  vector(got.data(), int(got.size()));
+  const int i = firstDifference(want, got);
+  if (i < 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << std::hex << "pixel " << pixels[i] << ": want " << want[i] << " got " << got[i];
+}
+
+TEST(ExactIntegerForms, DivideBy255And3) {
+  // floor(x / 255) = ((x + 1) * 257) >> 16 for every x up to 255 * 255.
+  for (uint32_t x = 0; x <= 255 * 255; ++x) ASSERT_EQ(((x + 1) * 257) >> 16, x / 255) << x;
+  // floor(x * y / 255) = (x * (257 y + 1)) >> 16 for every byte x and every
+  // y up to 254 (257 * 255 + 1 does not fit 16 bits; a factor of 255 is
+  // handled apart).
+  for (uint32_t x = 0; x < 256; ++x)
+    for (uint32_t y = 0; y < 255; ++y) ASSERT_EQ((x * (257 * y + 1)) >> 16, x * y / 255) << x << " " << y;
+  // floor(x * a / 255) = ((257 x * (256 a + 1)) >> 16) >> 8 for all bytes.
+  for (uint32_t x = 0; x < 256; ++x)
+    for (uint32_t a = 0; a < 256; ++a)
+      ASSERT_EQ((((257 * x) * (256 * a + 1)) >> 16) >> 8, x * a / 255) << x << " " << a;
+  // floor(k / 3) = (k * 21846) >> 16 for every k up to 765.
+  for (uint32_t k = 0; k <= 765; ++k) ASSERT_EQ((k * 21846) >> 16, k / 3) << k;
+  // And so every entry of the tables the scalar paths read.
+  for (uint32_t i = 0; i < 256; ++i)
+    for (uint32_t j = 0; j < 256; ++j) ASSERT_EQ(Mul255Table[i * 256 + j], ((i * j + 1) * 257) >> 16);
+  for (uint32_t c = 0; c < 256; ++c)
+    for (uint32_t w = 0; w <= 64; ++w) ASSERT_EQ(Mul64Table[c * 65 + w], (c * w) >> 6);
+  for (uint32_t k = 0; k <= 765; ++k) ASSERT_EQ(Div3Table[k], (k * 21846) >> 16);
+}
+
+// Every (source channel, destination channel, alpha) triple at full
+// opacity: row S, a holds a source of alpha a, red S, and a destination whose
+// red runs through 0..255; the other channels and alphas vary too.
+TEST(AlphaBlendKernels, EveryChannelTripleAtFullOpacity) {
+  FOR_EACH_VECTOR_SET(k) {
+    SCOPED_TRACE(k->name);
+    std::vector<uint32_t> src(256), dst(256);
+    for (uint32_t a = 0; a < 256; ++a)
+      for (uint32_t s = 0; s < 256; ++s) {
+        for (uint32_t j = 0; j < 256; ++j) {
+          src[j] = a << 24 | s << 16 | (255 - s) << 8 | ((s ^ j) & 0xFF);
+          dst[j] = ((j * 13) & 0xFF) << 24 | j << 16 | (255 - j) << 8 | ((j + s) & 0xFF);
+        }
+        ASSERT_TRUE(sameTwoSurface(scalar::alphaBlend, k->alphaBlend, src, dst, 255));
+      }
+  }
+}
+
+// Every (alpha, opacity) pair, with colours that vary along the row; then
+// every (source channel, destination channel) pair at each opacity.
+TEST(AlphaBlendKernels, EveryAlphaAndOpacity) {
+  FOR_EACH_VECTOR_SET(k) {
+    SCOPED_TRACE(k->name);
+    std::vector<uint32_t> src(256), dst(256);
+    for (uint32_t opacity = 1; opacity < 256; ++opacity) {
+      for (uint32_t a = 0; a < 256; ++a) {
+        src[a] = a << 24 | ((a * 7) & 0xFF) << 16 | (255 - a) << 8 | ((a * 31 + opacity) & 0xFF);
+        dst[a] = (255 - a) << 24 | ((a * 3) & 0xFF) << 16 | a << 8 | (opacity ^ a);
+      }
+      ASSERT_TRUE(sameTwoSurface(scalar::alphaBlend, k->alphaBlend, src, dst, opacity));
+      for (uint32_t s = 0; s < 256; s += 5) {
+        for (uint32_t j = 0; j < 256; ++j) {
+          src[j] = ((j * 11) & 0xFF) << 24 | s << 16 | j << 8 | s;
+          dst[j] = j << 24 | j << 16 | s << 8 | (255 - j);
+        }
+        ASSERT_TRUE(sameTwoSurface(scalar::alphaBlend, k->alphaBlend, src, dst, opacity));
+      }
+    }
+  }
+}
+
+// Every (source channel, destination channel, opacity) triple, adding and
+// subtracting.
+TEST(AddBlendKernels, EveryChannelTriple) {
+  FOR_EACH_VECTOR_SET(k) {
+    SCOPED_TRACE(k->name);
+    std::vector<uint32_t> src(256), dst(256);
+    for (uint32_t opacity = 1; opacity < 256; ++opacity)
+      for (uint32_t s = 0; s < 256; ++s) {
+        for (uint32_t j = 0; j < 256; ++j) {
+          src[j] = j << 24 | s << 16 | (255 - s) << 8 | ((s * 3 + j) & 0xFF);
+          dst[j] = (255 - j) << 24 | j << 16 | j << 8 | (255 - j);
+        }
+        ASSERT_TRUE(sameTwoSurface(scalar::addBlend, k->addBlend, src, dst, opacity));
+        ASSERT_TRUE(sameTwoSurface(scalar::subtractBlend, k->subtractBlend, src, dst, opacity));
+      }
+  }
+}
+
+// Every (channel, amount) pair, adding and subtracting.
+TEST(ColorOffsetKernels, EveryChannelAndAmount) {
+  FOR_EACH_VECTOR_SET(k) {
+    SCOPED_TRACE(k->name);
+    std::vector<uint32_t> row(256);
+    for (uint32_t j = 0; j < 256; ++j)
+      row[j] = ((j * 29) & 0xFF) << 24 | j << 16 | (255 - j) << 8 | ((j * 7) & 0xFF);
+    for (uint32_t amount = 0; amount < 256; ++amount) {
+      const uint32_t color = amount << 16 | (255 - amount) << 8 | (amount ^ 0x5A);
+      std::vector<uint32_t> want = row, got = row;
+      scalar::addColor(want.data(), 256, color);
+      k->addColor(got.data(), 256, color);
+      ASSERT_EQ(firstDifference(want, got), -1) << "adding " << amount;
+      want = row, got = row;
+      scalar::subtractColor(want.data(), 256, color);
+      k->subtractColor(got.data(), 256, color);
+      ASSERT_EQ(firstDifference(want, got), -1) << "subtracting " << amount;
+    }
+  }
+}
+
+// Every colour, so every sum of the grey.
+TEST(MonotoneKernels, EveryColour) {
+  FOR_EACH_VECTOR_SET(k) {
+    SCOPED_TRACE(k->name);
+    std::vector<uint32_t> row(65536);
+    for (uint32_t red = 0; red < 256; ++red) {
+      for (uint32_t i = 0; i < 65536; ++i) row[i] = ((i * 37 + red) & 0xFF) << 24 | red << 16 | i;
+      ASSERT_TRUE(sameSingleSurface(row, scalar::monotone, k->monotone));
+    }
+  }
+}
+
+// Every hue amount, so every weight, against every value of each channel.
+TEST(HueKernels, EveryWeightAndChannel) {
+  FOR_EACH_VECTOR_SET(k) {
+    SCOPED_TRACE(k->name);
+    std::vector<uint32_t> row(65536);
+    for (uint32_t i = 0; i < 65536; ++i)
+      row[i] = ((i * 131) & 0xFF) << 24 | (i & 0xFF) << 16 | (i >> 8) << 8 | ((i * 29 + 3) & 0xFF);
+    for (int h = 0; h <= 192; ++h) {
+      const HueWeights w = h <= 64    ? HueWeights{1, h, 64 - h}
+                           : h <= 128 ? HueWeights{2, h - 64, 128 - h}
+                                      : HueWeights{3, h - 128, 192 - h};
+      std::vector<uint32_t> want = row, got = row;
+      scalar::hue(want.data(), 65536, w);
+      k->hue(got.data(), 65536, w);
+      const int i = firstDifference(want, got);
+      ASSERT_EQ(i, -1) << "hue " << h << " pixel " << std::hex << row[size_t(i < 0 ? 0 : i)];
+    }
+  }
+}
+
+// Rows of every length from 0 to 40 at every offset within a vector, with
+// bytes biased to 0 and 255: the ends of rows and the guard pixels around
+// them. Each case is replayable from its seed.
+TEST(AllKernels, RandomRowsOfEveryLength) {
+  FOR_EACH_VECTOR_SET(k) {
+    SCOPED_TRACE(k->name);
+    for (uint64_t seed = 1; seed <= 600; ++seed) {
+      zt::Rng rng(seed);
+      const int n = int(seed % 41), offset = rng.range(0, 7);
+      const uint32_t opacity = rng.next() % 4 == 0 ? 255 : uint32_t(rng.range(1, 255));
+      const uint32_t value = rng.biasedPixel();
+      std::vector<uint32_t> src(size_t(n + 16)), dst(size_t(n + 16));
+      for (auto& p : src) p = rng.biasedPixel();
+      for (auto& p : dst) p = rng.biasedPixel();
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " n " << n);
+      auto twoSurface = [&](BlendRowFn ref, BlendRowFn vec) {
+        std::vector<uint32_t> want = dst, got = dst;
+        ref(want.data() + offset, src.data() + offset, n, opacity);
+        vec(got.data() + offset, src.data() + offset, n, opacity);
+        return firstDifference(want, got);
+      };
+      EXPECT_EQ(twoSurface(scalar::alphaBlend, k->alphaBlend), -1);
+      EXPECT_EQ(twoSurface(scalar::addBlend, k->addBlend), -1);
+      EXPECT_EQ(twoSurface(scalar::subtractBlend, k->subtractBlend), -1);
+      auto singleSurface = [&](auto ref, auto vec, auto... args) {
+        std::vector<uint32_t> want = dst, got = dst;
+        ref(want.data() + offset, n, args...);
+        vec(got.data() + offset, n, args...);
+        return firstDifference(want, got);
+      };
+      const int h = rng.range(0, 192);
+      const HueWeights w = h <= 64    ? HueWeights{1, h, 64 - h}
+                           : h <= 128 ? HueWeights{2, h - 64, 128 - h}
+                                      : HueWeights{3, h - 128, 192 - h};
+      EXPECT_EQ(singleSurface(scalar::addColor, k->addColor, value & 0xFFFFFF), -1);
+      EXPECT_EQ(singleSurface(scalar::subtractColor, k->subtractColor, value & 0xFFFFFF), -1);
+      EXPECT_EQ(singleSurface(scalar::monotone, k->monotone), -1);
+      EXPECT_EQ(singleSurface(scalar::hue, k->hue, w), -1);
+      EXPECT_EQ(singleSurface(scalar::fill, k->fill, value), -1);
+      EXPECT_EQ(singleSurface(scalar::changeAlpha, k->changeAlpha, value & 0xFF000000u), -1);
+    }
+  }
+}
+
+// Sprite-like rows: runs of transparent and opaque pixels of random lengths
+// with now and then a partly transparent one, so that whole vectors of alpha
+// 0 or 255 and vectors that mix them all occur.
+TEST(AlphaBlendKernels, SpriteRows) {
+  FOR_EACH_VECTOR_SET(k) {
+    SCOPED_TRACE(k->name);
+    for (uint64_t seed = 1; seed <= 2000; ++seed) {
+      zt::Rng rng(seed);
+      const int n = rng.range(1, 80);
+      std::vector<uint32_t> src(static_cast<size_t>(n)), dst(static_cast<size_t>(n));
+      uint32_t alpha = 0;
+      for (int i = 0; i < n; ++i) {
+        if (rng.next() % 12 == 0) alpha = rng.next() % 2 ? 255 : 0;
+        const uint32_t a = rng.next() % 16 == 0 ? rng.biasedByte() : alpha;
+        src[size_t(i)] = a << 24 | (rng.biasedPixel() & 0xFFFFFF);
+        dst[size_t(i)] = rng.biasedPixel();
+      }
+      const uint32_t opacity = seed % 4 == 0 ? uint32_t(rng.range(1, 254)) : 255;
+      ASSERT_TRUE(sameTwoSurface(scalar::alphaBlend, k->alphaBlend, src, dst, opacity)) << "seed " << seed;
+    }
+  }
+}
+
+// A destination span that starts before its source span in the same row (the
+// overlap the frame leaves to the vector paths) gives the scalar result.
+TEST(AllKernels, DestinationBeforeOverlappingSource) {
+  FOR_EACH_VECTOR_SET(k) {
+    SCOPED_TRACE(k->name);
+    for (uint64_t seed = 1; seed <= 300; ++seed) {
+      zt::Rng rng(seed);
+      const int n = rng.range(1, 60), shift = rng.range(1, 20);
+      const uint32_t opacity = seed % 3 == 0 ? 255 : uint32_t(rng.range(1, 255));
+      std::vector<uint32_t> row(size_t(n + shift));
+      for (auto& p : row) p = rng.biasedPixel();
+      const std::pair<BlendRowFn, BlendRowFn> pairs[] = {{scalar::alphaBlend, k->alphaBlend},
+                                                         {scalar::addBlend, k->addBlend},
+                                                         {scalar::subtractBlend, k->subtractBlend}};
+      for (const auto& fns : pairs) {
+        std::vector<uint32_t> want = row, got = row;
+        fns.first(want.data(), want.data() + shift, n, opacity);
+        fns.second(got.data(), got.data() + shift, n, opacity);
+        EXPECT_EQ(firstDifference(want, got), -1) << "seed " << seed;
+      }
+    }
+  }
+}
+
+TEST(Dispatch, ActiveSetIsOneOfTheSets) {
+  const PixelKernels& active = activeKernels();
+  const PixelKernels* sse2 = sse2Kernels();
+  const PixelKernels* avx2 = avx2Kernels();
+  EXPECT_TRUE(&active == &scalarKernels() || &active == sse2 || &active == avx2);
+#if defined(ZENTIL_FORCE_SCALAR)
+  EXPECT_EQ(&active, &scalarKernels());
+#endif
+  const char* env = std::getenv("ZENTIL_SCALAR");
+  if (env && std::string(env) == "1") {
+    EXPECT_STREQ(active.name, "scalar");
+  } else if (avx2) {
+    EXPECT_STREQ(active.name, "avx2");
+  }
+}
+
+}  // namespace
+}  // namespace zentil
