@@ -136,6 +136,28 @@ void BM_MapLowerLayerContextsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_MapLowerLayerContextsOnly)->Unit(benchmark::kMicrosecond);
 
+// The floor for the lower layer: the same tiles copied row by row with
+// memcpy, no device contexts and no clipping.
+void BM_TileCopyFloor(benchmark::State& state) {
+  Scene& s = scene();
+  auto* back = static_cast<uint32_t*>(pxlGetBits(s.back));
+  const auto* sheet = static_cast<const uint32_t*>(pxlGetBits(s.lower));
+  for (auto _ : state) {
+    for (int r = kScrollY / kTile; r * kTile - kScrollY < kFrameH; ++r)
+      for (int c = kScrollX / kTile; c * kTile - kScrollX < kFrameW; ++c) {
+        const uint8_t tile = s.cells[size_t(r * kMapCells + c) * 4];
+        const int x = c * kTile - kScrollX, y = r * kTile - kScrollY;
+        const int x0 = std::max(x, 0), x1 = std::min(x + kTile, kFrameW);
+        for (int ty = std::max(y, 0); ty < std::min(y + kTile, kFrameH); ++ty)
+          std::memcpy(back + size_t(ty) * kFrameW + x0,
+                      sheet + size_t((tile >> 4) * kTile + ty - y) * 512 + (tile & 15) * kTile + (x0 - x),
+                      size_t(x1 - x0) * 4);
+      }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_TileCopyFloor)->Unit(benchmark::kMicrosecond);
+
 void BM_MapHitOverlayOnly(benchmark::State& state) {
   Scene& s = scene();
   s.loadMap();
