@@ -27,7 +27,9 @@ struct Size {
   const char* name;
   int width, height;
 };
-constexpr Size kSizes[] = {{"frame", 1920, 1080}, {"tile", 32, 32}};
+// "sprite" is a 32 x 32 tile whose alpha comes in runs, mostly 0 or 255, as
+// in the tile sheets that the map draws with pxlDraw32.
+constexpr Size kSizes[] = {{"frame", 1920, 1080}, {"tile", 32, 32}, {"sprite", 32, 32}};
 
 // A source and a destination surface of random bytes, shared by every
 // measurement of one size, so every implementation sees the same data.
@@ -39,7 +41,7 @@ struct Scene {
 };
 
 Scene& scene(const Size& size) {
-  static Scene scenes[2];
+  static Scene scenes[3];
   Scene& s = scenes[&size - kSizes];
   if (!s.src) {
     s.width = size.width, s.height = size.height;
@@ -49,6 +51,14 @@ Scene& scene(const Size& size) {
     s.dstBits = static_cast<uint32_t*>(pxlGetBits(s.dst));
     std::mt19937 rng(42);
     for (int i = 0; i < size.width * size.height; ++i) s.srcBits[i] = rng(), s.dstBits[i] = rng();
+    if (std::string(size.name) == "sprite") {
+      uint32_t alpha = 0;
+      for (int i = 0; i < size.width * size.height; ++i) {
+        if (rng() % 10 == 0) alpha = rng() % 5 < 2 ? 0 : 255;
+        const uint32_t a = rng() % 10 == 0 ? rng() & 0xFF : alpha;
+        s.srcBits[i] = (s.srcBits[i] & 0xFFFFFF) | a << 24;
+      }
+    }
   }
   return s;
 }
@@ -175,6 +185,15 @@ void benchLimit(benchmark::State& state, int what, const Size* size) {
 int registerAll() {
   for (const Size& size : kSizes) {
     const std::string suffix = std::string("/") + size.name;
+    if (std::string(size.name) == "sprite") {
+      for (int set = 0; set < 3; ++set)
+        benchmark::RegisterBenchmark((std::string("pxlDraw32/") + kSetNames[set] + suffix).c_str(), benchOurs,
+                                     kDraw32, set, &size);
+      benchmark::RegisterBenchmark(("SDL2_blend" + suffix).c_str(), benchSdl, 0, &size);
+      benchmark::RegisterBenchmark(("pixman_over" + suffix).c_str(), benchPixman, 0, &size);
+      benchmark::RegisterBenchmark(("limit_stream" + suffix).c_str(), benchLimit, 0, &size);
+      continue;
+    }
     for (int op = kDraw32; op <= kFill; ++op)
       for (int set = 0; set < 3; ++set)
         benchmark::RegisterBenchmark((std::string(kOpNames[op]) + "/" + kSetNames[set] + suffix).c_str(),

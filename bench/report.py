@@ -13,7 +13,10 @@ PEERS = {"pxlDraw32": ["SDL2_blend", "pixman_over"], "pxlDrawAddAlpha": ["SDL2_a
 
 
 def run(argv):
-    out = subprocess.run(argv + ["--benchmark_format=json", "--benchmark_repetitions=3",
+    # Repetitions run in random order, so that a change in the machine's load
+    # during the run spreads over every measurement instead of biasing one.
+    out = subprocess.run(argv + ["--benchmark_format=json", "--benchmark_repetitions=5",
+                                 "--benchmark_enable_random_interleaving=true",
                                  "--benchmark_report_aggregates_only=true"],
                          check=True, capture_output=True, text=True).stdout
     rates = {}
@@ -26,14 +29,17 @@ def run(argv):
 def main():
     rates = run(sys.argv[1:])
     goals = []
-    for size in ["frame", "tile"]:
+    titles = {"frame": "1920 x 1080", "tile": "32 x 32", "sprite": "32 x 32, alpha mostly 0 or 255 in runs"}
+    for size in ["frame", "tile", "sprite"]:
         r = lambda name: rates.get(f"{name}/{size}")
         limit = r("limit_stream")
-        print(f"\n{size} ({'1920 x 1080' if size == 'frame' else '32 x 32'}), megapixels per second (median of 3)\n")
+        print(f"\n{size} ({titles[size]}), megapixels per second (median of 5)\n")
         print("| operation | scalar | SSE2 | AVX2 | AVX2 / scalar | peers (Mpx/s) | AVX2 / peer | AVX2 / stream limit |")
         print("|---|---|---|---|---|---|---|---|")
         for op in OPS:
             sc, s2, a2 = r(f"{op}/scalar"), r(f"{op}/sse2"), r(f"{op}/avx2")
+            if not sc:
+                continue
             best = a2 or s2 or sc
             peers = PEERS.get(op, [])
             peerText = ", ".join(f"{p} {r(p):.0f}" for p in peers if r(p))
@@ -42,7 +48,8 @@ def main():
             print(f"| {op} | {fmt(sc)} | {fmt(s2)} | {fmt(a2)} | {best / sc:.1f}x | {peerText} | {ratioText} |"
                   f" {best / limit:.2f} |")
         print(f"| limit: stream (read src + dst, write dst) | | | {limit:.0f} | | | | 1.00 |")
-        print(f"| limit: memcpy | | | {r('limit_memcpy'):.0f} | | | | {r('limit_memcpy') / limit:.2f} |")
+        if r("limit_memcpy"):
+            print(f"| limit: memcpy | | | {r('limit_memcpy'):.0f} | | | | {r('limit_memcpy') / limit:.2f} |")
         if size == "frame":
             d = r("pxlDraw32/avx2")
             goals += [

@@ -112,7 +112,12 @@ ZENTIL_API int ZENTIL_CALL pxlReload(HBITMAP surface, const char* path, int sx, 
  * by row from the top, left to right. Any int coordinates and sizes are
  * accepted: the rectangle's right and bottom edges x + w and y + h are formed
  * without overflow, so x = INT_MIN with w = INT_MAX ends at column -1 and
- * clips to nothing, and x = -1 with w = INT_MAX covers every column. */
+ * clips to nothing, and x = -1 with w = INT_MAX covers every column.
+ *
+ * The operations use SSE2 or AVX2 where the processor has them and give
+ * exactly the same bytes as their one-pixel-at-a-time forms. The environment
+ * variable ZENTIL_SCALAR=1, read at the first pixel operation, makes them use
+ * the one-pixel-at-a-time forms (for checking and measuring). */
 
 /* Fills the rectangle with the pixel alpha << 24 | red << 16 | green << 8 |
  * blue (in memory: blue, green, red, alpha); the old pixels are not read. */
@@ -279,6 +284,65 @@ ZENTIL_API int ZENTIL_CALL tmlDrawPriorityMap(HBITMAP dest, HBITMAP upperTiles, 
  * changed), otherwise 1. */
 ZENTIL_API int ZENTIL_CALL tmlDrawHitJudge(HBITMAP dest, int scrollX, int scrollY, int destX, int destY, int r,
                                            int g, int b);
+
+/* ======================================================================== */
+/* Text                                                                     */
+/* ======================================================================== */
+
+/* The library keeps one font description for the whole process, a LOGFONTA.
+ * At load it names "ＭＳ ゴシック" (the 13 Shift-JIS bytes
+ * 82 6C 82 72 20 83 53 83 56 83 62 83 4E), weight 700 (bold),
+ * SHIFTJIS_CHARSET, ANTIALIASED_QUALITY and FF_MODERN | FIXED_PITCH, all
+ * else 0. The drawing calls take the height, position and colour on every
+ * call; everything else comes from this description. Text is multibyte text
+ * in the font's character set: for SHIFTJIS_CHARSET code page 932, for
+ * ANSI_CHARSET and DEFAULT_CHARSET the system's ANSI code page (932 on the
+ * portable stand-in). */
+
+/* Replaces the whole font description: every field is cleared, then the face
+ * name, weight (all 32 bits) and the low 8 bits of charSet, pitchAndFamily,
+ * quality, italic, underline and strikeOut are stored (note the order: pitch
+ * and family before quality, the three style flags last). The height is left
+ * 0 until the next drawing call sets it.
+ * faceName: zero-terminated multibyte text in the system's ANSI code page,
+ * copied up to 32 bytes (LF_FACESIZE); a double-byte character that would
+ * not fit whole is dropped, its place holding a zero. A name of 32 bytes or
+ * more may fill the field with no terminating zero; nothing after the 32
+ * bytes is used. A null faceName is taken as an empty name (the platform
+ * then picks its default face). The name is not kept. No result; every
+ * argument is accepted. */
+ZENTIL_API void ZENTIL_CALL pxlSetFont(const char* faceName, int weight, int charSet, int pitchAndFamily,
+                                       int quality, int italic, int underline, int strikeOut);
+
+/* Draws one line of text onto the bitmap surface (any depth the platform can
+ * select into a memory device context), with (x, y) the top-left corner of
+ * the text, in the colour of the low 8 bits of red, green and blue, over an
+ * untouched background. fontHeight is stored into the font description's
+ * height and keeps the meaning LOGFONTA gives it: negative, the character
+ * (em) height in pixels; positive, the cell height (ascent plus descent);
+ * 0, the platform's default size. It stays set after the call.
+ * text: zero-terminated multibyte text, drawn with its length in bytes (a
+ * double-byte character counts two); a null or empty text draws nothing.
+ * Pixels are clipped to the surface.
+ * The alpha byte of covered pixels is the platform's: the Windows services
+ * leave it as they please (usually 0); the portable stand-in composites the
+ * glyph coverage over each pixel with the straight-alpha "over" rule
+ * (coverage c, pixel alpha A: new alpha c + A * (1 - c)), so text drawn on a
+ * clear (all 0) surface is opaque where the glyphs are solid and can then be
+ * blended with pxlDraw32.
+ * Result: 0 when surface is 0 (the font description is not touched) or no
+ * memory device context can be made; 1 otherwise, whether or not any text
+ * appeared. The surface is not left selected anywhere. */
+ZENTIL_API int ZENTIL_CALL pxlDrawFont(HBITMAP surface, const char* text, int fontHeight, int x, int y,
+                                       int red, int green, int blue);
+
+/* Draws one line of text onto the caller's device context dc, as pxlDrawFont
+ * does, at (x, y) interpreted by dc's own text alignment. dc keeps belonging
+ * to the caller and keeps its font, but is left with background mode
+ * TRANSPARENT and the text colour of this call. Result: 0 when dc is 0 (the
+ * font description is not touched); 1 otherwise. */
+ZENTIL_API int ZENTIL_CALL pxlDrawFontDC(HDC dc, const char* text, int fontHeight, int x, int y, int red,
+                                         int green, int blue);
 
 #ifdef __cplusplus
 }

@@ -235,6 +235,29 @@ typedef struct tagLOGFONTA {
   CHAR lfFaceName[LF_FACESIZE];
 } LOGFONTA;
 
+typedef struct tagTEXTMETRICA {
+  LONG tmHeight;
+  LONG tmAscent;
+  LONG tmDescent;
+  LONG tmInternalLeading;
+  LONG tmExternalLeading;
+  LONG tmAveCharWidth;
+  LONG tmMaxCharWidth;
+  LONG tmWeight;
+  LONG tmOverhang;
+  LONG tmDigitizedAspectX;
+  LONG tmDigitizedAspectY;
+  BYTE tmFirstChar;
+  BYTE tmLastChar;
+  BYTE tmDefaultChar;
+  BYTE tmBreakChar;
+  BYTE tmItalic;
+  BYTE tmUnderlined;
+  BYTE tmStruckOut;
+  BYTE tmPitchAndFamily;
+  BYTE tmCharSet;
+} TEXTMETRICA;
+
 typedef struct _BLENDFUNCTION {
   BYTE BlendOp;
   BYTE BlendFlags;
@@ -288,6 +311,9 @@ typedef struct _BLENDFUNCTION {
 #define TA_BOTTOM 8
 #define TA_BASELINE 24
 #define TA_RTLREADING 256
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
 
 #define AC_SRC_OVER 0x00
 #define AC_SRC_ALPHA 0x01
@@ -422,6 +448,83 @@ PORTGDI_API HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, in
 /* ---- Transfers ------------------------------------------------------------ */
 PORTGDI_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1,
                                DWORD rop);
+
+/* ---- Fonts and text ------------------------------------------------------ */
+/* Makes a font from a LOGFONTA; the description is copied, and the installed
+ * face is chosen when the font is first drawn with. Result: a font handle
+ * (a GDI object: it counts in GetGuiResources, and DeleteObject refuses it
+ * while it is selected into a DC), or 0 for a null pointer.
+ *
+ * How a description is realised:
+ *  - Face: lfFaceName (at most its 32 bytes, decoded from lfCharSet's code
+ *    page) is matched with fontconfig, together with lfWeight, lfItalic,
+ *    FIXED_PITCH in lfPitchAndFamily and the character set's language (so a
+ *    SHIFTJIS_CHARSET font whose face is missing still finds a Japanese
+ *    font). The common Windows Japanese faces ("ＭＳ ゴシック", "MS Gothic",
+ *    "ＭＳ Ｐゴシック", "MS UI Gothic", "ＭＳ 明朝", "Meiryo", ...) are taken
+ *    as the installed Japanese gothic or mincho faces (IPAGothic and the like).
+ *    Characters the face lacks are drawn from an installed face that has
+ *    them, at the same size and style (as Windows links fonts).
+ *  - Faces, sizes and glyph images are cached inside the stand-in, keyed by
+ *    the fields that determine them, so a font made and deleted for every
+ *    line costs little after its first use.
+ *  - Size: lfHeight < 0 is the em size in pixels, lfHeight > 0 the cell
+ *    height (ascent + descent), 0 a cell height of 16. A non-zero lfWidth
+ *    scales the glyphs across so that the average character width is
+ *    |lfWidth|. Em sizes above 2048 pixels are not drawn (TextOutA and
+ *    GetTextExtentPoint32A fail).
+ *  - A weight of 600 or more on a face lighter than that is emboldened; an
+ *    italic request on an upright face is slanted; lfEscapement and
+ *    lfOrientation are not used (text runs left to right).
+ *  - Every lfQuality but NONANTIALIASED_QUALITY draws grey-scale
+ *    antialiased glyphs; NONANTIALIASED_QUALITY draws them solid.
+ *  - Text bytes are read in the character set's code page: SHIFTJIS_CHARSET
+ *    as 932; ANSI_CHARSET, DEFAULT_CHARSET, OEM_CHARSET and MAC_CHARSET as
+ *    the system ANSI code page, which the stand-in takes to be 932;
+ *    HANGUL 949, JOHAB 1361, GB2312 936, CHINESEBIG5 950, GREEK 1253,
+ *    TURKISH 1254, HEBREW 1255, ARABIC 1256, BALTIC 1257, RUSSIAN 1251,
+ *    THAI 874, EASTEUROPE 1250, VIETNAMESE 1258; SYMBOL_CHARSET bytes are
+ *    taken as the code points U+0000-U+00FF (or the symbol area U+F0xx).
+ *    A byte sequence that is not a character of the code page draws as the
+ *    code page's default character. */
+PORTGDI_API HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf);
+
+/* Draws c bytes of multibyte text with the DC's font, at the DC's text
+ * alignment (TA_LEFT/TA_CENTER/TA_RIGHT of the text's advance width;
+ * TA_TOP/TA_BASELINE/TA_BOTTOM of its cell; with TA_UPDATECP the current
+ * position is the reference point and moves on by the advance width for
+ * TA_LEFT, back by it for TA_RIGHT, and stays for TA_CENTER), advancing by
+ * the glyphs' advance widths, in the text colour. In OPAQUE background mode
+ * the text's cell is first filled with the background colour (alpha 255).
+ * Pixels are clipped to the selected bitmap, of any depth.
+ *
+ * Each covered pixel gets the glyph coverage c (0 to 1) of the text colour
+ * composited over it with the straight-alpha "over" rule: with the pixel's
+ * colour D and alpha A, the new alpha is c + A(1 - c) and the new colour
+ * (colour * c + D * A(1 - c)) / new alpha, rounded. On a bitmap without an
+ * alpha channel (any depth but 32-bit BI_RGB) pixels count as opaque.
+ * Text on a clear surface thus becomes straight-alpha text that blends well.
+ *
+ * Underline and strike-out are solid bars across the advance width.
+ * Result: TRUE when done (also for c = 0); FALSE for a bad DC, c < 0, a null
+ * text with c > 0, or a font that cannot be realised. */
+PORTGDI_API BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
+/* The advance width and cell height of c bytes of text in the DC's font. */
+PORTGDI_API BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, SIZE* psizl);
+/* The metrics of the DC's font, realised as TextOutA realises it. */
+PORTGDI_API BOOL WINAPI GetTextMetricsA(HDC hdc, TEXTMETRICA* lptm);
+/* The current position, used by TextOutA under TA_UPDATECP. */
+PORTGDI_API BOOL WINAPI MoveToEx(HDC hdc, int x, int y, POINT* lppt);
+PORTGDI_API BOOL WINAPI GetCurrentPositionEx(HDC hdc, POINT* lppt);
+
+/* ---- Code pages (KERNEL32) ------------------------------------------------ */
+/* The system ANSI code page: 932 (Japanese Shift-JIS, as Windows' CP932). */
+PORTGDI_API UINT WINAPI GetACP(void);
+/* Whether a byte is the lead byte of a double-byte character in the system
+ * ANSI code page (for 932: 0x81-0x9F and 0xE0-0xFC). */
+PORTGDI_API BOOL WINAPI IsDBCSLeadByte(BYTE TestChar);
+/* The length in bytes of a zero-terminated string; 0 for a null pointer. */
+PORTGDI_API int WINAPI lstrlenA(LPCSTR lpString);
 
 /* ---- Process ------------------------------------------------------------- */
 /* The pseudo-handle of the calling process, as on Windows. */

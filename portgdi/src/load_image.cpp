@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "bitmaps.h"
 
@@ -29,7 +30,9 @@ bool readWholeFile(const char* path, FileBytes* out) {
   if (end < 0 || uint64_t(end) > kMaxFileBytes || std::fseek(f.get(), 0, SEEK_SET) != 0) return false;
   // One byte more than the size, to see whether the file grew meanwhile.
   const size_t capacity = size_t(end) + 1;
-  out->data = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+  // Too little memory for the file is a refusal, not an exception.
+  out->data.reset(new (std::nothrow) uint8_t[capacity]);
+  if (!out->data) return false;
   out->size = std::fread(out->data.get(), 1, capacity, f.get());
   return !std::ferror(f.get()) && out->size <= size_t(end);
 }

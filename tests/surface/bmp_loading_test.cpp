@@ -330,6 +330,34 @@ TEST(PxlLoad, QuestionableAndBadFilesAreDecodedSensiblyOrRefused) {
   }
 }
 
+// How the platform treats RLE runs and deltas past a row or the image, RLE
+// pixels left undefined, indices past the colour table and a one-colour
+// table is its own choice, but the stand-in decodes these files exactly as
+// Wine's LoadImageA does. The pictures are pinned by an FNV-1a hash of the
+// loaded surface's bytes, the same on both targets.
+TEST(PxlLoad, OddPalettedFilesGiveThePlatformsCommonPicture) {
+  const struct {
+    const char* name;
+    uint32_t hash;
+  } cases[] = {
+      {"b/badrle.bmp", 0x412289CFu},       {"b/badrle4.bmp", 0xB961A707u},
+      {"b/badrle4bis.bmp", 0x55AB3C06u},   {"b/badrle4ter.bmp", 0xC410F9FEu},
+      {"b/badrlebis.bmp", 0x58BC441Bu},    {"b/badrleter.bmp", 0x0A6F8752u},
+      {"b/pal8badindex.bmp", 0xEB749B07u}, {"q/pal1p1.bmp", 0xFF910E45u},
+      {"q/pal8rletrns.bmp", 0xE4FF85CCu},  {"q/pal8rlecut.bmp", 0x2CACBABEu},
+      {"q/pal4rletrns.bmp", 0x6E2F61B5u},  {"q/pal4rlecut.bmp", 0x1E0FE3C5u},
+  };
+  for (const auto& c : cases) {
+    const Image im = load(c.name);
+    ASSERT_TRUE(im.surface) << c.name;
+    uint32_t hash = 2166136261u;
+    for (uint32_t p : im.pixels) {
+      for (int shift = 0; shift < 32; shift += 8) hash = (hash ^ ((p >> shift) & 0xFF)) * 16777619u;
+    }
+    EXPECT_EQ(hash, c.hash) << c.name;
+  }
+}
+
 TEST(PxlLoad, TakesTheGivenRectangleOfTheImage) {
   const Image full = load("g/rgb24.bmp");
   const Image part = load("g/rgb24.bmp", 32, 0, 32, 32);

@@ -1,0 +1,180 @@
+// TextOutA: one line of text in the DC's font, alignment, colours and
+// background mode, onto the selected bitmap of any depth.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "code_page.h"
+#include "coverage_blend.h"
+#include "font_engine.h"
+#include "objects.h"
+#include "pixel_format.h"
+
+namespace portgdi {
+namespace {
+
+inline uint32_t colorrefToArgb(COLORREF c) {
+  return 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+// Draws coverage onto a bitmap, clipped to it. Bitmaps without an alpha
+// channel count as opaque.
+class Painter {
+ public:
+  Painter(Bitmap& bm, uint32_t color) : bm_(bm), color_(color), direct_(bm.isStandard32()) {}
+
+  // Coverage rows of w x h at (x, y); the coverage pointer addresses row 0.
+  void blend(int64_t x, int64_t y, int w, int h, const uint8_t* coverage, int pitch) {
+    const int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(x + w, bm_.width);
+    const int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(y + h, bm_.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const int n = int(x1 - x0);
+    for (int64_t row = y0; row < y1; ++row) {
+      const uint8_t* cov = coverage + (row - y) * pitch + (x0 - x);
+      uint32_t* span = spanFor(int(x0), int(row), n);
+      for (int i = 0; i < n; ++i) span[i] = over(direct_ ? span[i] : span[i] | 0xFF000000u, color_, cov[i]);
+      if (!direct_) writeSpan(bm_, int(x0), int(row), n, span);
+    }
+  }
+
+  // A solid rectangle [x0, x1) x [y0, y1) of the colour, replacing pixels.
+  void fill(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t color) {
+    x0 = std::max<int64_t>(x0, 0), x1 = std::min<int64_t>(x1, bm_.width);
+    y0 = std::max<int64_t>(y0, 0), y1 = std::min<int64_t>(y1, bm_.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const int n = int(x1 - x0);
+    for (int64_t row = y0; row < y1; ++row) {
+      uint32_t* span = direct_ ? reinterpret_cast<uint32_t*>(bm_.row(int(row))) + x0 : buffer(n);
+      std::fill(span, span + n, color);
+      if (!direct_) writeSpan(bm_, int(x0), int(row), n, span);
+    }
+  }
+
+ private:
+  uint32_t* buffer(int n) {
+    if (scratch_.size() < size_t(n)) scratch_.resize(size_t(n));
+    return scratch_.data();
+  }
+  uint32_t* spanFor(int x, int y, int n) {
+    if (direct_) return reinterpret_cast<uint32_t*>(bm_.row(y)) + x;
+    uint32_t* span = buffer(n);
+    readSpan(bm_, x, y, n, span);
+    return span;
+  }
+
+  Bitmap& bm_;
+  uint32_t color_;
+  bool direct_;
+  std::vector<uint32_t> scratch_;
+};
+
+// The advance width of a decoded text: the sum of its glyphs' advances.
+int64_t advanceWidth(RealFont& font, const std::u32string& text) {
+  int64_t width = 0;
+  for (char32_t c : text)
+    if (const GlyphImage* g = glyphImage(font, c)) width += g->advance;
+  return width;
+}
+
+inline LONG clampLong(int64_t v) { return LONG(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+}  // namespace portgdi
+
+using namespace portgdi;
+
+extern "C" {
+
+BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
+  std::lock_guard<std::mutex> guard(ObjectTable::lock());
+  Dc* dc = findDc(hdc);
+  Font* font = dc ? findFont(dc->font) : nullptr;
+  if (!font || c < 0 || (c > 0 && !lpString)) return FALSE;
+  if (c == 0) return TRUE;
+  RealFont* real = realiseFont(font->logFont);
+  if (!real) return FALSE;
+  const std::u32string text = decodeText(lpString, size_t(c), real->codePage);
+  const int64_t width = advanceWidth(*real, text);
+
+  // The reference point, and where the text's left edge and baseline fall
+  // from it.
+  const UINT align = dc->textAlign;
+  const bool updateCp = align & TA_UPDATECP;
+  const int64_t refX = updateCp ? dc->currentPosition.x : x;
+  const int64_t refY = updateCp ? dc->currentPosition.y : y;
+  int64_t left = refX;
+  switch (align & TA_CENTER) {
+    case TA_RIGHT: left = refX - width; break;
+    case TA_CENTER: left = refX - width / 2; break;
+    default: break;
+  }
+  int64_t baseline = refY + real->ascent;
+  switch (align & TA_BASELINE) {
+    case TA_BOTTOM: baseline = refY - real->descent; break;
+    case TA_BASELINE: baseline = refY; break;
+    default: break;
+  }
+  if (updateCp) {
+    // The position moves past the text in its writing direction; centred
+    // text leaves it where it was.
+    if ((align & TA_CENTER) == TA_LEFT) dc->currentPosition.x = clampLong(refX + width);
+    if ((align & TA_CENTER) == TA_RIGHT) dc->currentPosition.x = clampLong(refX - width);
+  }
+
+  Bitmap* bm = selectedBitmap(*dc);
+  if (!bm) return TRUE;
+  Painter painter(*bm, colorrefToArgb(dc->textColor));
+  if (dc->bkMode == OPAQUE)
+    painter.fill(left, baseline - real->ascent, left + width, baseline + real->descent,
+                 colorrefToArgb(dc->bkColor));
+  int64_t pen = left;
+  for (char32_t ch : text) {
+    const GlyphImage* g = glyphImage(*real, ch);
+    if (!g) continue;
+    if (!g->coverage.empty())
+      painter.blend(pen + g->left, baseline - g->top, g->width, g->rows, g->coverage.data(), g->width);
+    pen += g->advance;
+  }
+  // Underline and strike-out are solid bars across the advance width (one
+  // coverage row, used for every row of the bar).
+  const int64_t barLeft = std::max<int64_t>(left, 0), barRight = std::min<int64_t>(left + width, bm->width);
+  const std::vector<uint8_t> solid(size_t(std::max<int64_t>(barRight - barLeft, 0)), 255);
+  auto bar = [&](int top, int thickness) {
+    if (!solid.empty()) painter.blend(barLeft, baseline + top, int(solid.size()), thickness, solid.data(), 0);
+  };
+  if (font->logFont.lfUnderline) bar(real->underlineTop, real->underlineThickness);
+  if (font->logFont.lfStrikeOut) bar(real->strikeTop, real->strikeThickness);
+  return TRUE;
+}
+
+BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, SIZE* psizl) {
+  std::lock_guard<std::mutex> guard(ObjectTable::lock());
+  Dc* dc = findDc(hdc);
+  Font* font = dc ? findFont(dc->font) : nullptr;
+  if (!font || c < 0 || (c > 0 && !lpString) || !psizl) return FALSE;
+  RealFont* real = realiseFont(font->logFont);
+  if (!real) return FALSE;
+  const std::u32string text = decodeText(lpString, size_t(c), real->codePage);
+  psizl->cx = clampLong(advanceWidth(*real, text));
+  psizl->cy = real->ascent + real->descent;
+  return TRUE;
+}
+
+BOOL WINAPI MoveToEx(HDC hdc, int x, int y, POINT* lppt) {
+  std::lock_guard<std::mutex> guard(ObjectTable::lock());
+  Dc* dc = findDc(hdc);
+  if (!dc) return FALSE;
+  if (lppt) *lppt = dc->currentPosition;
+  dc->currentPosition = {x, y};
+  return TRUE;
+}
+
+BOOL WINAPI GetCurrentPositionEx(HDC hdc, POINT* lppt) {
+  std::lock_guard<std::mutex> guard(ObjectTable::lock());
+  Dc* dc = findDc(hdc);
+  if (!dc || !lppt) return FALSE;
+  *lppt = dc->currentPosition;
+  return TRUE;
+}
+
+}  // extern "C"
