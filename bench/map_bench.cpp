@@ -122,6 +122,17 @@ void BM_MapLowerLayerOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_MapLowerLayerOnly)->Unit(benchmark::kMicrosecond);
 
+void BM_MapUpperLayersOnly(benchmark::State& state) {
+  Scene& s = scene();
+  s.loadMap();
+  for (auto _ : state) {
+    tmlDrawMap(s.back, nullptr, s.upper, kScrollX, kScrollY, 0, 0);
+    tmlDrawPriorityMap(s.back, s.upper, kScrollX, kScrollY, 0, 0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MapUpperLayersOnly)->Unit(benchmark::kMicrosecond);
+
 // The lower layer from a 1 x 1 sheet: every tile transfer clips to nothing,
 // so this is what the two device contexts and four selections per tile cost.
 void BM_MapLowerLayerContextsOnly(benchmark::State& state) {
