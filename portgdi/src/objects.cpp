@@ -34,18 +34,21 @@ HGDIOBJ ObjectTable::add(std::unique_ptr<GdiObject> object) {
   return reinterpret_cast<HGDIOBJ>(v);
 }
 
-void ObjectTable::remove(const void* handle) {
+std::unique_ptr<GdiObject> ObjectTable::take(const void* handle) {
   size_t index;
   uint32_t generation;
-  if (!decode(handle, &index, &generation) || index >= slots_.size()) return;
+  if (!decode(handle, &index, &generation) || index >= slots_.size()) return nullptr;
   Slot& slot = slots_[index];
-  if (!slot.object || slot.generation != generation) return;
+  if (!slot.object || slot.generation != generation) return nullptr;
   if (!slot.object->isStock) --live_;
-  slot.object.reset();
+  std::unique_ptr<GdiObject> object = std::move(slot.object);
   slot.generation = (slot.generation + 1) & kGenerationMask;
   if (slot.generation == 0) slot.generation = 1;
   free_.push_back(static_cast<uint32_t>(index));
+  return object;
 }
+
+void ObjectTable::remove(const void* handle) { take(handle); }
 
 Bitmap* selectedBitmap(const Dc& dc) { return findBitmap(dc.bitmap); }
 

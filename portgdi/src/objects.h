@@ -110,6 +110,9 @@ class ObjectTable {
     return slot.object.get();
   }
   void remove(const void* handle);
+  // Like remove, but hands the object back to the caller instead of
+  // destroying it (null for a handle that names nothing).
+  std::unique_ptr<GdiObject> take(const void* handle);
   // Live objects that are not stock objects.
   size_t liveCount() const { return live_; }
 
