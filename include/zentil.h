@@ -101,6 +101,84 @@ ZENTIL_API HBITMAP ZENTIL_CALL pxlLoad(const char* path, int sx, int sy, int w, 
 ZENTIL_API int ZENTIL_CALL pxlReload(HBITMAP surface, const char* path, int sx, int sy, int w, int h);
 
 /* ======================================================================== */
+/* Transfers                                                                */
+/* ======================================================================== */
+/* Nine calls put a rectangle of a source bitmap src (any depth, normally a
+ * surface) onto a destination surface dest, or onto the host's device context
+ * hdc, through one platform transfer each: a plain copy (BitBlt), a stretched
+ * copy (StretchBlt), a colour-keyed copy (TransparentBlt) or a blend at one
+ * constant opacity (AlphaBlend). Clipping to both bitmaps, scaling, keying and
+ * blending are the platform's.
+ *
+ * Shared by all nine:
+ *  - (dx, dy) is the destination's and (sx, sy) the source's top-left corner.
+ *    w and h are the size in both; a w or h of 0 or less takes src's full
+ *    width or height (not the part right of or below sx, sy).
+ *  - Result: 0 when dest, hdc or src is 0, when the opacity is refused, or
+ *    when a memory device context cannot be made (nothing drawn); 1 when the
+ *    transfer was issued. The platform's own refusal is not reported: a
+ *    transfer that the platform clips away or declines still gives 1.
+ *  - A handle that is not a bitmap is described as 0 x 0, so sizes taken from
+ *    it are 0; the transfer is issued all the same.
+ *  - Each call makes its memory device contexts and deletes them before it
+ *    returns; the DC members leave hdc with the same selected objects and
+ *    settings. No surface stays selected anywhere.
+ *  - Opacity: only the low 8 bits count (300 acts as 44). 0 (also 256, -256)
+ *    gives 0 before anything else is looked at. The blend ignores the
+ *    source's alpha bytes: every channel, alpha included, becomes
+ *    (source * opacity + dest * (255 - opacity) + 127) / 255, so 255 puts the
+ *    source down unchanged.
+ *  - Colour key: the low 8 bits of r, g and b; a source pixel of that red,
+ *    green and blue is not drawn, every other pixel is copied. */
+
+/* Copies the w x h block at (sx, sy) of src to (dx, dy) of dest by BitBlt. */
+ZENTIL_API int ZENTIL_CALL pxlDraw(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h);
+
+/* As pxlDraw, onto the host's device context hdc. */
+ZENTIL_API int ZENTIL_CALL pxlDrawDC(HDC hdc, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h);
+
+/* Stretches the sw x sh block at (sx, sy) of src over the dw x dh rectangle
+ * at (dx, dy) of dest by StretchBlt in the stretch mode of a new memory DC
+ * (BLACKONWHITE: shrinking ANDs the source pixels that fall together). sw or
+ * sh of 0 or less take src's full size; dw and dh are used as given: 0 draws
+ * nothing, and a sign that differs from the source's mirrors. */
+ZENTIL_API int ZENTIL_CALL pxlDrawEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx, int sy,
+                                     int sw, int sh);
+
+/* Copies the w x h block at (sx, sy) of src to (dx, dy) of dest by
+ * TransparentBlt, leaving out the pixels of the colour key r, g, b
+ * (pxlDrawKey(d, 0, 0, s, 0, 0, 0, 0, 255, 0, 255) keys out magenta). */
+ZENTIL_API int ZENTIL_CALL pxlDrawKey(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
+                                      int r, int g, int b);
+
+/* As pxlDrawKey, onto the host's device context hdc. */
+ZENTIL_API int ZENTIL_CALL pxlDrawKeyDC(HDC hdc, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h, int r,
+                                        int g, int b);
+
+/* As pxlDrawKey, stretching the sw x sh block at (sx, sy) of src over the
+ * dw x dh rectangle at (dx, dy) of dest. sw or sh of 0 or less take src's
+ * full size, dw or dh of 0 or less dest's full size (whatever dx and dy are,
+ * so with dx = 10 the rectangle runs past dest's right edge). */
+ZENTIL_API int ZENTIL_CALL pxlDrawKeyEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx, int sy,
+                                        int sw, int sh, int r, int g, int b);
+
+/* Blends the w x h block at (sx, sy) of src over (dx, dy) of dest at the
+ * constant opacity, by AlphaBlend. The platform declines (nothing drawn, the
+ * result still 1) a source block that does not lie wholly inside src. */
+ZENTIL_API int ZENTIL_CALL pxlDrawAlpha(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
+                                        int opacity);
+
+/* As pxlDrawAlpha, onto the host's device context hdc. */
+ZENTIL_API int ZENTIL_CALL pxlDrawAlphaDC(HDC hdc, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
+                                          int opacity);
+
+/* As pxlDrawAlpha, stretching the sw x sh block at (sx, sy) of src over the
+ * dw x dh rectangle at (dx, dy) of dest. Sizes of 0 or less default as for
+ * pxlDrawKeyEx: sw, sh to src's, dw, dh to dest's full size. */
+ZENTIL_API int ZENTIL_CALL pxlDrawAlphaEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx, int sy,
+                                          int sw, int sh, int opacity);
+
+/* ======================================================================== */
 /* Pixel operations                                                         */
 /* ======================================================================== */
 /* The library's own operations on the pixels of 32-bit surfaces. Those on one

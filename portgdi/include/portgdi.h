@@ -448,6 +448,33 @@ PORTGDI_API HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, in
 /* ---- Transfers ------------------------------------------------------------ */
 PORTGDI_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1,
                                DWORD rop);
+/* SRCCOPY only. Scales the source rectangle onto the destination rectangle
+ * (each destination pixel takes the source pixels whose centres fall into
+ * it, or the one under its centre); opposite signs of the sizes mirror, a
+ * size of 0 draws nothing, and only pixels inside both bitmaps count.
+ * Shrinking in the DC's stretch mode: BLACKONWHITE (the default) ANDs the
+ * source pixels that fall together, WHITEONBLACK ORs them, COLORONCOLOR
+ * keeps the last column and the first row of them; HALFTONE, which filters
+ * on the real services, is treated as COLORONCOLOR. */
+PORTGDI_API BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
+                                   int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop);
+/* Copies, scaled as StretchBlt scales in BLACKONWHITE mode, every source
+ * pixel whose red, green and blue differ from the COLORREF crTransparent;
+ * copied pixels keep all four bytes. A negative size is refused (FALSE). */
+PORTGDI_API BOOL WINAPI TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
+                                       int xSrc, int ySrc, int wSrc, int hSrc, UINT crTransparent);
+/* Blends the source over the destination, scaled as StretchBlt scales in
+ * COLORONCOLOR mode (whatever the DC's mode), except that shrinking onto a
+ * single pixel keeps the last source pixel. With AlphaFormat 0 every channel, alpha included,
+ * becomes (s * a + d * (255 - a) + 127) / 255 for a = SourceConstantAlpha
+ * (a source without alpha channel counts as alpha 255). With AC_SRC_ALPHA
+ * the 32-bit source is premultiplied: s' = (s * a + 127) / 255 for every
+ * channel, then d = s' + (d * (255 - alpha') + 127) / 255. Refused (FALSE):
+ * a negative size, a source rectangle not wholly inside the source bitmap,
+ * AC_SRC_ALPHA with a source of fewer than 32 bits, and overlapping
+ * rectangles of one bitmap. */
+PORTGDI_API BOOL WINAPI AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
+                                   int xSrc, int ySrc, int wSrc, int hSrc, BLENDFUNCTION blend);
 
 /* ---- Fonts and text ------------------------------------------------------ */
 /* Makes a font from a LOGFONTA; the description is copied, and the installed

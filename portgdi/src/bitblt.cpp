@@ -1,24 +1,62 @@
 // BitBlt with SRCCOPY between bitmaps of any supported depths.
 #include <cstring>
-#include <vector>
 
+#include "blit.h"
 #include "pixel_format.h"
+#include "stretch_map.h"
 #include "transfer_clip.h"
 
 namespace portgdi {
+
 namespace {
-
-// A monochrome device-dependent bitmap takes its colours from the DCs when
-// it meets a colour bitmap: on the way in, 0 bits become the destination's
-// text colour and 1 bits its background colour; on the way out, pixels of the
-// source DC's background colour become 1 and all others 0.
 bool isMonoDdb(const Bitmap& bm) { return !bm.isDib && bm.bitCount == 1; }
+}  // namespace
 
-inline uint32_t colorrefToArgb(COLORREF c) {
-  return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
+MonoConversion::MonoConversion(const Dc& destDc, const Bitmap& dest, const Dc& srcDc, const Bitmap& src)
+    : in(isMonoDdb(src) && !isMonoDdb(dest)),
+      out(isMonoDdb(dest) && !isMonoDdb(src)),
+      fore(colorrefToArgb(destDc.textColor)),
+      back(colorrefToArgb(destDc.bkColor)),
+      sourceBack(colorrefToArgb(srcDc.bkColor)) {}
+
+void MonoConversion::apply(uint32_t* span, int n) const {
+  if (in) {
+    for (int i = 0; i < n; ++i) span[i] = (span[i] & 0xFFFFFF) ? back : fore;
+  } else if (out) {
+    for (int i = 0; i < n; ++i) span[i] = (span[i] & 0xFFFFFF) == sourceBack ? 0xFFFFFFu : 0;
+  }
 }
 
-}  // namespace
+void copyBlock(const Dc& destDc, Bitmap& dest, const Dc& srcDc, const Bitmap& src, int64_t dx, int64_t dy,
+               int64_t w, int64_t h, int64_t sx, int64_t sy) {
+  const BlockClip c = clipBlock(dx, dy, w, h, dest.width, dest.height, sx, sy, src.width, src.height);
+  if (c.empty()) return;
+
+  const int n = int(c.i1 - c.i0);
+  const int rows = int(c.j1 - c.j0);
+  const int srcX = int(sx + c.i0), dstX = int(dx + c.i0);
+  const MonoConversion mono(destDc, dest, srcDc, src);
+  const bool same = &src == &dest;
+
+  if (!same && src.isStandard32() && dest.isStandard32()) {
+    for (int j = 0; j < rows; ++j)
+      std::memcpy(dest.row(int(dy + c.j0) + j) + size_t(dstX) * 4,
+                  src.row(int(sy + c.j0) + j) + size_t(srcX) * 4, size_t(n) * 4);
+    return;
+  }
+  // Read the whole block first when source and destination are one bitmap,
+  // so an overlapping copy behaves as if it went through a buffer.
+  uint32_t* block = scratch(3, size_t(n) * size_t(same ? rows : 1));
+  if (same)
+    for (int j = 0; j < rows; ++j) readSpan(src, srcX, int(sy + c.j0) + j, n, block + size_t(j) * n);
+  for (int j = 0; j < rows; ++j) {
+    uint32_t* span = block + (same ? size_t(j) * n : 0);
+    if (!same) readSpan(src, srcX, int(sy + c.j0) + j, n, span);
+    mono.apply(span, n);
+    writeSpan(dest, dstX, int(dy + c.j0) + j, n, span);
+  }
+}
+
 }  // namespace portgdi
 
 using namespace portgdi;
@@ -34,43 +72,16 @@ extern "C" BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc,
 
   int64_t dx = x, dy = y, sx = x1, sy = y1, w = cx, h = cy;
   // A negative extent names the same block from its other corner.
-  if (w < 0) { dx += w; sx += w; w = -w; }
-  if (h < 0) { dy += h; sy += h; h = -h; }
-  const BlockClip c = clipBlock(dx, dy, w, h, dst->width, dst->height, sx, sy, src->width, src->height);
-  if (c.empty()) return TRUE;
-
-  const int n = int(c.i1 - c.i0);
-  const int rows = int(c.j1 - c.j0);
-  const int srcX = int(sx + c.i0), dstX = int(dx + c.i0);
-  const bool monoIn = isMonoDdb(*src) && !isMonoDdb(*dst);
-  const bool monoOut = isMonoDdb(*dst) && !isMonoDdb(*src);
-  const uint32_t fore = colorrefToArgb(dstDc->textColor), back = colorrefToArgb(dstDc->bkColor);
-  const uint32_t srcBack = colorrefToArgb(srcDc->bkColor);
-
-  // Between two distinct standard 32-bit bitmaps a row is copied as it is,
-  // without the detour through a converted span: the common case of copying
-  // surfaces, many small blocks at a time (tiles).
-  if (src != dst && src->isStandard32() && dst->isStandard32()) {
-    for (int j = 0; j < rows; ++j)
-      std::memcpy(dst->row(int(dy + c.j0) + j) + size_t(dstX) * 4, src->row(int(sy + c.j0) + j) + size_t(srcX) * 4,
-                  size_t(n) * 4);
-    return TRUE;
+  if (w < 0) {
+    dx += w;
+    sx += w;
+    w = -w;
   }
-
-  // Read the whole block first when source and destination are one bitmap,
-  // so an overlapping copy behaves as if it went through a buffer.
-  std::vector<uint32_t> block(size_t(n) * (src == dst ? rows : 1));
-  if (src == dst)
-    for (int j = 0; j < rows; ++j) readSpan(*src, srcX, int(sy + c.j0) + j, n, block.data() + size_t(j) * n);
-  for (int j = 0; j < rows; ++j) {
-    uint32_t* span = block.data() + (src == dst ? size_t(j) * n : 0);
-    if (src != dst) readSpan(*src, srcX, int(sy + c.j0) + j, n, span);
-    if (monoIn) {
-      for (int i = 0; i < n; ++i) span[i] = (span[i] & 0xFFFFFF) ? back : fore;
-    } else if (monoOut) {
-      for (int i = 0; i < n; ++i) span[i] = (span[i] & 0xFFFFFF) == srcBack ? 0xFFFFFFu : 0;
-    }
-    writeSpan(*dst, dstX, int(dy + c.j0) + j, n, span);
+  if (h < 0) {
+    dy += h;
+    sy += h;
+    h = -h;
   }
+  copyBlock(*dstDc, *dst, *srcDc, *src, dx, dy, w, h, sx, sy);
   return TRUE;
 }

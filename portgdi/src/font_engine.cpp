@@ -29,6 +29,7 @@ struct RealFontImpl {
   bool symbol = false;
   LOGFONTA description = {};
   std::unordered_map<char32_t, GlyphImage> glyphs;
+  size_t glyphBytes = 0;  // what the glyph images hold
   // Other faces at the same size, for characters this face lacks (as
   // Windows links fonts); null where a face could not be sized.
   std::map<FT_Face, std::unique_ptr<RealFontImpl>> fallbacks;
@@ -45,6 +46,9 @@ namespace {
 // host making fonts of ever new sizes cannot grow them without end.
 constexpr size_t kMaxRealFonts = 128;
 constexpr size_t kMaxGlyphsPerFont = 4096;
+// All glyph images together: past this the images of every font are
+// dropped and rendered again as needed.
+constexpr size_t kMaxGlyphBytes = size_t(32) << 20;
 
 // The installed face chosen for a description, before its size.
 struct FaceChoice {
@@ -60,6 +64,7 @@ struct Engine {
   std::map<std::string, FaceChoice> choices;                         // by the fields that choose a face
   std::map<std::string, FaceChoice> fallbackChoices;                 // by character, weight, italic and set
   std::unordered_map<std::string, std::unique_ptr<RealFont>> fonts;  // by the fields that shape glyphs
+  size_t glyphBytes = 0;                                             // of all fonts' glyph images
 };
 
 // Never destroyed: fonts may be drawn from other objects' destructors at exit.
@@ -388,7 +393,10 @@ RealFont* realiseFont(const LOGFONTA& lf) {
   if (!face) return nullptr;
   std::unique_ptr<RealFont> font = makeRealFont(lf, face);
   if (!font) return nullptr;
-  if (e.fonts.size() >= kMaxRealFonts) e.fonts.clear();
+  if (e.fonts.size() >= kMaxRealFonts) {
+    e.fonts.clear();
+    e.glyphBytes = 0;
+  }
   return e.fonts.emplace(key, std::move(font)).first->second.get();
 }
 
@@ -396,7 +404,12 @@ const GlyphImage* glyphImage(RealFont& font, char32_t codePoint) {
   RealFontImpl& impl = *font.impl;
   auto it = impl.glyphs.find(codePoint);
   if (it != impl.glyphs.end()) return &it->second;
-  if (impl.glyphs.size() >= kMaxGlyphsPerFont) impl.glyphs.clear();
+  Engine& e = engine();
+  if (impl.glyphs.size() >= kMaxGlyphsPerFont) {
+    e.glyphBytes -= impl.glyphBytes;
+    impl.glyphs.clear();
+    impl.glyphBytes = 0;
+  }
 
   RealFontImpl* source = &impl;
   FT_UInt index = FT_Get_Char_Index(impl.face, codePoint);
@@ -444,6 +457,16 @@ const GlyphImage* glyphImage(RealFont& font, char32_t codePoint) {
       std::memcpy(dst, src, size_t(g.width));
     }
   }
+  const size_t bytes = g.coverage.size() + sizeof(GlyphImage) + 32;  // the image and its map node
+  if (e.glyphBytes + bytes > kMaxGlyphBytes) {
+    for (auto& [key, other] : e.fonts) {
+      other->impl->glyphs.clear();
+      other->impl->glyphBytes = 0;
+    }
+    e.glyphBytes = 0;
+  }
+  impl.glyphBytes += bytes;
+  e.glyphBytes += bytes;
   return &impl.glyphs.emplace(codePoint, std::move(g)).first->second;
 }
 

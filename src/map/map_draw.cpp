@@ -5,14 +5,6 @@
 #include "frame/bitmap_info.h"
 #include "map/map_window.h"
 
-// Until the stand-in has the keyed transfer, keyed upper tiles are drawn
-// only on Windows.
-#if defined(_WIN32) || defined(PORTGDI_HAS_TRANSPARENT_BLT)
-#define ZENTIL_MAP_HAVE_TRANSPARENT_BLT 1
-#else
-#define ZENTIL_MAP_HAVE_TRANSPARENT_BLT 0
-#endif
-
 namespace zentil {
 namespace {
 
@@ -31,12 +23,8 @@ void gdiTileTransfer(HBITMAP dest, HBITMAP sheet, int x, int y, uint8_t tile, bo
     HGDIOBJ oldDest = SelectObject(destDc, dest);
     HGDIOBJ oldSheet = SelectObject(sheetDc, sheet);
     if (keyed) {
-#if ZENTIL_MAP_HAVE_TRANSPARENT_BLT
       TransparentBlt(destDc, x, y, TILE_SIZE, TILE_SIZE, sheetDc, tileLeft(tile), tileTop(tile), TILE_SIZE,
                      TILE_SIZE, key);
-#else
-      (void)key;
-#endif
     } else {
       BitBlt(destDc, x, y, TILE_SIZE, TILE_SIZE, sheetDc, tileLeft(tile), tileTop(tile), SRCCOPY);
     }

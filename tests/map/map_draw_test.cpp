@@ -4,14 +4,9 @@
 
 #include "map_fixture.h"
 
-// Keyed upper tiles need the stand-in's keyed transfer natively; until it
-// exists those tests run on Windows only.
+// Both upper-layer modes run on both targets.
 #define MAP_TESTS_UPPER_BLEND 1
-#if defined(_WIN32) || defined(PORTGDI_HAS_TRANSPARENT_BLT)
 #define MAP_TESTS_UPPER_KEYED 1
-#else
-#define MAP_TESTS_UPPER_KEYED 0
-#endif
 
 namespace {
 
