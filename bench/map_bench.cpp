@@ -111,6 +111,22 @@ void BM_MapFrameWithOverlay(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrameWithOverlay)->Unit(benchmark::kMicrosecond);
 
+// The same frame with the upper tiles colour-keyed (TransparentBlt through
+// two device contexts per tile) instead of blended.
+void BM_MapFrameKeyed(benchmark::State& state) {
+  Scene& s = scene();
+  s.loadMap();
+  tmlSetColorKey(255, 0, 255);
+  for (auto _ : state) {
+    tmlDrawMap(s.back, s.lower, s.upper, kScrollX, kScrollY, 0, 0);
+    tmlDrawPriorityMap(s.back, s.upper, kScrollX, kScrollY, 0, 0);
+    benchmark::ClobberMemory();
+  }
+  tmlSetColorKeyFlag(0);
+  state.SetItemsProcessed(state.iterations() * int64_t(kFrameW) * kFrameH);
+}
+BENCHMARK(BM_MapFrameKeyed)->Unit(benchmark::kMicrosecond);
+
 // The parts on their own, to see where a frame's time goes.
 void BM_MapLowerLayerOnly(benchmark::State& state) {
   Scene& s = scene();
