@@ -111,6 +111,22 @@ void BM_MapFrameWithOverlay(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrameWithOverlay)->Unit(benchmark::kMicrosecond);
 
+// The same frame with the upper tiles colour-keyed (TransparentBlt through
+// two device contexts per tile) instead of blended.
+void BM_MapFrameKeyed(benchmark::State& state) {
+  Scene& s = scene();
+  s.loadMap();
+  tmlSetColorKey(255, 0, 255);
+  for (auto _ : state) {
+    tmlDrawMap(s.back, s.lower, s.upper, kScrollX, kScrollY, 0, 0);
+    tmlDrawPriorityMap(s.back, s.upper, kScrollX, kScrollY, 0, 0);
+    benchmark::ClobberMemory();
+  }
+  tmlSetColorKeyFlag(0);
+  state.SetItemsProcessed(state.iterations() * int64_t(kFrameW) * kFrameH);
+}
+BENCHMARK(BM_MapFrameKeyed)->Unit(benchmark::kMicrosecond);
+
 // The parts on their own, to see where a frame's time goes.
 void BM_MapLowerLayerOnly(benchmark::State& state) {
   Scene& s = scene();
@@ -121,6 +137,53 @@ void BM_MapLowerLayerOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MapLowerLayerOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_MapUpperLayersOnly(benchmark::State& state) {
+  Scene& s = scene();
+  s.loadMap();
+  for (auto _ : state) {
+    tmlDrawMap(s.back, nullptr, s.upper, kScrollX, kScrollY, 0, 0);
+    tmlDrawPriorityMap(s.back, s.upper, kScrollX, kScrollY, 0, 0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MapUpperLayersOnly)->Unit(benchmark::kMicrosecond);
+
+// The lower layer from a 1 x 1 sheet: every tile transfer clips to nothing,
+// so this is what the two device contexts and four selections per tile cost.
+void BM_MapLowerLayerContextsOnly(benchmark::State& state) {
+  Scene& s = scene();
+  s.loadMap();
+  HBITMAP tiny = pxlNew(1, 1);
+  for (auto _ : state) {
+    tmlDrawMap(s.back, tiny, nullptr, kScrollX, kScrollY, 0, 0);
+    benchmark::ClobberMemory();
+  }
+  pxlDelete(tiny);
+}
+BENCHMARK(BM_MapLowerLayerContextsOnly)->Unit(benchmark::kMicrosecond);
+
+// The floor for the lower layer: the same tiles copied row by row with
+// memcpy, no device contexts and no clipping.
+void BM_TileCopyFloor(benchmark::State& state) {
+  Scene& s = scene();
+  auto* back = static_cast<uint32_t*>(pxlGetBits(s.back));
+  const auto* sheet = static_cast<const uint32_t*>(pxlGetBits(s.lower));
+  for (auto _ : state) {
+    for (int r = kScrollY / kTile; r * kTile - kScrollY < kFrameH; ++r)
+      for (int c = kScrollX / kTile; c * kTile - kScrollX < kFrameW; ++c) {
+        const uint8_t tile = s.cells[size_t(r * kMapCells + c) * 4];
+        const int x = c * kTile - kScrollX, y = r * kTile - kScrollY;
+        const int x0 = std::max(x, 0), x1 = std::min(x + kTile, kFrameW);
+        for (int ty = std::max(y, 0); ty < std::min(y + kTile, kFrameH); ++ty)
+          std::memcpy(back + size_t(ty) * kFrameW + x0,
+                      sheet + size_t((tile >> 4) * kTile + ty - y) * 512 + (tile & 15) * kTile + (x0 - x),
+                      size_t(x1 - x0) * 4);
+      }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_TileCopyFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_MapHitOverlayOnly(benchmark::State& state) {
   Scene& s = scene();
@@ -150,6 +213,26 @@ void BM_FullFrameDraw32AndCopy(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(kFrameW) * kFrameH);
 }
 BENCHMARK(BM_FullFrameDraw32AndCopy)->Unit(benchmark::kMicrosecond);
+
+// The yardstick's two parts, and a plain memcpy of a frame as the memory's
+// limit.
+void BM_FullFrameDraw32Only(benchmark::State& state) {
+  Scene& s = scene();
+  for (auto _ : state) {
+    pxlDraw32(s.back, 0, 0, s.frameSource, 0, 0, kFrameW, kFrameH, 255);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FullFrameDraw32Only)->Unit(benchmark::kMicrosecond);
+
+void BM_FullFrameMemcpy(benchmark::State& state) {
+  Scene& s = scene();
+  for (auto _ : state) {
+    std::memcpy(pxlGetBits(s.back), pxlGetBits(s.frameSource), size_t(kFrameW) * kFrameH * 4);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FullFrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 // The same frame drawn by SDL2: opaque lower tiles, blended upper tiles,
 // then the priority tiles, one SDL_BlitSurface per tile.

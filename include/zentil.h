@@ -308,9 +308,9 @@ ZENTIL_API void* ZENTIL_CALL tmlGetMapData(void);
 ZENTIL_API unsigned long long ZENTIL_CALL tmlGetMapSize(void);
 ZENTIL_API unsigned long long ZENTIL_CALL tmlGetMapViewSize(void);
 
-/* Sets the view size, stored as given (0 and negative values included; a
- * view of 0 or fewer cells shows only the partly scrolled-in extra column or
- * row, if any). */
+/* Sets the view size, stored as given (0 and negative values included: a
+ * view 0 cells wide shows only the partly scrolled-in extra column, if any,
+ * and a negative one nothing; rows likewise). */
 ZENTIL_API void ZENTIL_CALL tmlSetMapViewSize(int w, int h);
 
 /* The hit queries of cell (col, row): 1 when its flag (hit all, hit left, hit

@@ -1,5 +1,6 @@
 // Memory device contexts, their selected objects and their drawing state.
 #include <cstring>
+#include <vector>
 
 #include "fault_injection.h"
 #include "objects.h"
@@ -76,6 +77,24 @@ bool injectedDcFailure() {
   return true;
 }
 
+// Transfers make and delete memory DCs by the thousand (a pair per tile of
+// a map), so the records of deleted DCs are kept for the next ones instead
+// of going back to the heap each time. A few suffice.
+constexpr size_t kSpareDcs = 16;
+std::vector<std::unique_ptr<GdiObject>>& spareDcs() {
+  static std::vector<std::unique_ptr<GdiObject>> spare;
+  return spare;
+}
+
+std::unique_ptr<GdiObject> newDc() {
+  std::vector<std::unique_ptr<GdiObject>>& spare = spareDcs();
+  if (spare.empty()) return std::make_unique<Dc>();
+  std::unique_ptr<GdiObject> dc = std::move(spare.back());
+  spare.pop_back();
+  *static_cast<Dc*>(dc.get()) = Dc();
+  return dc;
+}
+
 }  // namespace
 
 void testing::failDcCreation(int count, int skip) {
@@ -109,13 +128,14 @@ HGDIOBJ WINAPI GetStockObject(int i) {
 HDC WINAPI CreateCompatibleDC(HDC hdc) {
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
   if ((hdc && !findDc(hdc)) || injectedDcFailure()) return nullptr;
-  auto dc = std::make_unique<Dc>();
+  std::unique_ptr<GdiObject> object = newDc();
+  Dc* dc = static_cast<Dc*>(object.get());
   dc->bitmap = stockBitmap();
   dc->font = stockObject(SYSTEM_FONT);
   dc->brush = stockObject(WHITE_BRUSH);
   dc->pen = stockObject(BLACK_PEN);
   dc->palette = stockObject(DEFAULT_PALETTE);
-  return static_cast<HDC>(ObjectTable::instance().add(std::move(dc)));
+  return static_cast<HDC>(ObjectTable::instance().add(std::move(object)));
 }
 
 BOOL WINAPI DeleteDC(HDC hdc) {
@@ -128,7 +148,8 @@ BOOL WINAPI DeleteDC(HDC hdc) {
   release(dc->font);
   release(dc->brush);
   release(dc->pen);
-  ObjectTable::instance().remove(hdc);
+  std::unique_ptr<GdiObject> record = ObjectTable::instance().take(hdc);
+  if (spareDcs().size() < kSpareDcs) spareDcs().push_back(std::move(record));
   return TRUE;
 }
 

@@ -5,32 +5,13 @@
 namespace portgdi {
 
 namespace {
-// A handle is (generation << kIndexBits) | index. Index 0 is never used, so
-// no handle is 0, and a small integer passed as a handle finds no object.
-constexpr unsigned kIndexBits = sizeof(uintptr_t) == 8 ? 24 : 20;
+constexpr unsigned kIndexBits = ObjectTable::kIndexBits;
 constexpr uintptr_t kIndexMask = (uintptr_t(1) << kIndexBits) - 1;
 constexpr uint32_t kGenerationMask =
     sizeof(uintptr_t) == 8 ? 0xFFFFFFFFu : ((1u << (32 - kIndexBits)) - 1);
 }  // namespace
 
 Bitmap::~Bitmap() { std::free(bits); }
-
-ObjectTable& ObjectTable::instance() {
-  static ObjectTable table;
-  return table;
-}
-
-std::mutex& ObjectTable::lock() {
-  static std::mutex m;
-  return m;
-}
-
-bool ObjectTable::decode(const void* handle, size_t* index, uint32_t* generation) {
-  const auto v = reinterpret_cast<uintptr_t>(handle);
-  *index = static_cast<size_t>(v & kIndexMask);
-  *generation = static_cast<uint32_t>(v >> kIndexBits);
-  return *index != 0;
-}
 
 HGDIOBJ ObjectTable::add(std::unique_ptr<GdiObject> object) {
   uint32_t index;
@@ -53,27 +34,21 @@ HGDIOBJ ObjectTable::add(std::unique_ptr<GdiObject> object) {
   return reinterpret_cast<HGDIOBJ>(v);
 }
 
-GdiObject* ObjectTable::find(const void* handle) const {
+std::unique_ptr<GdiObject> ObjectTable::take(const void* handle) {
   size_t index;
   uint32_t generation;
   if (!decode(handle, &index, &generation) || index >= slots_.size()) return nullptr;
-  const Slot& slot = slots_[index];
-  if (!slot.object || slot.generation != generation) return nullptr;
-  return slot.object.get();
-}
-
-void ObjectTable::remove(const void* handle) {
-  size_t index;
-  uint32_t generation;
-  if (!decode(handle, &index, &generation) || index >= slots_.size()) return;
   Slot& slot = slots_[index];
-  if (!slot.object || slot.generation != generation) return;
+  if (!slot.object || slot.generation != generation) return nullptr;
   if (!slot.object->isStock) --live_;
-  slot.object.reset();
+  std::unique_ptr<GdiObject> object = std::move(slot.object);
   slot.generation = (slot.generation + 1) & kGenerationMask;
   if (slot.generation == 0) slot.generation = 1;
   free_.push_back(static_cast<uint32_t>(index));
+  return object;
 }
+
+void ObjectTable::remove(const void* handle) { take(handle); }
 
 Bitmap* selectedBitmap(const Dc& dc) { return findBitmap(dc.bitmap); }
 

@@ -82,14 +82,37 @@ struct PlainObject final : GdiObject {
 
 class ObjectTable {
  public:
-  static ObjectTable& instance();
-  static std::mutex& lock();
+  // A handle is (generation << kIndexBits) | index. Index 0 is never used,
+  // so no handle is 0, and a small integer passed as a handle finds no
+  // object.
+  static constexpr unsigned kIndexBits = sizeof(uintptr_t) == 8 ? 24 : 20;
+
+  // Inline, because every call of the stand-in looks up its handles here, a
+  // tile transfer a dozen times; one table and one lock for the process.
+  static ObjectTable& instance() {
+    static ObjectTable table;
+    return table;
+  }
+  static std::mutex& lock() {
+    static std::mutex m;
+    return m;
+  }
 
   // Takes ownership; returns the new handle, or null when the table is full.
   HGDIOBJ add(std::unique_ptr<GdiObject> object);
   // The live object behind a handle, or null for 0, garbage and stale handles.
-  GdiObject* find(const void* handle) const;
+  GdiObject* find(const void* handle) const {
+    size_t index;
+    uint32_t generation;
+    if (!decode(handle, &index, &generation) || index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[index];
+    if (!slot.object || slot.generation != generation) return nullptr;
+    return slot.object.get();
+  }
   void remove(const void* handle);
+  // Like remove, but hands the object back to the caller instead of
+  // destroying it (null for a handle that names nothing).
+  std::unique_ptr<GdiObject> take(const void* handle);
   // Live objects that are not stock objects.
   size_t liveCount() const { return live_; }
 
@@ -98,7 +121,12 @@ class ObjectTable {
     std::unique_ptr<GdiObject> object;
     uint32_t generation = 1;
   };
-  static bool decode(const void* handle, size_t* index, uint32_t* generation);
+  static bool decode(const void* handle, size_t* index, uint32_t* generation) {
+    const auto v = reinterpret_cast<uintptr_t>(handle);
+    *index = static_cast<size_t>(v & ((uintptr_t(1) << kIndexBits) - 1));
+    *generation = static_cast<uint32_t>(v >> kIndexBits);
+    return *index != 0;
+  }
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;  // reused oldest first, so generations spread
   size_t freeHead_ = 0;

@@ -1,6 +1,12 @@
 // Loading the map file, map and view sizes, hit queries and the colour key.
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
+
+#if !defined(_WIN32)
+#include <dirent.h>
+#endif
 
 #include "map_fixture.h"
 
@@ -114,6 +120,42 @@ TEST_F(MapData, ImpossibleHeadersFail) {
     EXPECT_EQ(int32_t(lowHalf(tmlGetMapSize())), h.width);
     EXPECT_EQ(int32_t(highHalf(tmlGetMapSize())), h.height);
     EXPECT_EQ(tmlHitTestAll(0, 0), 0);
+  }
+}
+
+// The number of files this process has open, where the platform can tell
+// (-1 elsewhere).
+int openFileCount() {
+#if defined(_WIN32)
+  return -1;
+#else
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (readdir(d)) ++n;
+    closedir(d);
+  }
+  return n;
+#endif
+}
+
+// Every load closes its file, whatever the outcome: Windows refuses to
+// delete a file that is still open, and Linux counts the process's files.
+TEST_F(MapData, EveryLoadClosesItsFile) {
+  const std::vector<uint8_t> files[] = {
+      MapFile(2, 2).bytes(),
+      zt::mapBytes(2, 2, {1}),
+      zt::mapBytes(-1, 2, {}),
+      zt::mapBytes(40000, 40000, std::vector<uint8_t>(32)),
+      {1, 2, 3},
+      {},
+  };
+  for (size_t i = 0; i < std::size(files); ++i) {
+    SCOPED_TRACE(i);
+    const std::string path = zt::writeTempFile("closed.bin", files[i]);
+    const int before = openFileCount();
+    tmlLoadMapData(path.c_str());
+    EXPECT_EQ(openFileCount(), before);
+    EXPECT_EQ(std::remove(path.c_str()), 0);
   }
 }
 

@@ -4,10 +4,6 @@
 
 #include "map_fixture.h"
 
-// Both upper-layer modes run on both targets.
-#define MAP_TESTS_UPPER_BLEND 1
-#define MAP_TESTS_UPPER_KEYED 1
-
 namespace {
 
 using zt::cell;
@@ -197,7 +193,6 @@ TEST_F(MapDraw, ExtremeViewsScrollsAndPositions) {
   }
 }
 
-#if MAP_TESTS_UPPER_BLEND || MAP_TESTS_UPPER_KEYED
 // Upper sheets for the two modes: in blend mode a mix of clear, opaque and
 // part-transparent pixels; in keyed mode every third pixel is the key colour
 // (255, 0, 255), with alpha 0 so that Wine, which compares the whole word,
@@ -225,12 +220,8 @@ constexpr uint32_t kKeyedMask = 0xFFFFFFFFu;
 constexpr bool kWineKeyed = false;
 #endif
 
-std::vector<bool> upperModes() {
-  std::vector<bool> modes;
-  if (MAP_TESTS_UPPER_BLEND) modes.push_back(false);
-  if (MAP_TESTS_UPPER_KEYED) modes.push_back(true);
-  return modes;
-}
+// Alpha-blended, then colour-keyed.
+const bool kUpperModes[] = {false, true};
 
 void setMode(bool keyed) {
   if (keyed) {
@@ -246,7 +237,7 @@ void setMode(bool keyed) {
 // after the first pass.
 TEST_F(MapDraw, BothPassesMatchTheModel) {
   zt::Rng rng(7);
-  for (bool keyed : upperModes()) {
+  for (bool keyed : kUpperModes) {
     for (int round = 0; round < 40; ++round) {
       SCOPED_TRACE(::testing::Message() << (keyed ? "keyed" : "blended") << " round " << round);
       setMode(keyed);
@@ -260,8 +251,9 @@ TEST_F(MapDraw, BothPassesMatchTheModel) {
       tmlSetMapViewSize(viewW, viewH);
       const DrawCall call{rng.range(-40, 200), rng.range(-40, 150), rng.range(-60, 60), rng.range(-60, 60)};
       OwnedBitmap lower(zt::makeOpaqueSheet(zt::kLower, rng.range(1, 16)));
-      // Wine's TransparentBlt writes black where the block leaves its source
-      // (Windows refuses such a block), so there keyed sheets hold every tile.
+      // Under Wine 8.0, TransparentBlt writes black where the block leaves
+      // its source instead of leaving those pixels alone, so there keyed
+      // sheets hold every tile.
       const int upperRows = rng.range(1, 16);
       OwnedBitmap upper(upperSheet(keyed, keyed && kWineKeyed ? 16 : upperRows));
       const int w = rng.range(1, 160), h = rng.range(1, 120);
@@ -284,7 +276,7 @@ TEST_F(MapDraw, BothPassesMatchTheModel) {
 
 // One cell of each kind, checked by the tile pixel that lands on it.
 TEST_F(MapDraw, PriorityCellsInBothPasses) {
-  for (bool keyed : upperModes()) {
+  for (bool keyed : kUpperModes) {
     SCOPED_TRACE(keyed ? "keyed" : "blended");
     setMode(keyed);
     MapFile m(4, 1);
@@ -318,7 +310,7 @@ TEST_F(MapDraw, PriorityCellsInBothPasses) {
 
 // A null sheet skips its own layer only.
 TEST_F(MapDraw, NullSheetSkipsOnlyItsLayer) {
-  for (bool keyed : upperModes()) {
+  for (bool keyed : kUpperModes) {
     SCOPED_TRACE(keyed ? "keyed" : "blended");
     setMode(keyed);
     ASSERT_EQ(zt::loadMap(MapFile(1, 1, cell(4, 0, 9))), 1);
@@ -331,9 +323,7 @@ TEST_F(MapDraw, NullSheetSkipsOnlyItsLayer) {
     EXPECT_EQ(zt::decodeTilePixel(zt::pixelAt(dest, 1, 1)).layer, zt::kLower);
   }
 }
-#endif
 
-#if MAP_TESTS_UPPER_BLEND
 // Blending keeps the destination's alpha: clear pixels leave the lower tile,
 // opaque ones replace its colour only.
 TEST_F(MapDraw, BlendedUpperTilesKeepTheLowerAlpha) {
@@ -364,9 +354,7 @@ TEST_F(MapDraw, BlendedUpperNeedsThirtyTwoBits) {
   ASSERT_EQ(tmlDrawMap(dest, lower, upper24, 0, 0, 0, 0), 1);
   EXPECT_EQ(zt::pixelAt(dest, 5, 5), 0xFF112233u);
 }
-#endif
 
-#if MAP_TESTS_UPPER_KEYED
 // The key and its flag are read when each tile is drawn: a key set between
 // calls applies to the next call, and a flag of any non-zero value keys.
 TEST_F(MapDraw, KeyedUpperTilesLeaveOutTheKeyColour) {
@@ -386,6 +374,5 @@ TEST_F(MapDraw, KeyedUpperTilesLeaveOutTheKeyColour) {
   EXPECT_EQ(zt::pixelAt(dest, 2, 0) & 0xFFFFFF, 0x102030u);
   EXPECT_EQ(zt::pixelAt(dest, 0, 0) & 0xFFFFFF, 0xFF00FFu);
 }
-#endif
 
 }  // namespace

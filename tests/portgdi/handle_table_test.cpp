@@ -31,6 +31,28 @@ TEST(HandleTable, StaleAndForeignHandlesAreRefused) {
   DeleteObject(t);
 }
 
+// Deleted DCs' records are reused: a new DC still starts from the fresh
+// state, holds nothing of the old one, and the old handle stays dead.
+TEST(HandleTable, ReusedDcRecordsStartFresh) {
+  HBITMAP s = pxlNew(2, 2);
+  HDC old = CreateCompatibleDC(nullptr);
+  HGDIOBJ stock = SelectObject(old, s);
+  SetBkMode(old, TRANSPARENT);
+  SetTextColor(old, RGB(1, 2, 3));
+  SetStretchBltMode(old, HALFTONE);
+  SelectObject(old, stock);
+  ASSERT_TRUE(DeleteDC(old));
+  HDC fresh = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(GetBkMode(fresh), OPAQUE);
+  EXPECT_EQ(GetTextColor(fresh), RGB(0, 0, 0));
+  EXPECT_EQ(GetStretchBltMode(fresh), BLACKONWHITE);
+  EXPECT_EQ(GetCurrentObject(fresh, OBJ_BITMAP), stock);
+  EXPECT_FALSE(DeleteDC(old));
+  EXPECT_EQ(GetBkMode(old), 0);
+  DeleteDC(fresh);
+  DeleteObject(s);
+}
+
 TEST(HandleTable, CountsLiveObjects) {
   const DWORD base = zt::gdiObjectCount();
   HBITMAP a = pxlNew(1, 1);
