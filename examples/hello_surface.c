@@ -1,8 +1,8 @@
 /* A host written in C: makes a surface, fills part of it, converts a bitmap
  * of another depth, and prints what it got. Also proves that zentil.h is
  * plain C. */
-#include <stdio.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <zentil.h>
 
 int main(void) {

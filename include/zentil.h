@@ -142,8 +142,8 @@ ZENTIL_API int ZENTIL_CALL pxlDrawDC(HDC hdc, int dx, int dy, HBITMAP src, int s
  * (BLACKONWHITE: shrinking ANDs the source pixels that fall together). sw or
  * sh of 0 or less take src's full size; dw and dh are used as given: 0 draws
  * nothing, and a sign that differs from the source's mirrors. */
-ZENTIL_API int ZENTIL_CALL pxlDrawEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx, int sy,
-                                     int sw, int sh);
+ZENTIL_API int ZENTIL_CALL pxlDrawEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx,
+                                     int sy, int sw, int sh);
 
 /* Copies the w x h block at (sx, sy) of src to (dx, dy) of dest by
  * TransparentBlt, leaving out the pixels of the colour key r, g, b
@@ -152,21 +152,21 @@ ZENTIL_API int ZENTIL_CALL pxlDrawKey(HBITMAP dest, int dx, int dy, HBITMAP src,
                                       int r, int g, int b);
 
 /* As pxlDrawKey, onto the host's device context hdc. */
-ZENTIL_API int ZENTIL_CALL pxlDrawKeyDC(HDC hdc, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h, int r,
-                                        int g, int b);
+ZENTIL_API int ZENTIL_CALL pxlDrawKeyDC(HDC hdc, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
+                                        int r, int g, int b);
 
 /* As pxlDrawKey, stretching the sw x sh block at (sx, sy) of src over the
  * dw x dh rectangle at (dx, dy) of dest. sw or sh of 0 or less take src's
  * full size, dw or dh of 0 or less dest's full size (whatever dx and dy are,
  * so with dx = 10 the rectangle runs past dest's right edge). */
-ZENTIL_API int ZENTIL_CALL pxlDrawKeyEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx, int sy,
-                                        int sw, int sh, int r, int g, int b);
+ZENTIL_API int ZENTIL_CALL pxlDrawKeyEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx,
+                                        int sy, int sw, int sh, int r, int g, int b);
 
 /* Blends the w x h block at (sx, sy) of src over (dx, dy) of dest at the
  * constant opacity, by AlphaBlend. The platform declines (nothing drawn, the
  * result still 1) a source block that does not lie wholly inside src. */
-ZENTIL_API int ZENTIL_CALL pxlDrawAlpha(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
-                                        int opacity);
+ZENTIL_API int ZENTIL_CALL pxlDrawAlpha(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w,
+                                        int h, int opacity);
 
 /* As pxlDrawAlpha, onto the host's device context hdc. */
 ZENTIL_API int ZENTIL_CALL pxlDrawAlphaDC(HDC hdc, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
@@ -175,8 +175,8 @@ ZENTIL_API int ZENTIL_CALL pxlDrawAlphaDC(HDC hdc, int dx, int dy, HBITMAP src, 
 /* As pxlDrawAlpha, stretching the sw x sh block at (sx, sy) of src over the
  * dw x dh rectangle at (dx, dy) of dest. Sizes of 0 or less default as for
  * pxlDrawKeyEx: sw, sh to src's, dw, dh to dest's full size. */
-ZENTIL_API int ZENTIL_CALL pxlDrawAlphaEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx, int sy,
-                                          int sw, int sh, int opacity);
+ZENTIL_API int ZENTIL_CALL pxlDrawAlphaEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx,
+                                          int sy, int sw, int sh, int opacity);
 
 /* ======================================================================== */
 /* Pixel operations                                                         */
@@ -199,8 +199,8 @@ ZENTIL_API int ZENTIL_CALL pxlDrawAlphaEx(HBITMAP dest, int dx, int dy, int dw, 
 
 /* Fills the rectangle with the pixel alpha << 24 | red << 16 | green << 8 |
  * blue (in memory: blue, green, red, alpha); the old pixels are not read. */
-ZENTIL_API int ZENTIL_CALL pxlDrawColor(HBITMAP surface, int alpha, int red, int green, int blue, int x, int y,
-                                        int w, int h);
+ZENTIL_API int ZENTIL_CALL pxlDrawColor(HBITMAP surface, int alpha, int red, int green, int blue, int x,
+                                        int y, int w, int h);
 
 /* Sets the alpha byte of every pixel of the rectangle; colours stay as they
  * are (not premultiplied). pxlChangeAlpha(s, 255, 0, 0, 0, 0) makes a whole
@@ -242,8 +242,8 @@ ZENTIL_API int ZENTIL_CALL pxlDrawAddAlpha(HBITMAP dest, int dx, int dy, HBITMAP
  * pixels of the rectangle, each channel at most 255 (subtract 0), or
  * subtracts them, each channel at least 0 (any other subtract value). Alpha
  * is kept. */
-ZENTIL_API int ZENTIL_CALL pxlAddColor(HBITMAP surface, int red, int green, int blue, int x, int y, int w, int h,
-                                       int subtract);
+ZENTIL_API int ZENTIL_CALL pxlAddColor(HBITMAP surface, int red, int green, int blue, int x, int y, int w,
+                                       int h, int subtract);
 
 /* Turns the pixels of the rectangle grey: red, green and blue all become
  * (R + G + B) / 3, truncated. Alpha is kept. */
@@ -305,8 +305,8 @@ ZENTIL_API void* ZENTIL_CALL tmlGetMapData(void);
 /* The map size in cells from the last header read (width in bits 0-31,
  * height in bits 32-63, each as a 32-bit signed value), and the view size
  * (whole cells one screen shows across in bits 0-31, down in bits 32-63). */
-ZENTIL_API unsigned long long ZENTIL_CALL tmlGetMapSize(void);
-ZENTIL_API unsigned long long ZENTIL_CALL tmlGetMapViewSize(void);
+ZENTIL_API long long ZENTIL_CALL tmlGetMapSize(void);
+ZENTIL_API long long ZENTIL_CALL tmlGetMapViewSize(void);
 
 /* Sets the view size, stored as given (0 and negative values included: a
  * view 0 cells wide shows only the partly scrolled-in extra column, if any,
@@ -360,8 +360,8 @@ ZENTIL_API int ZENTIL_CALL tmlDrawPriorityMap(HBITMAP dest, HBITMAP upperTiles, 
  * dest must be a 32-bit surface with addressable pixels; any other dest, or
  * a null one, is left alone. Result: 0 when no map is loaded (nothing
  * changed), otherwise 1. */
-ZENTIL_API int ZENTIL_CALL tmlDrawHitJudge(HBITMAP dest, int scrollX, int scrollY, int destX, int destY, int r,
-                                           int g, int b);
+ZENTIL_API int ZENTIL_CALL tmlDrawHitJudge(HBITMAP dest, int scrollX, int scrollY, int destX, int destY,
+                                           int r, int g, int b);
 
 /* ======================================================================== */
 /* Text                                                                     */

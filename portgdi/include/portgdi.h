@@ -83,8 +83,7 @@ typedef void* HGDIOBJ;
 typedef HINSTANCE HMODULE;
 
 /* ---- Colours ------------------------------------------------------------- */
-#define RGB(r, g, b) \
-  ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
 #define GetRValue(rgb) ((BYTE)(rgb))
 #define GetGValue(rgb) ((BYTE)(((WORD)(rgb)) >> 8))
 #define GetBValue(rgb) ((BYTE)((rgb) >> 16))
@@ -430,8 +429,8 @@ PORTGDI_API int WINAPI SetStretchBltMode(HDC hdc, int mode);
 PORTGDI_API int WINAPI GetStretchBltMode(HDC hdc);
 
 /* ---- Bitmaps ------------------------------------------------------------- */
-PORTGDI_API HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage,
-                                            void** ppvBits, HANDLE hSection, DWORD offset);
+PORTGDI_API HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
+                                            HANDLE hSection, DWORD offset);
 PORTGDI_API HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount,
                                         const void* lpBits);
 PORTGDI_API HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
@@ -446,8 +445,7 @@ PORTGDI_API HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 PORTGDI_API HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
 
 /* ---- Transfers ------------------------------------------------------------ */
-PORTGDI_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1,
-                               DWORD rop);
+PORTGDI_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 /* SRCCOPY only. Scales the source rectangle onto the destination rectangle
  * (each destination pixel takes the source pixels whose centres fall into
  * it, or the one under its centre); opposite signs of the sizes mirror, a

@@ -68,7 +68,9 @@ void setDefaultColors(Bitmap& bm) {
   }
 }
 
-HBITMAP addBitmap(std::unique_ptr<Bitmap> bm) { return static_cast<HBITMAP>(ObjectTable::instance().add(std::move(bm))); }
+HBITMAP addBitmap(std::unique_ptr<Bitmap> bm) {
+  return static_cast<HBITMAP>(ObjectTable::instance().add(std::move(bm)));
+}
 
 HBITMAP makeDdb(int width, int height, int bitCount) {
   if (width == 0 || height == 0) return static_cast<HBITMAP>(stockBitmap());
@@ -134,8 +136,8 @@ using namespace portgdi;
 
 extern "C" {
 
-HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
-                                HANDLE hSection, DWORD offset) {
+HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
+                                DWORD offset) {
   (void)offset;
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
   if (ppvBits) *ppvBits = nullptr;
@@ -308,7 +310,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
   GdiObject* o = ObjectTable::instance().find(ho);
   if (!o || o->kind == Kind::Dc) return FALSE;
-  if (o->isStock) return TRUE;  // harmless, as documented
+  if (o->isStock) return TRUE;        // harmless, as documented
   if (o->selectedInto) return FALSE;  // still selected into a DC
   ObjectTable::instance().remove(ho);
   return TRUE;

@@ -13,9 +13,9 @@ struct DibFormat {
   int width = 0;
   int height = 0;  // negative: top-down rows
   int bitCount = 32;
-  DWORD compression = BI_RGB;  // BI_RGB or BI_BITFIELDS
+  DWORD compression = BI_RGB;                         // BI_RGB or BI_BITFIELDS
   uint32_t redMask = 0, greenMask = 0, blueMask = 0;  // used with BI_BITFIELDS
-  const RGBQUAD* colors = nullptr;  // for 1, 4 and 8 bits per pixel
+  const RGBQUAD* colors = nullptr;                    // for 1, 4 and 8 bits per pixel
   int colorCount = 0;
 };
 

@@ -22,13 +22,21 @@ std::unique_ptr<Font> stockFont(const char* face, LONG height, LONG weight, BYTE
 
 std::unique_ptr<GdiObject> makeStock(int index) {
   switch (index) {
-    case WHITE_BRUSH: case LTGRAY_BRUSH: case GRAY_BRUSH: case DKGRAY_BRUSH:
-    case BLACK_BRUSH: case NULL_BRUSH: case DC_BRUSH: {
+    case WHITE_BRUSH:
+    case LTGRAY_BRUSH:
+    case GRAY_BRUSH:
+    case DKGRAY_BRUSH:
+    case BLACK_BRUSH:
+    case NULL_BRUSH:
+    case DC_BRUSH: {
       auto o = std::make_unique<PlainObject>(Kind::Brush);
       o->isStock = true;
       return o;
     }
-    case WHITE_PEN: case BLACK_PEN: case NULL_PEN: case DC_PEN: {
+    case WHITE_PEN:
+    case BLACK_PEN:
+    case NULL_PEN:
+    case DC_PEN: {
       auto o = std::make_unique<PlainObject>(Kind::Pen);
       o->isStock = true;
       return o;

@@ -7,8 +7,7 @@ namespace portgdi {
 namespace {
 constexpr unsigned kIndexBits = ObjectTable::kIndexBits;
 constexpr uintptr_t kIndexMask = (uintptr_t(1) << kIndexBits) - 1;
-constexpr uint32_t kGenerationMask =
-    sizeof(uintptr_t) == 8 ? 0xFFFFFFFFu : ((1u << (32 - kIndexBits)) - 1);
+constexpr uint32_t kGenerationMask = sizeof(uintptr_t) == 8 ? 0xFFFFFFFFu : ((1u << (32 - kIndexBits)) - 1);
 }  // namespace
 
 Bitmap::~Bitmap() { std::free(bits); }

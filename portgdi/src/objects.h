@@ -29,12 +29,12 @@ struct Bitmap final : GdiObject {
   Bitmap() : GdiObject(Kind::Bitmap) {}
   ~Bitmap() override;
 
-  int width = 0;       // pixels
-  int height = 0;      // rows, always positive
-  int bitCount = 0;    // 1, 4, 8, 16, 24 or 32
-  int stride = 0;      // bytes from one row in memory to the next
-  bool topDown = true; // memory row 0 is the top row of the image
-  bool isDib = false;  // a DIB section: its pixels are addressable by the caller
+  int width = 0;            // pixels
+  int height = 0;           // rows, always positive
+  int bitCount = 0;         // 1, 4, 8, 16, 24 or 32
+  int stride = 0;           // bytes from one row in memory to the next
+  bool topDown = true;      // memory row 0 is the top row of the image
+  bool isDib = false;       // a DIB section: its pixels are addressable by the caller
   uint8_t* bits = nullptr;  // first row in memory (zero-filled at creation)
   DWORD compression = BI_RGB;
   // Colour table for 1, 4 and 8 bits per pixel: always 2^bitCount entries,
@@ -49,8 +49,7 @@ struct Bitmap final : GdiObject {
     return bits + static_cast<ptrdiff_t>(memRow) * stride;
   }
   bool isStandard32() const {
-    return bitCount == 32 && redMask == 0x00FF0000u && greenMask == 0x0000FF00u &&
-           blueMask == 0x000000FFu;
+    return bitCount == 32 && redMask == 0x00FF0000u && greenMask == 0x0000FF00u && blueMask == 0x000000FFu;
   }
 };
 

@@ -15,8 +15,8 @@ struct BlockClip {
   bool empty() const { return i0 >= i1 || j0 >= j1; }
 };
 
-inline BlockClip clipBlock(int64_t dx, int64_t dy, int64_t cx, int64_t cy, int64_t dw, int64_t dh,
-                           int64_t sx, int64_t sy, int64_t sw, int64_t sh) {
+inline BlockClip clipBlock(int64_t dx, int64_t dy, int64_t cx, int64_t cy, int64_t dw, int64_t dh, int64_t sx,
+                           int64_t sy, int64_t sw, int64_t sh) {
   BlockClip c;
   c.i0 = std::max<int64_t>({0, -dx, -sx});
   c.i1 = std::min<int64_t>({cx, dw - dx, sw - sx});

@@ -15,10 +15,10 @@ void InitLibraryState() {
   std::memset(&font, 0, sizeof font);
   static_assert(sizeof kDefaultFaceName == 14);
   std::memcpy(font.lfFaceName, kDefaultFaceName, 13);
-  font.lfWeight = 700;             // FW_BOLD
-  font.lfCharSet = 128;            // SHIFTJIS_CHARSET
-  font.lfQuality = 4;              // ANTIALIASED_QUALITY
-  font.lfPitchAndFamily = 0x31;    // FF_MODERN | FIXED_PITCH
+  font.lfWeight = 700;           // FW_BOLD
+  font.lfCharSet = 128;          // SHIFTJIS_CHARSET
+  font.lfQuality = 4;            // ANTIALIASED_QUALITY
+  font.lfPitchAndFamily = 0x31;  // FF_MODERN | FIXED_PITCH
 
   // Each row is a running product (the row value added once per column),
   // divided by the constant, so the fill needs no multiplication per entry.

@@ -130,16 +130,17 @@ void ZENTIL_CALL tmlSetColorKey(int r, int g, int b) {
   LibraryState.colorKeyFlag = 1;
 }
 
-// Two 32-bit values in one: the first in bits 0-31, the second in 32-63.
-static unsigned long long packPair(int32_t low, int32_t high) {
-  return (unsigned long long)uint32_t(high) << 32 | uint32_t(low);
+// Two 32-bit values in one: the first in bits 0-31, the second in 32-63
+// (packed unsigned, then read as the signed 64-bit result the interface has).
+static long long packPair(int32_t low, int32_t high) {
+  return static_cast<long long>(uint64_t(uint32_t(high)) << 32 | uint32_t(low));
 }
 
-unsigned long long ZENTIL_CALL tmlGetMapSize(void) {
+long long ZENTIL_CALL tmlGetMapSize(void) {
   return packPair(LibraryState.mapState.width, LibraryState.mapState.height);
 }
 
-unsigned long long ZENTIL_CALL tmlGetMapViewSize(void) {
+long long ZENTIL_CALL tmlGetMapViewSize(void) {
   return packPair(LibraryState.mapState.viewWidth, LibraryState.mapState.viewHeight);
 }
 

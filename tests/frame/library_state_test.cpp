@@ -1,10 +1,10 @@
 // The library-wide state after start-up, and the lookup tables.
+#include "frame/library_state.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
-
-#include "frame/library_state.h"
 
 namespace zentil {
 namespace {
@@ -18,10 +18,14 @@ TEST(LookupTables, EveryEntryMatchesItsFormula) {
 }
 
 TEST(LookupTables, DocumentedEntries) {
-  struct Case { int i, j, want; };
-  for (const Case c : {Case{128, 128, 64}, {254, 254, 253}, {100, 200, 78}, {200, 128, 100}, {255, 255, 255}, {1, 254, 0}})
+  struct Case {
+    int i, j, want;
+  };
+  for (const Case c :
+       {Case{128, 128, 64}, {254, 254, 253}, {100, 200, 78}, {200, 128, 100}, {255, 255, 255}, {1, 254, 0}})
     EXPECT_EQ(Mul255Table[c.i * 256 + c.j], c.want) << c.i << "," << c.j;
-  for (const Case c : {Case{255, 63, 251}, {128, 32, 64}, {200, 48, 150}, {255, 1, 3}, {1, 63, 0}, {255, 64, 255}})
+  for (const Case c :
+       {Case{255, 63, 251}, {128, 32, 64}, {200, 48, 150}, {255, 1, 3}, {1, 63, 0}, {255, 64, 255}})
     EXPECT_EQ(Mul64Table[c.i * 65 + c.j], c.want) << c.i << "," << c.j;
   for (const Case c : {Case{765, 0, 255}, {764, 0, 254}, {382, 0, 127}, {3, 0, 1}, {2, 0, 0}})
     EXPECT_EQ(Div3Table[c.i], c.want) << c.i;
@@ -69,7 +73,7 @@ TEST(LoaderNotifications, ProcessDetachReleasesTheMapOnly) {
   LibraryState.mapState.height = 2;
   EXPECT_EQ(onLoaderNotification(DLL_PROCESS_DETACH), 1);
   EXPECT_EQ(LibraryState.mapState.cells, nullptr);
-  EXPECT_EQ(LibraryState.mapState.width, 2);  // sizes are not reset
+  EXPECT_EQ(LibraryState.mapState.width, 2);               // sizes are not reset
   EXPECT_EQ(onLoaderNotification(DLL_PROCESS_DETACH), 1);  // no map: nothing to do
   EXPECT_EQ(LibraryState.mapState.cells, nullptr);
   LibraryState.mapState.width = LibraryState.mapState.height = 0;

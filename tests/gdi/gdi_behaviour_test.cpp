@@ -110,7 +110,9 @@ TEST(GetObjectA, WritesNothingForAHandleThatIsNotABitmapOrFont) {
 }
 
 TEST(CreateDIBSection, RefusesBadSizes) {
-  struct Case { int w, h; };
+  struct Case {
+    int w, h;
+  };
   for (const Case c : {Case{0, 1}, {-1, 1}, {1, 0}, {40000, 40000}, {INT32_MAX, 1}}) {
     HBITMAP b = zt::makeDib(c.w, c.h, 32);
     EXPECT_EQ(b, nullptr) << c.w << " x " << c.h;
@@ -213,7 +215,8 @@ TEST(BitBlt, ClipsToBothBitmaps) {
     for (int x = 0; x < 5; ++x) {
       const int sx = x - 3 - 1, sy = y + 1 + 2;
       const bool written = x >= 3 && y <= 2 && sx >= 0 && sy < 4 && x - 3 < 4 && y + 1 < 4;
-      EXPECT_EQ(zt::pixelAt(dst, x, y), written ? uint32_t(0x100 + sy * 4 + sx) : 0xEEEEEEEEu) << x << "," << y;
+      EXPECT_EQ(zt::pixelAt(dst, x, y), written ? uint32_t(0x100 + sy * 4 + sx) : 0xEEEEEEEEu)
+          << x << "," << y;
     }
 }
 

@@ -17,8 +17,8 @@ using zt::MapFile;
 
 class MapData : public zt::MapTest {};
 
-uint32_t lowHalf(unsigned long long v) { return uint32_t(v); }
-uint32_t highHalf(unsigned long long v) { return uint32_t(v >> 32); }
+uint32_t lowHalf(long long v) { return uint32_t(uint64_t(v)); }
+uint32_t highHalf(long long v) { return uint32_t(uint64_t(v) >> 32); }
 
 // A 3 x 2 map whose cells are all different, spare bytes included.
 MapFile threeByTwo() {

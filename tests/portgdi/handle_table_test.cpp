@@ -17,7 +17,8 @@ TEST(HandleTable, StaleAndForeignHandlesAreRefused) {
   HDC dc = CreateCompatibleDC(nullptr);
   EXPECT_EQ(SelectObject(dc, s), nullptr);
   int local = 0;
-  for (void* garbage : {static_cast<void*>(&local), reinterpret_cast<void*>(1), reinterpret_cast<void*>(~uintptr_t(0))}) {
+  for (void* garbage :
+       {static_cast<void*>(&local), reinterpret_cast<void*>(1), reinterpret_cast<void*>(~uintptr_t(0))}) {
     EXPECT_EQ(GetObjectType(garbage), 0u);
     EXPECT_FALSE(DeleteObject(garbage));
     EXPECT_EQ(SelectObject(dc, garbage), nullptr);
@@ -69,7 +70,7 @@ TEST(HandleTable, CountsLiveObjects) {
 TEST(CreateDIBSection, SizeLimitIsTheSameOnEveryPlatform) {
   // 2^31 - 1 bytes of pixels at most, computed without overflow.
   EXPECT_EQ(zt::makeDib(0x7FFFFFFF, 1, 32), nullptr);
-  EXPECT_EQ(zt::makeDib(16384, 32768, 32), nullptr);      // exactly 2^31 bytes
+  EXPECT_EQ(zt::makeDib(16384, 32768, 32), nullptr);  // exactly 2^31 bytes
   EXPECT_EQ(zt::makeDib(1, INT32_MIN, 8), nullptr);
 }
 

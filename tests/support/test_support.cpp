@@ -20,8 +20,8 @@ HBITMAP makeDib(int w, int h, int bitCount, const std::vector<RGBQUAD>& colors, 
     std::memcpy(after, colors.data(), colors.size() * sizeof(RGBQUAD));
   }
   void* bits = nullptr;
-  return CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits,
-                          nullptr, 0);
+  return CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr,
+                          0);
 }
 
 void setRawPixel(HBITMAP dib, int x, int y, uint32_t raw) {

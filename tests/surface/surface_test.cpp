@@ -33,8 +33,11 @@ TEST(PxlNew, MakesATopDown32BitSurface) {
 }
 
 TEST(PxlNew, RefusesSizesThePlatformRefuses) {
-  struct Case { int w, h; };
-  for (const Case c : {Case{0, 10}, {-5, 10}, {10, 0}, {INT32_MIN, 1}, {1, INT32_MIN}, {65536, 32768}, {46341, 46341}}) {
+  struct Case {
+    int w, h;
+  };
+  for (const Case c :
+       {Case{0, 10}, {-5, 10}, {10, 0}, {INT32_MIN, 1}, {1, INT32_MIN}, {65536, 32768}, {46341, 46341}}) {
     HBITMAP s = pxlNew(c.w, c.h);
     EXPECT_EQ(s, nullptr) << c.w << " x " << c.h;
     if (s) pxlDelete(s);
@@ -92,7 +95,8 @@ TEST(PxlGet32bppDIB, TakesAPartAndLeavesTheRestBlank) {
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) {
       const bool inside = x < 2 && y < 3;
-      EXPECT_EQ(zt::pixelAt(s, x, y), inside ? 0x80000000u | uint32_t((y + 5) * 8 + x + 6) : 0u) << x << "," << y;
+      EXPECT_EQ(zt::pixelAt(s, x, y), inside ? 0x80000000u | uint32_t((y + 5) * 8 + x + 6) : 0u)
+          << x << "," << y;
     }
   // A default size is the source's full size, whatever the corner.
   OwnedBitmap full(pxlGet32bppDIB(src, 3, 0, 0, 0));
