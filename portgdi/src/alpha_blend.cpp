@@ -92,12 +92,10 @@ using namespace portgdi;
 extern "C" BOOL WINAPI AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
                                   int xSrc, int ySrc, int wSrc, int hSrc, BLENDFUNCTION blendFunction) {
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
-  Dc* destDc = findDc(hdcDest);
-  Dc* srcDc = findDc(hdcSrc);
-  if (!destDc || !srcDc) return FALSE;
-  Bitmap* dest = selectedBitmap(*destDc);
-  Bitmap* src = selectedBitmap(*srcDc);
-  if (!dest || !src) return FALSE;
+  TransferDcs t;
+  if (!findTransferDcs(hdcDest, hdcSrc, &t)) return FALSE;
+  Bitmap* dest = t.dest;
+  Bitmap* src = t.src;
   if (wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) return FALSE;
   // The source rectangle must lie wholly inside the source bitmap.
   if (xSrc < 0 || ySrc < 0 || int64_t(xSrc) + wSrc > src->width || int64_t(ySrc) + hSrc > src->height)

@@ -63,12 +63,12 @@ using namespace portgdi;
 
 extern "C" BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
-  Dc* dstDc = findDc(hdc);
-  Dc* srcDc = findDc(hdcSrc);
-  if (!dstDc || !srcDc || rop != SRCCOPY) return FALSE;
-  Bitmap* dst = selectedBitmap(*dstDc);
-  Bitmap* src = selectedBitmap(*srcDc);
-  if (!dst || !src) return FALSE;
+  TransferDcs t;
+  if (!findTransferDcs(hdc, hdcSrc, &t) || rop != SRCCOPY) return FALSE;
+  Dc* dstDc = t.destDc;
+  Dc* srcDc = t.srcDc;
+  Bitmap* dst = t.dest;
+  Bitmap* src = t.src;
 
   int64_t dx = x, dy = y, sx = x1, sy = y1, w = cx, h = cy;
   // A negative extent names the same block from its other corner.

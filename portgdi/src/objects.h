@@ -149,4 +149,21 @@ HGDIOBJ stockObject(int index);
 // The bitmap selected into a DC, or null.
 Bitmap* selectedBitmap(const Dc& dc);
 
+// The two DCs of a transfer and the bitmaps selected into them. Found when
+// both handles are DCs that hold a bitmap; otherwise the transfer fails.
+struct TransferDcs {
+  Dc* destDc = nullptr;
+  Dc* srcDc = nullptr;
+  Bitmap* dest = nullptr;
+  Bitmap* src = nullptr;
+};
+inline bool findTransferDcs(HDC hdcDest, HDC hdcSrc, TransferDcs* out) {
+  out->destDc = findDc(hdcDest);
+  out->srcDc = findDc(hdcSrc);
+  if (!out->destDc || !out->srcDc) return false;
+  out->dest = selectedBitmap(*out->destDc);
+  out->src = selectedBitmap(*out->srcDc);
+  return out->dest && out->src;
+}
+
 }  // namespace portgdi

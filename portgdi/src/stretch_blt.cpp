@@ -26,12 +26,12 @@ using namespace portgdi;
 extern "C" BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
                                   int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) {
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
-  Dc* destDc = findDc(hdcDest);
-  Dc* srcDc = findDc(hdcSrc);
-  if (!destDc || !srcDc || rop != SRCCOPY) return FALSE;
-  Bitmap* dest = selectedBitmap(*destDc);
-  Bitmap* src = selectedBitmap(*srcDc);
-  if (!dest || !src) return FALSE;
+  TransferDcs t;
+  if (!findTransferDcs(hdcDest, hdcSrc, &t) || rop != SRCCOPY) return FALSE;
+  Dc* destDc = t.destDc;
+  Dc* srcDc = t.srcDc;
+  Bitmap* dest = t.dest;
+  Bitmap* src = t.src;
   if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return TRUE;
 
   // Equal positive sizes take every source pixel once: the plain copy.

@@ -60,12 +60,10 @@ using namespace portgdi;
 extern "C" BOOL WINAPI TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
                                       int xSrc, int ySrc, int wSrc, int hSrc, UINT crTransparent) {
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
-  Dc* destDc = findDc(hdcDest);
-  Dc* srcDc = findDc(hdcSrc);
-  if (!destDc || !srcDc) return FALSE;
-  Bitmap* dest = selectedBitmap(*destDc);
-  Bitmap* src = selectedBitmap(*srcDc);
-  if (!dest || !src) return FALSE;
+  TransferDcs t;
+  if (!findTransferDcs(hdcDest, hdcSrc, &t)) return FALSE;
+  Bitmap* dest = t.dest;
+  Bitmap* src = t.src;
   // The services do not mirror a colour-keyed transfer: they refuse it.
   if (wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) return FALSE;
   if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return TRUE;

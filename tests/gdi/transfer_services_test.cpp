@@ -9,15 +9,7 @@ namespace {
 
 using zt::OwnedBitmap;
 
-struct SelectedDc {
-  explicit SelectedDc(HGDIOBJ bitmap) : dc(CreateCompatibleDC(nullptr)), old(SelectObject(dc, bitmap)) {}
-  ~SelectedDc() {
-    SelectObject(dc, old);
-    DeleteDC(dc);
-  }
-  HDC dc;
-  HGDIOBJ old;
-};
+using zt::SelectedDc;
 
 enum class Call { Stretch, Transparent, Alpha };
 

@@ -31,6 +31,20 @@ class OwnedBitmap {
   HBITMAP h_ = nullptr;
 };
 
+// A memory DC holding a bitmap for the length of a scope; the DC's own
+// bitmap is selected back and the DC deleted at the end.
+struct SelectedDc {
+  explicit SelectedDc(HGDIOBJ bitmap) : dc(CreateCompatibleDC(nullptr)), old(SelectObject(dc, bitmap)) {}
+  SelectedDc(const SelectedDc&) = delete;
+  SelectedDc& operator=(const SelectedDc&) = delete;
+  ~SelectedDc() {
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  HDC dc;
+  HGDIOBJ old;
+};
+
 // The number of live GDI objects, or 0 where the platform does not count
 // them (Wine answers 0).
 inline DWORD gdiObjectCount() { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); }
