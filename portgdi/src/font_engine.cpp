@@ -147,6 +147,22 @@ std::u32string faceName(const LOGFONTA& lf) {
   return decodeText(lf.lfFaceName, n, codePageOfCharset(lf.lfCharSet));
 }
 
+// What both searches ask of a face besides its name or characters: the
+// character set's language, weight, slant (and, for the face itself, fixed
+// pitch), as a scalable outline; then fontconfig's own substitutions.
+void addStyle(FcPattern* pattern, const LOGFONTA& lf, bool withSpacing) {
+  if (const char* language = languageOfCharset(lf.lfCharSet))
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(requestedWeight(lf)));
+  FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  if (withSpacing && (lf.lfPitchAndFamily & 3) == FIXED_PITCH)
+    FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+  FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+}
+
 FaceChoice chooseFace(const LOGFONTA& lf) {
   FcPattern* pattern = FcPatternCreate();
   const std::u32string name = faceName(lf);
@@ -169,15 +185,7 @@ FaceChoice chooseFace(const LOGFONTA& lf) {
     value.u.s = reinterpret_cast<const FcChar8*>(generic);
     FcPatternAddWeak(pattern, FC_FAMILY, value, FcTrue);
   }
-  if (const char* language = languageOfCharset(lf.lfCharSet))
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(requestedWeight(lf)));
-  FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH) FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
-  FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  addStyle(pattern, lf, /*withSpacing=*/true);
 
   FaceChoice choice;
   FcResult result = FcResultNoMatch;
@@ -322,14 +330,7 @@ FaceChoice chooseFallback(const LOGFONTA& lf, char32_t codePoint) {
   FcCharSet* wanted = FcCharSetCreate();
   FcCharSetAddChar(wanted, codePoint);
   FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-  if (const char* language = languageOfCharset(lf.lfCharSet))
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(requestedWeight(lf)));
-  FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  addStyle(pattern, lf, /*withSpacing=*/false);
   FaceChoice choice;
   FcResult result = FcResultNoMatch;
   if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
