@@ -94,8 +94,7 @@ extern "C" BOOL WINAPI AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, 
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
   TransferDcs t;
   if (!findTransferDcs(hdcDest, hdcSrc, &t)) return FALSE;
-  Bitmap* dest = t.dest;
-  Bitmap* src = t.src;
+  auto [destDc, srcDc, dest, src] = t;
   if (wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) return FALSE;
   // The source rectangle must lie wholly inside the source bitmap.
   if (xSrc < 0 || ySrc < 0 || int64_t(xSrc) + wSrc > src->width || int64_t(ySrc) + hSrc > src->height)

@@ -65,10 +65,7 @@ extern "C" BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc,
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
   TransferDcs t;
   if (!findTransferDcs(hdc, hdcSrc, &t) || rop != SRCCOPY) return FALSE;
-  Dc* dstDc = t.destDc;
-  Dc* srcDc = t.srcDc;
-  Bitmap* dst = t.dest;
-  Bitmap* src = t.src;
+  auto [dstDc, srcDc, dst, src] = t;
 
   int64_t dx = x, dy = y, sx = x1, sy = y1, w = cx, h = cy;
   // A negative extent names the same block from its other corner.

@@ -28,10 +28,7 @@ extern "C" BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, 
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
   TransferDcs t;
   if (!findTransferDcs(hdcDest, hdcSrc, &t) || rop != SRCCOPY) return FALSE;
-  Dc* destDc = t.destDc;
-  Dc* srcDc = t.srcDc;
-  Bitmap* dest = t.dest;
-  Bitmap* src = t.src;
+  auto [destDc, srcDc, dest, src] = t;
   if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return TRUE;
 
   // Equal positive sizes take every source pixel once: the plain copy.

@@ -62,8 +62,7 @@ extern "C" BOOL WINAPI TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDe
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
   TransferDcs t;
   if (!findTransferDcs(hdcDest, hdcSrc, &t)) return FALSE;
-  Bitmap* dest = t.dest;
-  Bitmap* src = t.src;
+  auto [destDc, srcDc, dest, src] = t;
   // The services do not mirror a colour-keyed transfer: they refuse it.
   if (wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) return FALSE;
   if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return TRUE;
