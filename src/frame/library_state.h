@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform.h"
+#include "frame/platform.h"
 
 namespace zentil {
 

@@ -2,7 +2,7 @@
 // three hit queries and the colour key of the upper layer.
 #include "map/map_data.h"
 
-#include <zentil.h>
+#include "frame/platform.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,7 @@
 // Drawing the map's layers: the lower layer and the ordinary upper tiles,
 // then, in a second pass, the priority upper tiles.
-#include <zentil.h>
-
-#include "frame/bitmap_info.h"
+#include "frame/memory_dc.h"
+#include "frame/platform.h"
 #include "map/map_window.h"
 
 namespace zentil {
@@ -13,26 +12,19 @@ inline int tileLeft(uint8_t tile) { return (tile & 15) * TILE_SIZE; }
 inline int tileTop(uint8_t tile) { return (tile >> 4) * TILE_SIZE; }
 
 // One tile from a sheet to (x, y) of dest through two memory device
-// contexts made for this tile alone: a plain copy, or, when keyed, one that
-// leaves out the sheet's pixels of the key colour. A tile for which either
-// context cannot be made is not drawn.
+// contexts made for this tile alone (one, when dest is the sheet itself): a
+// plain copy, or, when keyed, one that leaves out the sheet's pixels of the
+// key colour. A tile whose contexts cannot be made, or whose bitmaps cannot
+// be selected, is not drawn.
 void gdiTileTransfer(HBITMAP dest, HBITMAP sheet, int x, int y, uint8_t tile, bool keyed, COLORREF key) {
-  HDC destDc = CreateCompatibleDC(nullptr);
-  HDC sheetDc = CreateCompatibleDC(nullptr);
-  if (destDc && sheetDc) {
-    HGDIOBJ oldDest = SelectObject(destDc, dest);
-    HGDIOBJ oldSheet = SelectObject(sheetDc, sheet);
-    if (keyed) {
-      TransparentBlt(destDc, x, y, TILE_SIZE, TILE_SIZE, sheetDc, tileLeft(tile), tileTop(tile), TILE_SIZE,
-                     TILE_SIZE, key);
-    } else {
-      BitBlt(destDc, x, y, TILE_SIZE, TILE_SIZE, sheetDc, tileLeft(tile), tileTop(tile), SRCCOPY);
-    }
-    if (oldDest) SelectObject(destDc, oldDest);
-    if (oldSheet) SelectObject(sheetDc, oldSheet);
+  const TransferDcs dcs(dest, sheet);
+  if (!dcs.ok()) return;
+  if (keyed) {
+    TransparentBlt(dcs.dest(), x, y, TILE_SIZE, TILE_SIZE, dcs.source(), tileLeft(tile), tileTop(tile),
+                   TILE_SIZE, TILE_SIZE, key);
+  } else {
+    BitBlt(dcs.dest(), x, y, TILE_SIZE, TILE_SIZE, dcs.source(), tileLeft(tile), tileTop(tile), SRCCOPY);
   }
-  if (destDc) DeleteDC(destDc);
-  if (sheetDc) DeleteDC(sheetDc);
 }
 
 // An upper tile, colour-keyed or blended as the colour-key flag says at the

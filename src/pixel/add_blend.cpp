@@ -1,6 +1,6 @@
 // pxlDrawAddAlpha: a source's colours, scaled by an opacity, added to or
 // taken from a destination; the destination keeps its alpha.
-#include <zentil.h>
+#include "frame/platform.h"
 
 #include "pixel/frames.h"
 #include "pixel/kernels.h"

@@ -1,6 +1,6 @@
 // pxlDraw32: a source rectangle blended over a destination by its own
 // per-pixel alpha scaled by a global opacity; the destination keeps its alpha.
-#include <zentil.h>
+#include "frame/platform.h"
 
 #include "pixel/frames.h"
 #include "pixel/kernels.h"

@@ -35,8 +35,7 @@ int runSingleSurface(HBITMAP surface, int x, int y, int w, int h, RowFn&& rowFn)
   if (!surface) return 0;
   PixelSurface s;
   if (!describeSurface(surface, &s)) return 0;
-  if (w <= 0) w = s.width;
-  if (h <= 0) h = s.height;
+  defaultToFullSize(s.width, s.height, w, h);
   const ClipRect clip = ClipRectToBounds(x, y, w, h, s.width, s.height);
   if (clip.top >= clip.bottom || clip.left >= clip.right) return 1;
   const int n = clip.right - clip.left;
@@ -45,28 +44,23 @@ int runSingleSurface(HBITMAP surface, int x, int y, int w, int h, RowFn&& rowFn)
   return 1;
 }
 
-// Two-surface frame: 0 for a 0 handle, an opacity whose low 8 bits are 0, or
-// a surface that is not 32 bits per pixel; w or h of 0 or less take the
-// source's full size; only the source rectangle is clipped, and its clipped
-// top-left lands on (dx, dy); pairs whose destination pixel lies outside the
-// destination are skipped. Rows are walked from the top, pixels from the
-// left, each destination pixel written before the next source pixel is read.
+// The walk of the two-surface frame over surfaces already described: w or h
+// of 0 or less take the source's full size; only the source rectangle is
+// clipped, and its clipped top-left lands on (dx, dy); pairs whose
+// destination pixel lies outside the destination are skipped. Rows are
+// walked from the top, pixels from the left, each destination pixel written
+// before the next source pixel is read.
 //
 // rowFn(uint32_t* dst, const uint32_t* src, int n, bool ordered): when
 // ordered is true the source and destination spans overlap so that a later
 // pixel reads what an earlier one wrote, and the function must go strictly
 // pixel by pixel; otherwise it may process the span in any grouping.
 template <class RowFn>
-int runTwoSurface(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h, int opacity,
-                  RowFn&& rowFn) {
-  if (!dest || !src) return 0;
-  if ((opacity & 0xFF) == 0) return 0;
-  PixelSurface s, d;
-  if (!describeSurface(src, &s) || !describeSurface(dest, &d)) return 0;
-  if (w <= 0) w = s.width;
-  if (h <= 0) h = s.height;
+void walkTwoSurface(const PixelSurface& d, int dx, int dy, const PixelSurface& s, int sx, int sy, int w,
+                    int h, RowFn&& rowFn) {
+  defaultToFullSize(s.width, s.height, w, h);
   const ClipRect clip = ClipRectToBounds(sx, sy, w, h, s.width, s.height);
-  if (clip.top >= clip.bottom || clip.left >= clip.right) return 1;
+  if (clip.top >= clip.bottom || clip.left >= clip.right) return;
 
   // Source (x, y) pairs with destination (dx + x - left, dy + y - top).
   // Narrow the source span to the pairs whose destination exists.
@@ -76,7 +70,7 @@ int runTwoSurface(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int
   const int64_t x1 = std::min<int64_t>(clip.right, d.width - offsetX);
   const int64_t y0 = std::max<int64_t>(clip.top, -offsetY);
   const int64_t y1 = std::min<int64_t>(clip.bottom, d.height - offsetY);
-  if (x0 >= x1 || y0 >= y1) return 1;
+  if (x0 >= x1 || y0 >= y1) return;
   const int n = int(x1 - x0);
   for (int64_t y = y0; y < y1; ++y) {
     const uint32_t* srcRow = s.bits + y * s.width + x0;
@@ -89,6 +83,18 @@ int runTwoSurface(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int
     const bool ordered = dstAt > srcAt && dstAt < srcAt + uintptr_t(n) * 4;
     rowFn(dstRow, srcRow, n, ordered);
   }
+}
+
+// Two-surface frame: 0 for a 0 handle, an opacity whose low 8 bits are 0, or
+// a surface that is not 32 bits per pixel; otherwise the walk above, and 1.
+template <class RowFn>
+int runTwoSurface(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h, int opacity,
+                  RowFn&& rowFn) {
+  if (!dest || !src) return 0;
+  if ((opacity & 0xFF) == 0) return 0;
+  PixelSurface s, d;
+  if (!describeSurface(src, &s) || !describeSurface(dest, &d)) return 0;
+  walkTwoSurface(d, dx, dy, s, sx, sy, w, h, rowFn);
   return 1;
 }
 

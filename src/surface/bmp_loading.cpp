@@ -1,9 +1,8 @@
 // Filling surfaces from BMP files: the platform loads the file into a
 // temporary DIB section of the file's own depth, which is copied through two
 // memory device contexts and deleted before the call returns.
-#include <zentil.h>
-
 #include "frame/bitmap_info.h"
+#include "frame/platform.h"
 #include "surface/surface.h"
 
 namespace zentil {
@@ -36,10 +35,9 @@ HBITMAP ZENTIL_CALL pxlLoad(const char* path, int sx, int sy, int w, int h) {
   // The sizes default to the whole image, not to what lies right of sx or
   // below sy.
   const BITMAP bm = describeBitmap(image);
-  if (w <= 0) w = bm.bmWidth;
-  if (h <= 0) h = bm.bmHeight;
+  defaultToFullSize(bm, w, h);
   HBITMAP surface = makeSurface(w, h);
-  const bool copied = surface && twoContextCopy(surface, image, sx, sy, w, h);
+  const bool copied = surface && twoContextCopy(surface, image, sx, sy, w, h) == CopyResult::Copied;
   DeleteObject(image);
   if (!surface) return nullptr;
   if (!copied) {
@@ -59,13 +57,14 @@ int ZENTIL_CALL pxlReload(HBITMAP surface, const char* path, int sx, int sy, int
   if (!image) return 0;
   // The sizes default to the image's, never to the target's.
   const BITMAP bm = describeBitmap(image);
-  if (w <= 0) w = bm.bmWidth;
-  if (h <= 0) h = bm.bmHeight;
-  const bool copied = twoContextCopy(surface, image, sx, sy, w, h);
+  defaultToFullSize(bm, w, h);
+  const CopyResult copy = twoContextCopy(surface, image, sx, sy, w, h);
   DeleteObject(image);
-  // The whole target becomes opaque, also when no copy was made.
+  // A target that the caller's own DC still holds receives nothing at all.
+  if (copy == CopyResult::Refused) return 0;
+  // Otherwise the whole target becomes opaque, also when no copy was made.
   makeOpaqueUnlessAlpha(surface, bm);
-  return copied ? 1 : 0;
+  return copy == CopyResult::Copied ? 1 : 0;
 }
 
 }  // extern "C"

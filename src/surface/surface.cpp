@@ -1,10 +1,9 @@
 #include "surface/surface.h"
 
-#include <zentil.h>
-
 #include <cstdint>
 
-#include "frame/bitmap_info.h"
+#include "frame/memory_dc.h"
+#include "frame/platform.h"
 
 namespace zentil {
 
@@ -24,20 +23,11 @@ HBITMAP makeSurface(int w, int h) {
   return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
-bool twoContextCopy(HBITMAP target, HBITMAP source, int sx, int sy, int w, int h) {
-  HDC targetDc = CreateCompatibleDC(nullptr);
-  HDC sourceDc = CreateCompatibleDC(nullptr);
-  const bool made = targetDc && sourceDc;
-  if (made) {
-    HGDIOBJ oldTarget = SelectObject(targetDc, target);
-    HGDIOBJ oldSource = SelectObject(sourceDc, source);
-    BitBlt(targetDc, 0, 0, w, h, sourceDc, sx, sy, SRCCOPY);
-    SelectObject(targetDc, oldTarget);
-    SelectObject(sourceDc, oldSource);
-  }
-  if (targetDc) DeleteDC(targetDc);
-  if (sourceDc) DeleteDC(sourceDc);
-  return made;
+CopyResult twoContextCopy(HBITMAP target, HBITMAP source, int sx, int sy, int w, int h) {
+  const TransferDcs dcs(target, source);
+  if (!dcs.ok()) return dcs.refused() ? CopyResult::Refused : CopyResult::NoContexts;
+  BitBlt(dcs.dest(), 0, 0, w, h, dcs.source(), sx, sy, SRCCOPY);
+  return CopyResult::Copied;
 }
 
 }  // namespace zentil
@@ -49,13 +39,13 @@ extern "C" {
 HBITMAP ZENTIL_CALL pxlNew(int w, int h) { return makeSurface(w, h); }
 
 HBITMAP ZENTIL_CALL pxlGet32bppDIB(HBITMAP src, int sx, int sy, int w, int h) {
-  const BITMAP bm = describeBitmap(src);
-  if (w <= 0) w = bm.bmWidth;
-  if (h <= 0) h = bm.bmHeight;
+  defaultToFullSize(describeBitmap(src), w, h);
   HBITMAP surface = makeSurface(w, h);
   if (!surface) return nullptr;
-  if (!twoContextCopy(surface, src, sx, sy, w, h)) {
-    // A surface that holds none of the source is no conversion of it.
+  if (twoContextCopy(surface, src, sx, sy, w, h) != CopyResult::Copied) {
+    // A surface that holds none of the source is no conversion of it: the
+    // contexts could not be made, or src could not be selected (it is no
+    // bitmap, or the caller's own DC still holds it).
     DeleteObject(surface);
     return nullptr;
   }

@@ -2,11 +2,11 @@
 // platform's fonts, onto a surface or onto the caller's device context.
 #include "text/font.h"
 
-#include <zentil.h>
-
 #include <cstring>
 
 #include "frame/library_state.h"
+#include "frame/memory_dc.h"
+#include "frame/platform.h"
 
 namespace zentil {
 
@@ -36,6 +36,32 @@ void copyFaceName(char (&field)[LF_FACESIZE], const char* name) {
 
 COLORREF textColor(int red, int green, int blue) { return RGB(red & 0xFF, green & 0xFF, blue & 0xFF); }
 
+namespace {
+
+// Draws one line onto dc with a font made from the font record, transparent
+// background and the given colour; the font is selected back out and deleted
+// before the call returns. A font that cannot be made or selected draws
+// nothing (0): text in the context's own font would be text the caller did
+// not ask for.
+int drawLine(HDC dc, const char* text, int x, int y, int red, int green, int blue) {
+  HFONT font = CreateFontIndirectA(&LibraryState.fontRecord);
+  if (!font) return 0;
+  int result = 0;
+  {
+    const Selection selected(dc, font);
+    if (selected.ok()) {
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, textColor(red, green, blue));
+      TextOutA(dc, x, y, text, lstrlenA(text));
+      result = 1;
+    }
+  }
+  DeleteObject(font);
+  return result;
+}
+
+}  // namespace
+
 }  // namespace zentil
 
 using namespace zentil;
@@ -59,36 +85,19 @@ void ZENTIL_CALL pxlSetFont(const char* faceName, int weight, int charSet, int p
 int ZENTIL_CALL pxlDrawFont(HBITMAP surface, const char* text, int fontHeight, int x, int y, int red,
                             int green, int blue) {
   if (!surface) return 0;
-  LOGFONTA& record = LibraryState.fontRecord;
-  record.lfHeight = fontHeight;
-  HDC dc = CreateCompatibleDC(nullptr);
-  if (!dc) return 0;
-  HGDIOBJ oldBitmap = SelectObject(dc, surface);
-  HFONT font = CreateFontIndirectA(&record);
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, textColor(red, green, blue));
-  TextOutA(dc, x, y, text, lstrlenA(text));
-  SelectObject(dc, oldBitmap);
-  SelectObject(dc, oldFont);
-  DeleteObject(font);
-  DeleteDC(dc);
-  return 1;
+  LibraryState.fontRecord.lfHeight = fontHeight;
+  // A surface that the caller's own DC still holds cannot be selected here:
+  // drawing then would land on the context's own 1 x 1 bitmap.
+  const BitmapDc dc(surface);
+  if (!dc.ok()) return 0;
+  return drawLine(dc.get(), text, x, y, red, green, blue);
 }
 
 int ZENTIL_CALL pxlDrawFontDC(HDC dc, const char* text, int fontHeight, int x, int y, int red, int green,
                               int blue) {
   if (!dc) return 0;
-  LOGFONTA& record = LibraryState.fontRecord;
-  record.lfHeight = fontHeight;
-  HFONT font = CreateFontIndirectA(&record);
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, textColor(red, green, blue));
-  TextOutA(dc, x, y, text, lstrlenA(text));
-  SelectObject(dc, oldFont);
-  DeleteObject(font);
-  return 1;
+  LibraryState.fontRecord.lfHeight = fontHeight;
+  return drawLine(dc, text, x, y, red, green, blue);
 }
 
 }  // extern "C"

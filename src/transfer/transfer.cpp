@@ -3,21 +3,16 @@
 // AlphaBlend. Clipping, scaling, keying and blending are the platform's; the
 // library tests its handles, fills in missing sizes and wraps the bitmaps in
 // memory device contexts.
-#include <zentil.h>
+#include <cstdint>
 
-#include "frame/bitmap_info.h"
+#include "frame/memory_dc.h"
+#include "frame/platform.h"
 
 namespace zentil {
 
 namespace {
 
-// A width or height of 0 or less takes the bitmap's full one (not the part
-// right of or below the corner).
-void defaultSize(HGDIOBJ bitmap, int& w, int& h) {
-  const BITMAP bm = describeBitmap(bitmap);
-  if (w <= 0) w = bm.bmWidth;
-  if (h <= 0) h = bm.bmHeight;
-}
+inline void defaultSize(HGDIOBJ bitmap, int& w, int& h) { defaultToFullSize(describeBitmap(bitmap), w, h); }
 
 // Only the low 8 bits of an opacity count.
 inline BYTE opacityByte(int opacity) { return BYTE(opacity & 0xFF); }
@@ -35,39 +30,42 @@ inline BLENDFUNCTION constantBlend(BYTE opacity) {
 
 inline COLORREF colorKey(int r, int g, int b) { return RGB(r & 0xFF, g & 0xFF, b & 0xFF); }
 
-// A transfer between two bitmaps: a memory DC compatible with the screen for
-// dest, then one for src; only when both exist, dest and then src are
-// selected, the transfer is issued with (D, S) and the replaced objects are
-// selected back, D first. Both DCs are deleted, D first. The result is 1
-// when the transfer was issued; what the transfer reports is not looked at.
-template <class Transfer>
-int surfaceTransfer(HBITMAP dest, HBITMAP src, Transfer transfer) {
-  HDC d = CreateCompatibleDC(nullptr);
-  HDC s = CreateCompatibleDC(nullptr);
-  int result = 0;
-  if (d && s) {
-    HGDIOBJ oldDest = SelectObject(d, dest);
-    HGDIOBJ oldSrc = SelectObject(s, src);
-    transfer(d, s);
-    SelectObject(d, oldDest);
-    SelectObject(s, oldSrc);
-    result = 1;
-  }
-  if (d) DeleteDC(d);
-  if (s) DeleteDC(s);
-  return result;
+// A stretched rectangle the platform can be handed: both ends of each side
+// fit in 32 bits, and a negative size has a magnitude (-INT_MIN does not
+// exist). Some implementations divide by zero, corrupt their heap or work for
+// minutes on the others, and none can draw them, so they are refused here.
+inline bool representable(int x, int y, int w, int h) {
+  const int64_t right = int64_t(x) + w, bottom = int64_t(y) + h;
+  return w != INT32_MIN && h != INT32_MIN && right >= INT32_MIN && right <= INT32_MAX &&
+         bottom >= INT32_MIN && bottom <= INT32_MAX;
 }
 
-// A transfer onto the host's DC: one memory DC compatible with it holds src.
+// A transfer between two bitmaps, issued with (D, S) only when dest is held
+// by D and src by S (one context for both when they are the same bitmap).
+// The result is 1 when the transfer was issued; what the transfer reports
+// is not looked at. When a context cannot be made or a bitmap cannot be
+// selected (the caller's own DC still holds it, or the handle is no bitmap)
+// nothing is drawn and the result is 0.
+template <class Transfer>
+int surfaceTransfer(HBITMAP dest, HBITMAP src, Transfer transfer) {
+  const TransferDcs dcs(dest, src);
+  if (!dcs.ok()) return 0;
+  transfer(dcs.dest(), dcs.source());
+  return 1;
+}
+
+// A transfer onto the host's DC: one memory DC compatible with it holds src,
+// or, when the host's DC itself holds src, the transfer reads from it.
 // Nothing is selected into hdc and none of its settings changes.
 template <class Transfer>
 int dcTransfer(HDC hdc, HBITMAP src, Transfer transfer) {
-  HDC s = CreateCompatibleDC(hdc);
-  if (!s) return 0;
-  HGDIOBJ oldSrc = SelectObject(s, src);
-  transfer(hdc, s);
-  SelectObject(s, oldSrc);
-  DeleteDC(s);
+  if (isBitmap(src) && GetCurrentObject(hdc, OBJ_BITMAP) == src) {
+    transfer(hdc, hdc);
+    return 1;
+  }
+  const BitmapDc s(src, hdc);
+  if (!s.ok()) return 0;
+  transfer(hdc, s.get());
   return 1;
 }
 
@@ -95,6 +93,7 @@ int ZENTIL_CALL pxlDrawEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP 
                           int sh) {
   if (!dest || !src) return 0;
   defaultSize(src, sw, sh);
+  if (!representable(dx, dy, dw, dh) || !representable(sx, sy, sw, sh)) return 0;
   // dw and dh go to StretchBlt as given: 0 draws nothing, a negative size
   // mirrors. The stretch mode is the one that a new memory DC has.
   return surfaceTransfer(dest, src,
@@ -123,6 +122,7 @@ int ZENTIL_CALL pxlDrawKeyEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITM
   if (!dest || !src) return 0;
   defaultSize(src, sw, sh);
   defaultSize(dest, dw, dh);
+  if (!representable(dx, dy, dw, dh) || !representable(sx, sy, sw, sh)) return 0;
   const COLORREF key = colorKey(r, g, b);
   return surfaceTransfer(dest, src,
                          [&](HDC d, HDC s) { TransparentBlt(d, dx, dy, dw, dh, s, sx, sy, sw, sh, key); });
@@ -156,6 +156,7 @@ int ZENTIL_CALL pxlDrawAlphaEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBI
   if (a == 0) return 0;
   defaultSize(src, sw, sh);
   defaultSize(dest, dw, dh);
+  if (!representable(dx, dy, dw, dh) || !representable(sx, sy, sw, sh)) return 0;
   const BLENDFUNCTION blend = constantBlend(a);
   return surfaceTransfer(dest, src,
                          [&](HDC d, HDC s) { AlphaBlend(d, dx, dy, dw, dh, s, sx, sy, sw, sh, blend); });

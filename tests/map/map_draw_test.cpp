@@ -376,3 +376,33 @@ TEST_F(MapDraw, KeyedUpperTilesLeaveOutTheKeyColour) {
 }
 
 }  // namespace
+
+// A destination that is also a sheet: each tile goes through one context
+// holding the bitmap, so it is copied from the sheet as it stands when that
+// tile is drawn, overlapping blocks as if through a buffer. Both upper-layer
+// modes, and the lower layer, tile by tile.
+TEST_F(MapDraw, ADestinationThatIsAlsoASheet) {
+  // Cells (0, 0) and (1, 0) copy tiles 1 and 2 onto the sheet's own tiles
+  // 0 and 1; cell (1, 0) has upper tile 3 in its own pass.
+  MapFile map(2, 1);
+  map.at(0, 0) = cell(1);
+  map.at(1, 0) = cell(2, 0, 3);
+  ASSERT_EQ(zt::loadMap(map), 1);
+  for (const bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "keyed" : "blended");
+    tmlSetColorKeyFlag(keyed ? 1 : 0);
+    OwnedBitmap sheet(zt::makeOpaqueSheet(zt::kLower, 1));
+    std::vector<uint32_t> want = zt::snapshot(sheet);
+    const int w = pxlGetWidth(sheet);
+    auto copyTile = [&](int fromTile, int toX) {
+      const std::vector<uint32_t> now = want;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) want[size_t(y) * w + toX + x] = now[size_t(y) * w + fromTile * 32 + x];
+    };
+    copyTile(1, 0);   // lower of cell (0, 0)
+    copyTile(2, 32);  // lower of cell (1, 0)
+    copyTile(3, 32);  // upper of cell (1, 0): opaque, so keyed and blended agree
+    EXPECT_EQ(tmlDrawMap(sheet, sheet, sheet, 0, 0, 0, 0), 1);
+    expectImage(sheet, want, 0x00FFFFFFu);
+  }
+}

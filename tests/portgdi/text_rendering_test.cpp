@@ -200,8 +200,10 @@ TEST(StandInFonts, HeightsFollowLogfont) {
   // Sizes beyond what is drawn are refused, not drawn huge.
   for (LONG h : {LONG(INT_MIN), LONG(-5000), LONG(INT_MAX)}) {
     OwnedBitmap s = zt::filledSurface(10, 10, 0);
-    TextDc dc(s, zt::defaultFont(h));
-    EXPECT_FALSE(TextOutA(dc.dc(), 0, 0, "a", 1)) << h;
+    {
+      TextDc dc(s, zt::defaultFont(h));
+      EXPECT_FALSE(TextOutA(dc.dc(), 0, 0, "a", 1)) << h;
+    }
     EXPECT_EQ(pxlDrawFont(s, "a", h, 0, 0, 255, 255, 255), 1) << h;
     EXPECT_TRUE(inkOf(s, 0).empty()) << h;
   }

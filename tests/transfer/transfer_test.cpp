@@ -97,25 +97,26 @@ TEST(TransferFamily, EveryMemberDrawsAndReturnsOne) {
   }
 }
 
-// A handle that is not a bitmap describes as 0 x 0: the sizes that default
-// from it are 0, and the transfer is issued all the same.
-TEST(TransferFamily, ASourceThatIsNotABitmapIsStillIssued) {
+// A handle of another kind is no source: a DC, a font or a stock brush would
+// leave the transfer reading a context's own 1 x 1 bitmap, so nothing is
+// issued and the call reports 0.
+TEST(TransferFamily, ASourceThatIsNotABitmapIsRefused) {
   OwnedBitmap dest(zt::filledSurface(4, 4, 0x01020304));
-  HDC notABitmap = CreateCompatibleDC(nullptr);
-  for (const Member& m : members()) {
-    SCOPED_TRACE(m.name);
-#ifdef _WIN32
-    // Wine's TransparentBlt fills the destination rectangle with black for a
-    // source of size 0; pxlDrawKeyEx's destination rectangle is the whole
-    // surface.
-    if (std::string(m.name) == "pxlDrawKeyEx") continue;
-#endif
-    std::optional<HostDc> host;
-    if (isDcMember(m)) host.emplace(dest);
-    EXPECT_EQ(m.call(dest, host ? host->dc : nullptr, reinterpret_cast<HBITMAP>(notABitmap)), 1);
-    for (int i = 0; i < 16; ++i) ASSERT_EQ(zt::pixels(dest)[i], 0x01020304u);
+  HDC dc = CreateCompatibleDC(nullptr);
+  LOGFONTA lf = {};
+  lf.lfHeight = 12;
+  HFONT font = CreateFontIndirectA(&lf);
+  for (HGDIOBJ notABitmap : {HGDIOBJ(dc), HGDIOBJ(font), GetStockObject(WHITE_BRUSH)}) {
+    for (const Member& m : members()) {
+      SCOPED_TRACE(m.name);
+      std::optional<HostDc> host;
+      if (isDcMember(m)) host.emplace(dest);
+      EXPECT_EQ(m.call(dest, host ? host->dc : nullptr, static_cast<HBITMAP>(notABitmap)), 0);
+      for (int i = 0; i < 16; ++i) ASSERT_EQ(zt::pixels(dest)[i], 0x01020304u);
+    }
   }
-  DeleteDC(notABitmap);
+  DeleteObject(font);
+  DeleteDC(dc);
 }
 
 TEST(PxlDraw, ZeroSizesCopyTheWholeSource) {
