@@ -55,8 +55,10 @@ ZENTIL_API HBITMAP ZENTIL_CALL pxlNew(int w, int h);
  * width or height. The pixels are copied by the platform's BitBlt, clipped to
  * src: parts outside src stay 0. Alpha is left as the copy wrote it (0 from
  * depths without alpha). src is not changed. Result: the new surface, owned
- * by the caller, or 0 when it cannot be made (also when no device context can
- * be made for the copy: then no half-made surface is handed out). */
+ * by the caller, or 0 when it cannot be made, when src is not a bitmap, when
+ * src is still selected into a device context of the caller's (a bitmap can
+ * be selected into one DC at a time, so it cannot be read), or when no device
+ * context can be made for the copy: no half-made surface is handed out. */
 ZENTIL_API HBITMAP ZENTIL_CALL pxlGet32bppDIB(HBITMAP src, int sx, int sy, int w, int h);
 
 /* Deletes a bitmap. Result: 0 for a handle of 0, otherwise what DeleteObject
@@ -66,7 +68,7 @@ ZENTIL_API int ZENTIL_CALL pxlDelete(HBITMAP surface);
 
 /* Width in pixels, height in rows (positive), bits per pixel, and the
  * address of the first byte of row 0 of any bitmap. Each gives 0 for a handle
- * that is not a bitmap; pxlGetBits gives 0 for a bitmap whose pixels cannot
+ * that is not a bitmap (0, a font, a brush, a DC ...); pxlGetBits gives 0 for a bitmap whose pixels cannot
  * be addressed (one that is not a DIB section). The address stays valid
  * until the bitmap is deleted. */
 ZENTIL_API int ZENTIL_CALL pxlGetWidth(HBITMAP surface);
@@ -114,12 +116,17 @@ ZENTIL_API int ZENTIL_CALL pxlReload(HBITMAP surface, const char* path, int sx, 
  *  - (dx, dy) is the destination's and (sx, sy) the source's top-left corner.
  *    w and h are the size in both; a w or h of 0 or less takes src's full
  *    width or height (not the part right of or below sx, sy).
- *  - Result: 0 when dest, hdc or src is 0, when the opacity is refused, or
- *    when a memory device context cannot be made (nothing drawn); 1 when the
- *    transfer was issued. The platform's own refusal is not reported: a
- *    transfer that the platform clips away or declines still gives 1.
- *  - A handle that is not a bitmap is described as 0 x 0, so sizes taken from
- *    it are 0; the transfer is issued all the same.
+ *  - Result: 0 when dest, hdc or src is 0, when the opacity is refused, when
+ *    dest or src is not a bitmap (a font, a DC ...), when a memory device
+ *    context cannot be made, or when dest or src is still selected into a
+ *    device context of the caller's (a bitmap can be selected into one DC at
+ *    a time): nothing is drawn then. 1 when the transfer was issued. The
+ *    platform's own refusal is not reported: a transfer that the platform
+ *    clips away or declines still gives 1.
+ *  - dest and src may be the same surface: one device context holds it and
+ *    the platform copies overlapping blocks as if through a buffer, so
+ *    pxlDraw(s, 0, 0, s, 4, 0, 0, 0) scrolls s left by 4 pixels. For the DC
+ *    members, a src that hdc itself holds is read from hdc.
  *  - Each call makes its memory device contexts and deletes them before it
  *    returns; the DC members leave hdc with the same selected objects and
  *    settings. No surface stays selected anywhere.
@@ -141,7 +148,10 @@ ZENTIL_API int ZENTIL_CALL pxlDrawDC(HDC hdc, int dx, int dy, HBITMAP src, int s
  * at (dx, dy) of dest by StretchBlt in the stretch mode of a new memory DC
  * (BLACKONWHITE: shrinking ANDs the source pixels that fall together). sw or
  * sh of 0 or less take src's full size; dw and dh are used as given: 0 draws
- * nothing, and a sign that differs from the source's mirrors. */
+ * nothing, and a sign that differs from the source's mirrors. This and the
+ * other stretching calls refuse (0, nothing drawn) a rectangle whose far edge
+ * x + w or y + h does not fit in 32 bits, or a size of INT_MIN, which no
+ * platform can draw. */
 ZENTIL_API int ZENTIL_CALL pxlDrawEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx,
                                      int sy, int sw, int sh);
 
@@ -408,9 +418,11 @@ ZENTIL_API void ZENTIL_CALL pxlSetFont(const char* faceName, int weight, int cha
  * (coverage c, pixel alpha A: new alpha c + A * (1 - c)), so text drawn on a
  * clear (all 0) surface is opaque where the glyphs are solid and can then be
  * blended with pxlDraw32.
- * Result: 0 when surface is 0 (the font description is not touched) or no
- * memory device context can be made; 1 otherwise, whether or not any text
- * appeared. The surface is not left selected anywhere. */
+ * Result: 0 when surface is 0 (the font description is not touched); 0 with
+ * nothing drawn when surface is not a bitmap, is still selected into a
+ * device context of the caller's, or no memory device context or font can be
+ * made; 1 otherwise, whether or not any text appeared. The surface is not
+ * left selected anywhere. */
 ZENTIL_API int ZENTIL_CALL pxlDrawFont(HBITMAP surface, const char* text, int fontHeight, int x, int y,
                                        int red, int green, int blue);
 
@@ -418,7 +430,8 @@ ZENTIL_API int ZENTIL_CALL pxlDrawFont(HBITMAP surface, const char* text, int fo
  * does, at (x, y) interpreted by dc's own text alignment. dc keeps belonging
  * to the caller and keeps its font, but is left with background mode
  * TRANSPARENT and the text colour of this call. Result: 0 when dc is 0 (the
- * font description is not touched); 1 otherwise. */
+ * font description is not touched); 0 with nothing drawn when the font
+ * cannot be made or selected into dc; 1 otherwise. */
 ZENTIL_API int ZENTIL_CALL pxlDrawFontDC(HDC dc, const char* text, int fontHeight, int x, int y, int red,
                                          int green, int blue);
 
