@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang llvm libclang-rt-14-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core
-  libpng-dev libsdl2-dev libsdl2-ttf-dev libpixman-1-dev
+  libpng-dev libsdl2-dev libsdl2-ttf-dev libpixman-1-dev libcli11-dev python3
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
 )

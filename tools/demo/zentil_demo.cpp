@@ -5,20 +5,27 @@
 //               [--characters BMP] [--scroll X,Y]
 //
 // The defaults are the sample assets drawn at build time and the scroll
-// position of the sample village.
-#include <sys/stat.h>
+// position of the sample village. --help lists the options; the exit status
+// is 0 when done, 1 for a file that cannot be loaded or written, 2 for bad
+// usage.
+#include <unistd.h>
 #include <zentil.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "asset_paths.h"
+#include "command_line.h"
+#include "load_failure.h"
 #include "png_writer.h"
 #include "sprites.h"
 #include "surface.h"
@@ -38,50 +45,59 @@ struct Options {
   int scrollX = 320, scrollY = 288;
 };
 
-void usage(const char* argv0) {
-  std::printf(
-      "usage: %s [--out DIR] [--map FILE] [--lower BMP] [--upper BMP] [--characters BMP] [--scroll X,Y]\n"
-      "  --out DIR         folder for the PNG files (default: out)\n"
-      "  --map FILE        map file (default: the sample world)\n"
-      "  --lower BMP       lower tile sheet, 16 tiles of 32 x 32 a row\n"
-      "  --upper BMP       upper tile sheet, 32-bit with alpha, magenta (255, 0, 255) where empty\n"
-      "  --characters BMP  character sheet, 32-bit with alpha: 3 frames x 4 facings per character\n"
-      "  --scroll X,Y      map pixel at the screen's top-left corner, kept on the map (default: 320,288)\n",
-      argv0);
+// The largest map, in cells across or down, that the demo draws: its pixel
+// coordinates stay far inside an int.
+constexpr int kMaxMapCells = 1 << 20;
+constexpr long long kMaxScroll = static_cast<long long>(kMaxMapCells) * kTile;
+
+// Returns -1 to go on, or the status to exit with.
+int parseOptions(int argc, char** argv, Options* o) {
+  CLI::App app(
+      "Renders a map screen, its hit overlay, a strip of the pixel effects and the whole map with the "
+      "library's own calls, and writes them as PNG files.",
+      "zentil-demo");
+  std::string scroll = std::to_string(o->scrollX) + "," + std::to_string(o->scrollY);
+  app.add_option("--out", o->out, "folder for the PNG files, made with its parents when missing")
+      ->type_name("DIR")
+      ->capture_default_str();
+  app.add_option("--map", o->assets.map, "map file (default: the sample world)")->type_name("FILE");
+  app.add_option("--lower", o->assets.lower, "lower tile sheet, 16 tiles of 32 x 32 a row")->type_name("BMP");
+  app.add_option("--upper", o->assets.upper,
+                 "upper tile sheet, 32-bit with alpha, magenta (255, 0, 255) where empty")
+      ->type_name("BMP");
+  app.add_option("--characters", o->assets.characters,
+                 "character sheet, 32-bit with alpha: 3 frames x 4 facings per character")
+      ->type_name("BMP");
+  app.add_option("--scroll", scroll,
+                 "map pixel at the screen's top-left corner, two whole numbers from 0 to " +
+                     std::to_string(kMaxScroll) + ", kept on the map")
+      ->type_name("X,Y")
+      ->capture_default_str()
+      ->check(tools::numberPair(',', "X,Y", 0, kMaxScroll));
+  app.footer(
+      "Writes scene.png, hits.png, effects.png, world.png (for maps of up to " +
+      std::to_string(kWholeMapCells) + " x " + std::to_string(kWholeMapCells) +
+      " cells) and demo.png into the output folder, and prints the time of every stage.\n"
+      "Exit status: 0 done; 1 a file that cannot be loaded, or an output folder that cannot be made or "
+      "written; 2 bad usage.\n");
+  if (const int status = tools::parseCommandLine(app, argc, argv); status >= 0) return status;
+  if (o->out.empty())
+    return tools::usageError(app.get_name(), "--out: the folder name is empty (give . for this folder)");
+  long long x = 0, y = 0;
+  tools::parseNumberPair(scroll, ',', "X,Y", 0, kMaxScroll, &x, &y);
+  o->scrollX = static_cast<int>(x), o->scrollY = static_cast<int>(y);
+  return -1;
 }
 
-bool parseOptions(int argc, char** argv, Options* o) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "-h" || a == "--help") {
-      usage(argv[0]);
-      std::exit(0);
-    }
-    const bool known = a == "--out" || a == "--map" || a == "--lower" || a == "--upper" ||
-                       a == "--characters" || a == "--scroll";
-    if (!known || i + 1 >= argc) {
-      std::fprintf(stderr, known ? "%s: %s needs a value\n" : "%s: unknown option %s\n", argv[0], a.c_str());
-      return false;
-    }
-    const char* v = argv[++i];
-    if (a == "--out")
-      o->out = v;
-    else if (a == "--map")
-      o->assets.map = v;
-    else if (a == "--lower")
-      o->assets.lower = v;
-    else if (a == "--upper")
-      o->assets.upper = v;
-    else if (a == "--characters")
-      o->assets.characters = v;
-    else if (a == "--scroll") {
-      if (std::sscanf(v, "%d,%d", &o->scrollX, &o->scrollY) != 2) {
-        std::fprintf(stderr, "%s: --scroll takes X,Y\n", argv[0]);
-        return false;
-      }
-    }
-  }
-  return true;
+// Makes the output folder, with its parents, when it is missing, and checks
+// that files can be made in it. Returns "" or the reason it cannot be used.
+std::string prepareFolder(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) return error.message();
+  if (!std::filesystem::is_directory(dir, error)) return std::strerror(ENOTDIR);
+  if (access(dir.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return "";
 }
 
 class Stopwatch {
@@ -230,8 +246,11 @@ bool savePng(const std::string& path, const Surface& s) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!parseOptions(argc, argv, &o)) return 2;
-  mkdir(o.out.c_str(), 0777);
+  if (const int status = parseOptions(argc, argv, &o); status >= 0) return status;
+  if (const std::string why = prepareFolder(o.out); !why.empty()) {
+    std::fprintf(stderr, "zentil-demo: cannot make the output folder '%s': %s\n", o.out.c_str(), why.c_str());
+    return tools::kExitBadInput;
+  }
   std::printf("zentil-demo\n");
   Stopwatch clock;
 
@@ -240,22 +259,31 @@ int main(int argc, char** argv) {
   Surface sheet(pxlLoad(o.assets.characters.c_str(), 0, 0, 0, 0));
   const struct {
     const Surface& s;
+    const char* what;
     const std::string& path;
-  } loaded[] = {{lower, o.assets.lower}, {upper, o.assets.upper}, {sheet, o.assets.characters}};
+  } loaded[] = {{lower, "lower tile sheet", o.assets.lower},
+                {upper, "upper tile sheet", o.assets.upper},
+                {sheet, "character sheet", o.assets.characters}};
   for (const auto& l : loaded)
     if (!l.s) {
-      std::fprintf(stderr, "zentil-demo: cannot load %s\n", l.path.c_str());
-      return 1;
+      std::fprintf(stderr, "zentil-demo: cannot load the %s '%s': %s\n", l.what, l.path.c_str(),
+                   tools::loadFailure(l.path, "not a BMP image the library can load").c_str());
+      return tools::kExitBadInput;
     }
   if (!tmlLoadMapData(o.assets.map.c_str())) {
-    std::fprintf(stderr, "zentil-demo: cannot load the map %s\n", o.assets.map.c_str());
-    return 1;
+    std::fprintf(stderr, "zentil-demo: cannot load the map '%s': %s\n", o.assets.map.c_str(),
+                 tools::loadFailure(o.assets.map, "not a map file the library can load").c_str());
+    return tools::kExitBadInput;
   }
   const long long size = tmlGetMapSize();
   const int mapW = int(size & 0xFFFFFFFF), mapH = int(size >> 32);
-  if (mapW <= 0 || mapH <= 0) {
-    std::fprintf(stderr, "zentil-demo: the map %s has no cells\n", o.assets.map.c_str());
-    return 1;
+  if (mapW <= 0 || mapH <= 0 || mapW > kMaxMapCells || mapH > kMaxMapCells) {
+    std::fprintf(
+        stderr,
+        "zentil-demo: the map '%s' is %d x %d cells; the demo draws maps of 1 to %d cells across and down\n",
+        o.assets.map.c_str(), mapW, mapH, kMaxMapCells);
+    tmlDeleteMapData();
+    return tools::kExitBadInput;
   }
   // Keep the screen on the map: the library clamps only negative scrolls.
   o.scrollX = std::max(0, std::min(o.scrollX, mapW * kTile - kScreenW));
@@ -369,12 +397,12 @@ int main(int argc, char** argv) {
   for (const auto& out : outputs) {
     if (!out.s) continue;
     const std::string path = o.out + "/" + out.name;
-    if (!savePng(path, out.s)) return 1;
+    if (!savePng(path, out.s)) return tools::kExitBadInput;
     written.push_back(path);
   }
   clock.stage("write PNG files");
   tmlDeleteMapData();
 
   for (const std::string& p : written) std::printf("%s\n", p.c_str());
-  return 0;
+  return tools::kExitDone;
 }

@@ -9,15 +9,10 @@
 // priority pass; Ctrl+S or F12 saves a PNG screenshot; Esc quits.
 //
 // A script (also read from ZENTIL_VIEW_SCRIPT) drives the viewer with
-// synthetic events, for tests and recordings; commands, separated by spaces:
-//   hold:KEY:N    press KEY (an SDL key name: Right, H, ...), N frames, release
-//   tap:KEY       press and release KEY, then one frame
-//   wait:N        N frames
-//   drag:DX:DY    drag the view with the mouse by DX, DY pixels
-//   place:C,R     put the character on cell C, R
-//   shot:PATH     once the character stands still, save the screen to PATH and
-//                 print the viewer's state
-//   quit          end the program
+// synthetic events, for tests and recordings; script_commands.h holds its
+// commands. Without a window the program ends after the script's last
+// command. --help lists the options and the commands; the exit status is 0
+// when done, 1 for a file that cannot be loaded or written, 2 for bad usage.
 #include <SDL.h>
 #include <zentil.h>
 
@@ -25,12 +20,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <sstream>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "asset_paths.h"
+#include "command_line.h"
+#include "load_failure.h"
 #include "png_writer.h"
+#include "script_commands.h"
 #include "sprites.h"
 #include "surface.h"
 
@@ -39,14 +37,15 @@ namespace {
 constexpr int kScreenW = 640, kScreenH = 480, kTile = 32;
 constexpr int kStepPixels = 4;  // a step from cell to cell takes 8 frames
 
+using tools::ScriptCommand;
 using tools::Surface;
 
 struct Options {
   tools::AssetPaths assets = tools::sampleAssets();
   bool startGiven = false;
   int startCol = 0, startRow = 0;
-  std::string script;
-  long frames = -1;
+  std::vector<ScriptCommand> script;
+  long long frames = -1;  // no limit
 };
 
 struct Hero {
@@ -257,79 +256,73 @@ class Viewer {
 // Runs the commands of a script, one frame at a time.
 class Script {
  public:
-  explicit Script(const std::string& text) {
-    std::istringstream in(text);
-    std::string word;
-    while (in >> word) words_.push_back(word);
-  }
-  bool active() const { return !words_.empty() || waitFrames_ > 0; }
+  enum class Step { kGoOn, kQuit, kFailed };
 
-  // Called at the start of every frame; returns false when the script says
-  // quit or fails.
-  bool run(Viewer& v, bool* failed) {
+  explicit Script(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}
+  bool given() const { return !commands_.empty(); }
+  // True while commands, frames of a wait or hold, or a key release are
+  // still to come.
+  bool active() const { return next_ < commands_.size() || waitFrames_ > 0 || releaseKey_; }
+
+  // Called at the start of every frame.
+  Step run(Viewer& v) {
     if (waitFrames_ > 0) {
       --waitFrames_;
-      return true;
+      return Step::kGoOn;
     }
     // A tapped or held key is released once its frames have passed.
     if (releaseKey_) {
       push(SDL_KEYUP, releaseKey_);
       releaseKey_ = 0;
     }
-    while (!words_.empty()) {
-      std::string w = words_.front();
-      const std::string cmd = w.substr(0, w.find(':'));
-      const std::string arg = w.find(':') == std::string::npos ? "" : w.substr(w.find(':') + 1);
-      if (cmd == "shot" && v.heroMoving()) return true;  // once it stands still
-      words_.pop_front();
-      if (cmd == "quit") return false;
-      if (cmd == "shot") {
-        if (!v.save(arg)) return *failed = true, false;
-      } else if (cmd == "place") {
-        int c, r;
-        if (std::sscanf(arg.c_str(), "%d,%d", &c, &r) != 2) return bad(w, failed);
-        v.place(c, r);
-      } else if (cmd == "wait") {
-        waitFrames_ = std::atoi(arg.c_str()) - 1;
-        return true;
-      } else if (cmd == "tap" || cmd == "hold") {
-        const std::string name = arg.substr(0, arg.find(':'));
-        const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
-        if (key == SDLK_UNKNOWN) return bad(w, failed);
-        push(SDL_KEYDOWN, key);
-        releaseKey_ = key;
-        waitFrames_ = cmd == "hold" ? std::atoi(arg.substr(arg.find(':') + 1).c_str()) - 1 : 0;
-        return true;
-      } else if (cmd == "drag") {
-        int dx, dy;
-        if (std::sscanf(arg.c_str(), "%d:%d", &dx, &dy) != 2) return bad(w, failed);
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        SDL_PushEvent(&e);
-        e = SDL_Event{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.state = SDL_BUTTON_LMASK;
-        e.motion.xrel = dx, e.motion.yrel = dy;
-        SDL_PushEvent(&e);
-        e = SDL_Event{};
-        e.type = SDL_MOUSEBUTTONUP;
-        e.button.button = SDL_BUTTON_LEFT;
-        SDL_PushEvent(&e);
-        return true;
-      } else {
-        return bad(w, failed);
+    while (next_ < commands_.size()) {
+      const ScriptCommand& c = commands_[next_];
+      if (c.kind == ScriptCommand::Kind::kShot && v.heroMoving()) return Step::kGoOn;  // once it stands still
+      ++next_;
+      switch (c.kind) {
+        case ScriptCommand::Kind::kQuit: return Step::kQuit;
+        case ScriptCommand::Kind::kShot:
+          if (!v.save(c.path)) return Step::kFailed;
+          break;
+        case ScriptCommand::Kind::kPlace: v.place(c.x, c.y); break;
+        case ScriptCommand::Kind::kWait:
+          // This frame is the first of the wait; a wait of 0 frames goes on
+          // with the next command at once.
+          if (c.frames == 0) break;
+          waitFrames_ = c.frames - 1;
+          return Step::kGoOn;
+        case ScriptCommand::Kind::kTap:
+        case ScriptCommand::Kind::kHold: {
+          // The key names were checked when the script was parsed; the key
+          // they stand for is known once the video is initialised.
+          const SDL_Keycode key = SDL_GetKeyFromName(c.keyName.c_str());
+          push(SDL_KEYDOWN, key);
+          releaseKey_ = key;
+          waitFrames_ = c.kind == ScriptCommand::Kind::kHold ? c.frames - 1 : 0;
+          return Step::kGoOn;
+        }
+        case ScriptCommand::Kind::kDrag: {
+          SDL_Event e{};
+          e.type = SDL_MOUSEBUTTONDOWN;
+          e.button.button = SDL_BUTTON_LEFT;
+          SDL_PushEvent(&e);
+          e = SDL_Event{};
+          e.type = SDL_MOUSEMOTION;
+          e.motion.state = SDL_BUTTON_LMASK;
+          e.motion.xrel = c.x, e.motion.yrel = c.y;
+          SDL_PushEvent(&e);
+          e = SDL_Event{};
+          e.type = SDL_MOUSEBUTTONUP;
+          e.button.button = SDL_BUTTON_LEFT;
+          SDL_PushEvent(&e);
+          return Step::kGoOn;
+        }
       }
     }
-    return true;
+    return Step::kGoOn;
   }
 
  private:
-  static bool bad(const std::string& w, bool* failed) {
-    std::fprintf(stderr, "zentil-view: bad script command %s\n", w.c_str());
-    *failed = true;
-    return false;
-  }
   static void push(Uint32 type, SDL_Keycode key) {
     SDL_Event e{};
     e.type = type;
@@ -339,91 +332,162 @@ class Script {
     SDL_PushEvent(&e);
   }
 
-  std::deque<std::string> words_;
+  std::vector<ScriptCommand> commands_;
+  size_t next_ = 0;
   int waitFrames_ = 0;
   SDL_Keycode releaseKey_ = 0;
 };
 
-bool parseOptions(int argc, char** argv, Options* o) {
-  int files = 0;
-  if (const char* s = std::getenv("ZENTIL_VIEW_SCRIPT")) o->script = s;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "-h" || a == "--help") {
-      std::printf(
-          "usage: %s [MAP LOWER.bmp UPPER.bmp [CHARACTERS.bmp]] [--start C,R] [--script COMMANDS] "
-          "[--frames N]\n",
-          argv[0]);
-      std::exit(0);
-    } else if (a == "--start" && i + 1 < argc) {
-      o->startGiven = std::sscanf(argv[++i], "%d,%d", &o->startCol, &o->startRow) == 2;
-      if (!o->startGiven) return false;
-    } else if (a == "--script" && i + 1 < argc) {
-      o->script = argv[++i];
-    } else if (a == "--frames" && i + 1 < argc) {
-      o->frames = std::atol(argv[++i]);
-    } else if (!a.empty() && a[0] != '-' && files < 4) {
-      std::string* slots[] = {&o->assets.map, &o->assets.lower, &o->assets.upper, &o->assets.characters};
-      *slots[files++] = a;
-    } else {
-      std::fprintf(stderr, "%s: unexpected argument %s\n", argv[0], a.c_str());
-      return false;
-    }
+constexpr char kProgram[] = "zentil-view";
+
+// Returns -1 to go on, or the status to exit with.
+int parseOptions(int argc, char** argv, Options* o) {
+  CLI::App app(
+      "A window onto a map, drawn every frame by the library: walk a character around it, scroll it, "
+      "and switch its layers.",
+      kProgram);
+  std::string start, script, frames;
+  app.add_option("MAP", o->assets.map, "map file (default: the sample world), given with its two tile sheets")
+      ->type_name("");
+  app.add_option("LOWER.bmp", o->assets.lower, "lower tile sheet, 16 tiles of 32 x 32 a row")->type_name("");
+  app.add_option("UPPER.bmp", o->assets.upper,
+                 "upper tile sheet, 32-bit with alpha, magenta (255, 0, 255) where empty")
+      ->type_name("");
+  app.add_option("CHARACTERS.bmp", o->assets.characters,
+                 "character sheet, 32-bit with alpha: 3 frames x 4 facings per character (default: the "
+                 "sample characters)")
+      ->type_name("");
+  app.add_option("--start", start,
+                 "cell the character starts on, or the free cell nearest to it (default: the middle of the "
+                 "map)")
+      ->type_name("C,R")
+      ->check(tools::numberPair(',', "C,R", 0, tools::kMaxMapCells - 1));
+  app.add_option("--script", script, "script commands, separated by spaces (see below)")
+      ->type_name("COMMANDS")
+      ->envname("ZENTIL_VIEW_SCRIPT");
+  app.add_option("--frames", frames,
+                 "end after N frames (0 to " + std::to_string(tools::kMaxFrames) + "; default: no limit)")
+      ->type_name("N")
+      ->check(tools::wholeNumber(0, tools::kMaxFrames));
+  app.footer(
+      "Keys: arrows or W A S D walk the character and the view follows it; a mouse drag scrolls; H shows\n"
+      "the hit overlay; K switches between colour key and alpha blend; P switches the priority pass;\n"
+      "Ctrl+S or F12 saves zentil-view-NNN.png; Esc quits.\n\n" +
+      tools::scriptHelp() +
+      "\nExit status: 0 done; 1 a file that cannot be loaded, or a shot that cannot be written; 2 bad "
+      "usage.\n");
+  if (const int status = tools::parseCommandLine(app, argc, argv); status >= 0) return status;
+  if (app.count("MAP") && !app.count("UPPER.bmp"))
+    return tools::usageError(kProgram, "give a map with both of its tile sheets: MAP LOWER.bmp UPPER.bmp");
+  if (!start.empty()) {
+    long long c = 0, r = 0;
+    tools::parseNumberPair(start, ',', "C,R", 0, tools::kMaxMapCells - 1, &c, &r);
+    o->startGiven = true;
+    o->startCol = static_cast<int>(c), o->startRow = static_cast<int>(r);
   }
-  if (files == 1 || files == 2) {
-    std::fprintf(stderr, "%s: give a map with both of its tile sheets\n", argv[0]);
-    return false;
-  }
-  return true;
+  if (!frames.empty()) tools::parseWholeNumber(frames, 0, tools::kMaxFrames, &o->frames);
+  if (const std::string why = tools::parseScript(script, &o->script); !why.empty())
+    return tools::usageError(kProgram, "script: " + why);
+  return -1;
+}
+
+// Cells that the options name must lie on the map; a start cell in a wall
+// is moved to the nearest free one, but one off the map is a mistake.
+int checkCellsOnMap(const Options& o, int mapW, int mapH) {
+  const std::string size = std::to_string(mapW) + " x " + std::to_string(mapH) + " cells";
+  if (o.startGiven && (o.startCol >= mapW || o.startRow >= mapH))
+    return tools::usageError(kProgram, "--start: '" + std::to_string(o.startCol) + "," +
+                                           std::to_string(o.startRow) + "' is off the map, which is " + size);
+  for (const ScriptCommand& c : o.script)
+    if (c.kind == ScriptCommand::Kind::kPlace && (c.x >= mapW || c.y >= mapH))
+      return tools::usageError(kProgram, "script: '" + c.word + "' (command " + std::to_string(c.number) +
+                                             ") is off the map, which is " + size);
+  return -1;
+}
+
+// Without a window nobody can end the program, so a script ends it.
+bool headless() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
-  if (!parseOptions(argc, argv, &o)) return 2;
+  if (const int status = parseOptions(argc, argv, &o); status >= 0) return status;
 
   Surface lower(pxlLoad(o.assets.lower.c_str(), 0, 0, 0, 0));
   Surface upper(pxlLoad(o.assets.upper.c_str(), 0, 0, 0, 0));
   Surface sheet(pxlLoad(o.assets.characters.c_str(), 0, 0, 0, 0));
-  if (!lower || !upper || !sheet) {
-    std::fprintf(stderr, "zentil-view: cannot load the tile sheets or the character sheet\n");
-    return 1;
-  }
+  const struct {
+    const Surface& s;
+    const char* what;
+    const std::string& path;
+  } loaded[] = {{lower, "lower tile sheet", o.assets.lower},
+                {upper, "upper tile sheet", o.assets.upper},
+                {sheet, "character sheet", o.assets.characters}};
+  for (const auto& l : loaded)
+    if (!l.s) {
+      std::fprintf(stderr, "zentil-view: cannot load the %s '%s': %s\n", l.what, l.path.c_str(),
+                   tools::loadFailure(l.path, "not a BMP image the library can load").c_str());
+      return tools::kExitBadInput;
+    }
   if (!tmlLoadMapData(o.assets.map.c_str())) {
-    std::fprintf(stderr, "zentil-view: cannot load the map %s\n", o.assets.map.c_str());
-    return 1;
+    std::fprintf(stderr, "zentil-view: cannot load the map '%s': %s\n", o.assets.map.c_str(),
+                 tools::loadFailure(o.assets.map, "not a map file the library can load").c_str());
+    return tools::kExitBadInput;
   }
   const long long size = tmlGetMapSize();
   const int mapW = int(size & 0xFFFFFFFF), mapH = int(size >> 32);
+  if (mapW <= 0 || mapH <= 0 || mapW > tools::kMaxMapCells || mapH > tools::kMaxMapCells) {
+    std::fprintf(stderr,
+                 "zentil-view: the map '%s' is %d x %d cells; the viewer shows maps of 1 to %d cells across "
+                 "and down\n",
+                 o.assets.map.c_str(), mapW, mapH, tools::kMaxMapCells);
+    tmlDeleteMapData();
+    return tools::kExitBadInput;
+  }
+  if (const int status = checkCellsOnMap(o, mapW, mapH); status >= 0) {
+    tmlDeleteMapData();
+    return status;
+  }
   tmlSetColorKey(255, 0, 255);
   tmlSetColorKeyFlag(0);
 
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "zentil-view: %s\n", SDL_GetError());
-    return 1;
+    tmlDeleteMapData();
+    return tools::kExitBadInput;
   }
   SDL_Window* window =
       SDL_CreateWindow("zentil-view", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenW, kScreenH, 0);
   if (!window) {
     std::fprintf(stderr, "zentil-view: %s\n", SDL_GetError());
     SDL_Quit();
-    return 1;
+    tmlDeleteMapData();
+    return tools::kExitBadInput;
   }
 
-  int result = 0;
+  int result = tools::kExitDone;
   {
     Viewer viewer(o, mapW, mapH, lower.get(), upper.get(), sheet.get());
-    Script script(o.script);
-    const bool scripted = script.active();
+    Script script(std::move(o.script));
+    const bool endWithScript = script.given() && headless();
     bool running = viewer.ok();
-    bool failed = false, dragging = false;
+    bool dragging = false;
     int shots = 0;
     double drawMs = 0, totalMs = 0;
-    long frame = 0;
+    long long frame = 0;
     for (; running && frame != o.frames; ++frame) {
       const auto start = SDL_GetTicks();
-      if (scripted && !script.run(viewer, &failed)) break;
+      if (script.active()) {
+        const Script::Step step = script.run(viewer);
+        if (step == Script::Step::kFailed) result = tools::kExitBadInput;
+        if (step != Script::Step::kGoOn) break;
+      } else if (endWithScript) {
+        break;
+      }
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -458,10 +522,9 @@ int main(int argc, char** argv) {
       if (frame % 15 == 0) SDL_SetWindowTitle(window, viewer.title(drawMs).c_str());
       // About 60 frames a second when a person is watching; scripts run flat out.
       const Uint32 spent = SDL_GetTicks() - start;
-      if (!scripted && spent < 16) SDL_Delay(16 - spent);
+      if (!script.active() && spent < 16) SDL_Delay(16 - spent);
     }
-    if (frame > 0) std::printf("%ld frames, %.3f ms a frame to draw\n", frame, totalMs / double(frame));
-    if (failed) result = 1;
+    if (frame > 0) std::printf("%lld frames, %.3f ms a frame to draw\n", frame, totalMs / double(frame));
   }
   SDL_DestroyWindow(window);
   SDL_Quit();
