@@ -4,14 +4,19 @@
 #include <zentil.h>
 
 #include "frame/bitmap_info.h"
+#include "frame/regular_file.h"
 #include "surface/surface.h"
 
 namespace zentil {
 
 namespace {
 
+// Whether the file at path may be handed to the platform: it must be a
+// regular file (a folder, a FIFO or a device is one that cannot be read).
+bool mayLoad(const char* path) { return RegularFile(path).isOpen(); }
+
 HBITMAP loadImageFile(const char* path) {
-  if (!path) return nullptr;
+  if (!path || !mayLoad(path)) return nullptr;
   return static_cast<HBITMAP>(
       LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
 }

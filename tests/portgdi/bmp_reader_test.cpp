@@ -9,6 +9,7 @@
 #include "bitmaps.h"
 #include "load_image.h"
 #include "pixel_format.h"
+#include "test_files.h"
 #include "test_support.h"
 
 namespace {
@@ -455,6 +456,20 @@ TEST(LoadImageA, RefusesWhatItDoesNotSupport) {
   EXPECT_EQ(ds.dsBm.bmBitsPixel, 8);
   EXPECT_EQ(ds.dsBmih.biHeight, 64) << "bottom-up, as the file";
   EXPECT_EQ(ds.dsBmih.biClrUsed, 256u);
+}
+
+// A folder or a FIFO holds no image; a FIFO with no writer does not hold the
+// call up.
+TEST(LoadImageA, RefusesPathsThatNameNoRegularFile) {
+  zt::NonRegularPaths paths;
+  for (const zt::NonRegularPaths::Entry& p : paths.entries()) {
+    HANDLE loaded = paths.call([&] {
+      return LoadImageA(nullptr, p.path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+    });
+    EXPECT_EQ(loaded, nullptr) << p.what;
+    if (loaded) DeleteObject(loaded);
+  }
+  EXPECT_FALSE(paths.waited()) << "LoadImageA waited for a writer";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "test_files.h"
 #include "test_support.h"
 
 #ifndef ZENTIL_TEST_BMP_DIR
@@ -433,6 +434,20 @@ TEST(PxlReload, RefusesAndTouchesNothingWhenNothingCanBeCopied) {
   HDC dc = CreateCompatibleDC(nullptr);
   EXPECT_EQ(pxlReload(reinterpret_cast<HBITMAP>(dc), bmpPath("g/rgb24.bmp").c_str(), 0, 0, 0, 0), 0);
   DeleteDC(dc);
+}
+
+// A folder, a FIFO or a pipe holds no image: each counts as a file that
+// cannot be read, and one with no writer does not hold the call up.
+TEST(PxlLoad, PathsThatNameNoRegularFileAreRefused) {
+  zt::NonRegularPaths paths;
+  OwnedBitmap target(zt::filledSurface(4, 4, 0x00123456));
+  for (const zt::NonRegularPaths::Entry& p : paths.entries()) {
+    SCOPED_TRACE(p.what);
+    EXPECT_EQ(OwnedBitmap(paths.call([&] { return pxlLoad(p.path.c_str(), 0, 0, 0, 0); })).get(), nullptr);
+    EXPECT_EQ(paths.call([&] { return pxlReload(target, p.path.c_str(), 0, 0, 0, 0); }), 0);
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(zt::pixels(target)[i], 0x00123456u);
+  }
+  EXPECT_FALSE(paths.waited()) << "a load waited for a writer";
 }
 
 }  // namespace
