@@ -87,7 +87,8 @@ ZENTIL_API void* ZENTIL_CALL pxlGetBits(HBITMAP surface);
  * can be made for the copy (then no half-made surface is handed out).
  * A path that names no regular file (a folder, a FIFO, a pipe, a device)
  * counts as a file that cannot be read; it is opened in a way that never
- * waits for a writer. */
+ * waits for a writer. A BMP file whose pixel offset (bfOffBits, bytes 10 to
+ * 13) lies at or past its end is refused before the platform sees it. */
 ZENTIL_API HBITMAP ZENTIL_CALL pxlLoad(const char* path, int sx, int sy, int w, int h);
 
 /* Copies the w x h part starting at (sx, sy) of the image in the BMP file at
@@ -100,8 +101,9 @@ ZENTIL_API HBITMAP ZENTIL_CALL pxlLoad(const char* path, int sx, int sy, int w, 
  * no device context could be made for the copy). Result: 1 when the image
  * was copied; 0 when surface is 0 or not a bitmap (nothing happens), when
  * path is null or the file cannot be read or is refused (the target is
- * untouched; this includes a path that names no regular file, as for
- * pxlLoad), or when no device context can be made for the copy. */
+ * untouched; this includes a path that names no regular file and a BMP file
+ * whose pixel offset lies at or past its end, as for pxlLoad), or when no
+ * device context can be made for the copy. */
 ZENTIL_API int ZENTIL_CALL pxlReload(HBITMAP surface, const char* path, int sx, int sy, int w, int h);
 
 /* ======================================================================== */

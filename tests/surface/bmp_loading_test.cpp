@@ -436,6 +436,85 @@ TEST(PxlReload, RefusesAndTouchesNothingWhenNothingCanBeCopied) {
   DeleteDC(dc);
 }
 
+// A BMP file of 2 x 2 pixels with a 40-byte header, written as inline
+// bytes: `extra` 32-bit words (bit masks or colour-table entries) follow the
+// header, then the pixel bytes; the pixel offset points right after the
+// words unless given. A height of -2 stores the top row first.
+struct TinyBmp {
+  uint16_t bitCount = 24;
+  uint32_t compression = BI_RGB, clrUsed = 0;
+  std::vector<uint32_t> extra;
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(16, 0x80);  // 2 rows of 6 bytes, padded to 8
+  int64_t offBits = -1;
+  int32_t height = 2;
+
+  std::vector<uint8_t> bytes() const {
+    std::vector<uint8_t> b;
+    auto u16 = [&b](uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); };
+    auto u32 = [&](uint32_t v) { u16(v), u16(v >> 16); };
+    const uint32_t start = uint32_t(14 + 40 + 4 * extra.size());
+    b.insert(b.end(), {'B', 'M'});
+    u32(start + uint32_t(pixels.size()));
+    u32(0);
+    u32(offBits < 0 ? start : uint32_t(offBits));
+    u32(40), u32(2), u32(uint32_t(height)), u16(1), u16(bitCount), u32(compression);
+    u32(uint32_t(pixels.size())), u32(2835), u32(2835), u32(clrUsed), u32(0);
+    for (uint32_t e : extra) u32(e);
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+  }
+};
+
+// Tests that write their files; the files go when the test ends.
+class BmpFile : public ::testing::Test {
+ protected:
+  void TearDown() override { zt::removeTempFiles(); }
+};
+
+// Wine's LoadImageA reads the pixels from wherever the file's pixel offset
+// points, and crashes when that lies well past the end of the file or just
+// past the end of a file that fills its last memory page. No image has
+// pixels beyond its file, so pxlLoad and pxlReload refuse such a file (the
+// target untouched) before the platform sees it.
+TEST_F(BmpFile, PixelOffsetPastTheEndIsRefused) {
+  const TinyBmp good;
+  const int64_t length = int64_t(good.bytes().size());
+  const struct {
+    const char* what;
+    int64_t offBits;
+  } cases[] = {
+      {"0xFFFFFFF0", 0xFFFFFFF0},  {"0x80000000", 0x80000000},        {"the file's length", length},
+      {"one past it", length + 1}, {"a page past it", length + 4096},
+  };
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  for (const auto& c : cases) {
+    TinyBmp bmp;
+    bmp.offBits = c.offBits;
+    files.push_back({c.what, bmp.bytes()});
+  }
+  TinyBmp page;  // a file of exactly one page whose pixels would start at its end
+  page.pixels.resize(4096 - 54);
+  page.offBits = 4096;
+  files.push_back({"the end of a one-page file", page.bytes()});
+
+  OwnedBitmap target(zt::filledSurface(4, 4, 0x00123456));
+  for (const auto& [what, bytes] : files) {
+    SCOPED_TRACE(what);
+    const std::string path = zt::writeTempFile("offset.bmp", bytes);
+    EXPECT_EQ(OwnedBitmap(pxlLoad(path.c_str(), 0, 0, 0, 0)).get(), nullptr);
+    EXPECT_EQ(pxlReload(target, path.c_str(), 0, 0, 0, 0), 0);
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(zt::pixels(target)[i], 0x00123456u);
+  }
+
+  // The same file with its pixels inside loads on both platforms.
+  const std::string path = zt::writeTempFile("good.bmp", good.bytes());
+  const OwnedBitmap loaded(pxlLoad(path.c_str(), 0, 0, 0, 0));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(zt::pixelAt(loaded, 1, 1), 0xFF808080u);
+  EXPECT_EQ(pxlReload(target, path.c_str(), 0, 0, 0, 0), 1);
+  EXPECT_EQ(zt::pixelAt(target, 1, 1), 0xFF808080u);
+}
+
 // A folder, a FIFO or a pipe holds no image: each counts as a file that
 // cannot be read, and one with no writer does not hold the call up.
 TEST(PxlLoad, PathsThatNameNoRegularFileAreRefused) {
