@@ -167,6 +167,14 @@ TEST(BmpReader, HeaderFaults) {
          b.extra = {0xFF0000, 0xFF00, 0xFF};
        }),
        BmpStatus::kMalformed},
+      {"bit fields at 8 bits", with([](Bmp& b) {
+         b.bitCount = 8;
+         b.compression = BI_BITFIELDS;
+         b.extra = {0xE0, 0x1C, 0x03};
+       }),
+       BmpStatus::kMalformed},
+      {"RLE8 at 24 bits", with([](Bmp& b) { b.compression = BI_RLE8; }), BmpStatus::kMalformed},
+      {"RLE4 at 24 bits", with([](Bmp& b) { b.compression = BI_RLE4; }), BmpStatus::kMalformed},
       {"data offset inside the header", with([](Bmp& b) { b.offBits = 20; }), BmpStatus::kMalformed},
       {"data offset past the end", with([](Bmp& b) { b.offBits = 1000; }), BmpStatus::kTruncated},
       {"data offset at the end", with([](Bmp& b) { b.offBits = 14 + 40 + 16; }), BmpStatus::kTruncated},

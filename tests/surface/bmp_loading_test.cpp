@@ -529,4 +529,40 @@ TEST(PxlLoad, PathsThatNameNoRegularFileAreRefused) {
   EXPECT_FALSE(paths.waited()) << "a load waited for a writer";
 }
 
+// Files that Wine's LoadImageA accepts and the stand-in refuses, as
+// docs/bmp.md records. The library leaves these judgements to the platform,
+// so pxlLoad gives a surface under Wine and 0 on the stand-in.
+TEST_F(BmpFile, FilesThatOnlyWineAccepts) {
+  const uint32_t kPalette[] = {0x000000, 0xFF0000, 0x00FF00};
+  const struct {
+    const char* what;
+    TinyBmp bmp;
+  } cases[] = {
+      {"RLE8 at 24 bits", {24, BI_RLE8, 0, {}, {2, 1, 0, 0, 2, 2, 0, 1}}},
+      {"RLE4 at 24 bits", {24, BI_RLE4, 0, {}, {2, 0x12, 0, 0, 2, 0x21, 0, 1}}},
+      {"bit fields at 8 bits", {8, BI_BITFIELDS, 0, {0xE0, 0x1C, 0x03}, {0, 1, 0, 0, 1, 0, 0, 0}}},
+      {"bit fields at 24 bits", {24, BI_BITFIELDS, 0, {0xFF0000, 0x00FF00, 0x0000FF}}},
+      {"overlapping masks", {16, BI_BITFIELDS, 0, {0xFC00, 0x07E0, 0x001F}, std::vector<uint8_t>(8, 0x80)}},
+      {"a zero mask", {16, BI_BITFIELDS, 0, {0xF800, 0x07E0, 0}, std::vector<uint8_t>(8, 0x80)}},
+      {"no masks at all", {16, BI_BITFIELDS, 0, {0, 0, 0}, std::vector<uint8_t>(8, 0x80)}},
+      {"RLE data that ends before its end-of-bitmap code",
+       {8, BI_RLE8, 3, {kPalette[0], kPalette[1], kPalette[2]}, {2, 1, 0, 0}}},
+      {"RLE data that ends inside a code",
+       {8, BI_RLE8, 3, {kPalette[0], kPalette[1], kPalette[2]}, {2, 1, 0}}},
+      {"a pixel offset inside the header", {24, BI_RGB, 0, {}, std::vector<uint8_t>(16, 0x80), 20}},
+      {"pixel data that ends early", {24, BI_RGB, 0, {}, std::vector<uint8_t>(6, 0x80)}},
+      {"top-down RLE",
+       {8, BI_RLE8, 3, {kPalette[0], kPalette[1], kPalette[2]}, {2, 1, 0, 0, 2, 2, 0, 1}, -1, -2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OwnedBitmap loaded(pxlLoad(zt::writeTempFile("odd.bmp", c.bmp.bytes()).c_str(), 0, 0, 0, 0));
+    EXPECT_EQ(bool(loaded), kOnWine);
+    if (loaded) {
+      EXPECT_EQ(pxlGetWidth(loaded), 2);
+      EXPECT_EQ(pxlGetHeight(loaded), 2);
+    }
+  }
+}
+
 }  // namespace
