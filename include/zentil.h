@@ -61,7 +61,11 @@ ZENTIL_API HBITMAP ZENTIL_CALL pxlGet32bppDIB(HBITMAP src, int sx, int sy, int w
 
 /* Deletes a bitmap. Result: 0 for a handle of 0, otherwise what DeleteObject
  * reports (1 when deleted, 0 when it refused, e.g. for a handle that is not
- * a GDI object). */
+ * a GDI object). For a bitmap still selected into a device context the
+ * portable stand-in gives 0 and keeps it, as documented for Windows; Wine
+ * gives 1 and deletes it once it is deselected. On Windows proper a
+ * host that ignores the result keeps the bitmap (it is not deleted), so
+ * deselect a bitmap before deleting it. */
 ZENTIL_API int ZENTIL_CALL pxlDelete(HBITMAP surface);
 
 /* Width in pixels, height in rows (positive), bits per pixel, and the
