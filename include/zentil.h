@@ -63,7 +63,11 @@ ZENTIL_API HBITMAP ZENTIL_CALL pxlGet32bppDIB(HBITMAP src, int sx, int sy, int w
 
 /* Deletes a bitmap. Result: 0 for a handle of 0, otherwise what DeleteObject
  * reports (1 when deleted, 0 when it refused, e.g. for a handle that is not
- * a GDI object). */
+ * a GDI object). For a bitmap still selected into a device context the
+ * portable stand-in gives 0 and keeps it, as documented for Windows; Wine
+ * gives 1 and deletes it once it is deselected. On Windows proper a
+ * host that ignores the result keeps the bitmap (it is not deleted), so
+ * deselect a bitmap before deleting it. */
 ZENTIL_API int ZENTIL_CALL pxlDelete(HBITMAP surface);
 
 /* Width in pixels, height in rows (positive), bits per pixel, and the
@@ -86,7 +90,11 @@ ZENTIL_API void* ZENTIL_CALL pxlGetBits(HBITMAP surface);
  * fourth byte of each pixel as the platform read it. Result: the new surface,
  * owned by the caller, or 0 when path is null, the file cannot be read or is
  * refused as a BMP image, the surface cannot be made, or no device context
- * can be made for the copy (then no half-made surface is handed out). */
+ * can be made for the copy (then no half-made surface is handed out).
+ * A path that names no regular file (a folder, a FIFO, a pipe, a device)
+ * counts as a file that cannot be read; it is opened in a way that never
+ * waits for a writer. A BMP file whose pixel offset (bfOffBits, bytes 10 to
+ * 13) lies at or past its end is refused before the platform sees it. */
 ZENTIL_API HBITMAP ZENTIL_CALL pxlLoad(const char* path, int sx, int sy, int w, int h);
 
 /* Copies the w x h part starting at (sx, sy) of the image in the BMP file at
@@ -99,7 +107,9 @@ ZENTIL_API HBITMAP ZENTIL_CALL pxlLoad(const char* path, int sx, int sy, int w, 
  * no device context could be made for the copy). Result: 1 when the image
  * was copied; 0 when surface is 0 or not a bitmap (nothing happens), when
  * path is null or the file cannot be read or is refused (the target is
- * untouched), or when no device context can be made for the copy. */
+ * untouched; this includes a path that names no regular file and a BMP file
+ * whose pixel offset lies at or past its end, as for pxlLoad), or when no
+ * device context can be made for the copy. */
 ZENTIL_API int ZENTIL_CALL pxlReload(HBITMAP surface, const char* path, int sx, int sy, int w, int h);
 
 /* ======================================================================== */
@@ -286,16 +296,17 @@ ZENTIL_API int ZENTIL_CALL pxlHue(HBITMAP surface, int hue, int x, int y, int w,
 
 /* Loads the map file at path (a file name in the ANSI code page), replacing
  * the map loaded before. Result: 1 when loaded, 0 otherwise.
- *  - path 0, or a file that cannot be opened: 0, and nothing changes (a map
- *    loaded before stays loaded).
+ *  - path 0, a file that cannot be opened, or a path that names no regular
+ *    file (a folder, a FIFO, a pipe, a device; opened in a way that never
+ *    waits for a writer): 0, and nothing changes (a map loaded before stays
+ *    loaded).
  *  - Any other failure leaves no map loaded (the previous one is released):
  *    a file shorter than its 8-byte header (the map size is left as it was);
  *    a negative width or height, a cell array of more than 2^31 - 1 bytes,
  *    or a file shorter than the header claims (the map size reports the
  *    header's values; the size is checked against the file's length before
  *    any memory is spent, so a short file claiming a huge map costs nothing);
- *    a file whose length cannot be known (not a regular file); and a failed
- *    allocation.
+ *    and a failed allocation.
  *  - Bytes after the last cell are ignored. A width or height of 0 loads an
  *    empty map, which counts as loaded: the drawing calls draw nothing and
  *    return 1.

@@ -2,6 +2,10 @@
 // and handed out as a DIB section of the file's own depth.
 #include "load_image.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -23,8 +27,26 @@ struct FileBytes {
   size_t size = 0;
 };
 
+// Opens path for reading only when it names a regular file. A folder, FIFO
+// or device holds no image, and the open never waits: O_NONBLOCK keeps a
+// FIFO with no writer from holding it up.
+FILE* openRegularFile(const char* path) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  FILE* file = nullptr;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    // Reads of a regular file wait for the disk as usual.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    file = fdopen(fd, "rb");
+  }
+  if (!file) close(fd);
+  return file;
+}
+
 bool readWholeFile(const char* path, FileBytes* out) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path, "rb"), &std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> f(openRegularFile(path), &std::fclose);
   if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return false;
   const long end = std::ftell(f.get());
   if (end < 0 || uint64_t(end) > kMaxFileBytes || std::fseek(f.get(), 0, SEEK_SET) != 0) return false;

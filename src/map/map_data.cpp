@@ -4,16 +4,10 @@
 
 #include "frame/platform.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <sys/stat.h>
-#endif
+#include "frame/regular_file.h"
 
 namespace zentil {
 
@@ -26,38 +20,20 @@ size_t MemoryMapSource::read(void* out, size_t n) {
 
 namespace {
 
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using OwnedFile = std::unique_ptr<FILE, FileCloser>;
-
-// A map file opened for reading. Its length is taken once, when it is
-// opened, from the file system rather than by seeking, so that it is exact
-// for files of any size on both targets.
+// A map file opened for reading. Only a regular file gets this far, so its
+// length is known from the start.
 class FileMapSource final : public MapSource {
  public:
-  explicit FileMapSource(FILE* file) : file_(file), left_(fileLength(file)) {}
+  explicit FileMapSource(RegularFile& file) : file_(file), left_(file.size()) {}
   int64_t remaining() override { return left_; }
   size_t read(void* out, size_t n) override {
-    const size_t got = std::fread(out, 1, n, file_);
-    if (left_ >= 0) left_ -= int64_t(got);
+    const size_t got = file_.read(out, n);
+    left_ -= int64_t(got);
     return got;
   }
 
  private:
-  // The length of a regular file, or -1 (a pipe or device has none).
-  static int64_t fileLength(FILE* file) {
-#if defined(_WIN32)
-    const int64_t length = _filelengthi64(_fileno(file));
-    return length < 0 ? -1 : length;
-#else
-    struct stat st;
-    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    return int64_t(st.st_size);
-#endif
-  }
-
-  FILE* file_;
+  RegularFile& file_;
   int64_t left_;
 };
 
@@ -154,11 +130,11 @@ void* ZENTIL_CALL tmlGetMapData(void) { return LibraryState.mapState.cells; }
 void ZENTIL_CALL tmlDeleteMapData(void) { releaseMapCells(); }
 
 int ZENTIL_CALL tmlLoadMapData(const char* path) {
-  if (!path) return 0;
-  OwnedFile file(std::fopen(path, "rb"));
-  // A file that cannot be opened changes nothing.
-  if (!file) return 0;
-  FileMapSource source(file.get());
+  // A path that cannot be opened, or that names no regular file (a folder,
+  // a FIFO, a device), changes nothing.
+  RegularFile file(path);
+  if (!file.isOpen()) return 0;
+  FileMapSource source(file);
   return loadMapFrom(source, &std::malloc);
 }
 

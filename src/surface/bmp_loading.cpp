@@ -1,16 +1,37 @@
 // Filling surfaces from BMP files: the platform loads the file into a
 // temporary DIB section of the file's own depth, which is copied through two
 // memory device contexts and deleted before the call returns.
+#include <cstdint>
+
 #include "frame/bitmap_info.h"
 #include "frame/platform.h"
+#include "frame/regular_file.h"
 #include "surface/surface.h"
 
 namespace zentil {
 
 namespace {
 
+// Whether the file at path may be handed to the platform. It must be a
+// regular file (a folder, a FIFO or a device is one that cannot be read),
+// and a BMP file's pixels must start inside it: Wine's LoadImageA reads them
+// from wherever the pixel offset points, and crashes when that lies past the
+// end. No image has pixels that its file does not hold, so that refusal is
+// certain on every platform; every other judgement of the file is the
+// platform's, and only the 14-byte file header is read for this one.
+bool mayLoad(const char* path) {
+  RegularFile file(path);
+  if (!file.isOpen()) return false;
+  uint8_t header[14];
+  if (file.read(header, sizeof header) != sizeof header || header[0] != 'B' || header[1] != 'M') return true;
+  // bfOffBits, bytes 10 to 13, little-endian: the first pixel byte.
+  const uint32_t pixelOffset = uint32_t(header[10]) | uint32_t(header[11]) << 8 | uint32_t(header[12]) << 16 |
+                               uint32_t(header[13]) << 24;
+  return int64_t(pixelOffset) < file.size();
+}
+
 HBITMAP loadImageFile(const char* path) {
-  if (!path) return nullptr;
+  if (!path || !mayLoad(path)) return nullptr;
   return static_cast<HBITMAP>(
       LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
 }

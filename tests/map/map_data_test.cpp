@@ -92,6 +92,22 @@ TEST_F(MapData, ReplacingAndFailedLoads) {
   EXPECT_EQ(highHalf(tmlGetMapSize()), 6u);
 }
 
+// A folder, a FIFO or a pipe is no map file: each counts as a path that
+// cannot be opened, so the map loaded before stays, and one with no writer
+// does not hold the call up.
+TEST_F(MapData, PathsThatNameNoRegularFileChangeNothing) {
+  zt::NonRegularPaths paths;
+  ASSERT_EQ(zt::loadMap(MapFile(4, 1, cell(9))), 1);
+  const void* cells = tmlGetMapData();
+  for (const zt::NonRegularPaths::Entry& p : paths.entries()) {
+    SCOPED_TRACE(p.what);
+    EXPECT_EQ(paths.call([&] { return tmlLoadMapData(p.path.c_str()); }), 0);
+    EXPECT_EQ(tmlGetMapData(), cells);
+    EXPECT_EQ(lowHalf(tmlGetMapSize()), 4u);
+  }
+  EXPECT_FALSE(paths.waited()) << "a load waited for a writer";
+}
+
 // Headers that no cell array can match fail like a short file: result 0, no
 // map, the header's size reported. A header claiming far more than the file
 // holds is refused before any memory is spent on it (see the internal

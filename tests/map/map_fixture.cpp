@@ -1,15 +1,5 @@
 #include "map_fixture.h"
 
-#include <fstream>
-
-#if defined(_WIN32)
-#include <process.h>
-#define zt_getpid _getpid
-#else
-#include <unistd.h>
-#define zt_getpid getpid
-#endif
-
 namespace zt {
 
 std::vector<uint8_t> MapFile::bytes() const {
@@ -26,30 +16,6 @@ std::vector<uint8_t> mapBytes(int32_t width, int32_t height, const std::vector<u
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
   out.insert(out.end(), cellBytes.begin(), cellBytes.end());
   return out;
-}
-
-namespace {
-std::vector<std::string>& writtenFiles() {
-  static std::vector<std::string> files;
-  return files;
-}
-}  // namespace
-
-void removeTempFiles() {
-  for (const std::string& path : writtenFiles()) std::remove(path.c_str());
-  writtenFiles().clear();
-}
-
-std::string writeTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  // Tests run in parallel processes, so each file name carries the process
-  // and the test that writes it.
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string path = ::testing::TempDir() + "zentil_" + std::to_string(zt_getpid()) + "_" +
-                           (test ? std::string(test->name()) + "_" : std::string()) + name;
-  writtenFiles().push_back(path);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return path;
 }
 
 int loadMap(const MapFile& map, const std::string& name) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
 #include "test_support.h"
 
 namespace zt {
@@ -30,12 +31,6 @@ struct MapFile {
   uint32_t at(int c, int r) const { return cells[size_t(r) * width + c]; }
   std::vector<uint8_t> bytes() const;
 };
-
-// Writes bytes to a file in the test's temporary directory; returns its path.
-std::string writeTempFile(const std::string& name, const std::vector<uint8_t>& bytes);
-
-// Removes the files that writeTempFile made.
-void removeTempFiles();
 
 // A header of width and height followed by the given bytes.
 std::vector<uint8_t> mapBytes(int32_t width, int32_t height, const std::vector<uint8_t>& cellBytes = {});

@@ -9,6 +9,7 @@
 #include "bitmaps.h"
 #include "load_image.h"
 #include "pixel_format.h"
+#include "test_files.h"
 #include "test_support.h"
 
 namespace {
@@ -166,6 +167,14 @@ TEST(BmpReader, HeaderFaults) {
          b.extra = {0xFF0000, 0xFF00, 0xFF};
        }),
        BmpStatus::kMalformed},
+      {"bit fields at 8 bits", with([](Bmp& b) {
+         b.bitCount = 8;
+         b.compression = BI_BITFIELDS;
+         b.extra = {0xE0, 0x1C, 0x03};
+       }),
+       BmpStatus::kMalformed},
+      {"RLE8 at 24 bits", with([](Bmp& b) { b.compression = BI_RLE8; }), BmpStatus::kMalformed},
+      {"RLE4 at 24 bits", with([](Bmp& b) { b.compression = BI_RLE4; }), BmpStatus::kMalformed},
       {"data offset inside the header", with([](Bmp& b) { b.offBits = 20; }), BmpStatus::kMalformed},
       {"data offset past the end", with([](Bmp& b) { b.offBits = 1000; }), BmpStatus::kTruncated},
       {"data offset at the end", with([](Bmp& b) { b.offBits = 14 + 40 + 16; }), BmpStatus::kTruncated},
@@ -455,6 +464,20 @@ TEST(LoadImageA, RefusesWhatItDoesNotSupport) {
   EXPECT_EQ(ds.dsBm.bmBitsPixel, 8);
   EXPECT_EQ(ds.dsBmih.biHeight, 64) << "bottom-up, as the file";
   EXPECT_EQ(ds.dsBmih.biClrUsed, 256u);
+}
+
+// A folder or a FIFO holds no image; a FIFO with no writer does not hold the
+// call up.
+TEST(LoadImageA, RefusesPathsThatNameNoRegularFile) {
+  zt::NonRegularPaths paths;
+  for (const zt::NonRegularPaths::Entry& p : paths.entries()) {
+    HANDLE loaded = paths.call([&] {
+      return LoadImageA(nullptr, p.path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+    });
+    EXPECT_EQ(loaded, nullptr) << p.what;
+    if (loaded) DeleteObject(loaded);
+  }
+  EXPECT_FALSE(paths.waited()) << "LoadImageA waited for a writer";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "test_files.h"
 #include "test_support.h"
 
 #ifndef ZENTIL_TEST_BMP_DIR
@@ -433,6 +434,135 @@ TEST(PxlReload, RefusesAndTouchesNothingWhenNothingCanBeCopied) {
   HDC dc = CreateCompatibleDC(nullptr);
   EXPECT_EQ(pxlReload(reinterpret_cast<HBITMAP>(dc), bmpPath("g/rgb24.bmp").c_str(), 0, 0, 0, 0), 0);
   DeleteDC(dc);
+}
+
+// A BMP file of 2 x 2 pixels with a 40-byte header, written as inline
+// bytes: `extra` 32-bit words (bit masks or colour-table entries) follow the
+// header, then the pixel bytes; the pixel offset points right after the
+// words unless given. A height of -2 stores the top row first.
+struct TinyBmp {
+  uint16_t bitCount = 24;
+  uint32_t compression = BI_RGB, clrUsed = 0;
+  std::vector<uint32_t> extra;
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(16, 0x80);  // 2 rows of 6 bytes, padded to 8
+  int64_t offBits = -1;
+  int32_t height = 2;
+
+  std::vector<uint8_t> bytes() const {
+    std::vector<uint8_t> b;
+    auto u16 = [&b](uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); };
+    auto u32 = [&](uint32_t v) { u16(v), u16(v >> 16); };
+    const uint32_t start = uint32_t(14 + 40 + 4 * extra.size());
+    b.insert(b.end(), {'B', 'M'});
+    u32(start + uint32_t(pixels.size()));
+    u32(0);
+    u32(offBits < 0 ? start : uint32_t(offBits));
+    u32(40), u32(2), u32(uint32_t(height)), u16(1), u16(bitCount), u32(compression);
+    u32(uint32_t(pixels.size())), u32(2835), u32(2835), u32(clrUsed), u32(0);
+    for (uint32_t e : extra) u32(e);
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+  }
+};
+
+// Tests that write their files; the files go when the test ends.
+class BmpFile : public ::testing::Test {
+ protected:
+  void TearDown() override { zt::removeTempFiles(); }
+};
+
+// Wine's LoadImageA reads the pixels from wherever the file's pixel offset
+// points, and crashes when that lies well past the end of the file or just
+// past the end of a file that fills its last memory page. No image has
+// pixels beyond its file, so pxlLoad and pxlReload refuse such a file (the
+// target untouched) before the platform sees it.
+TEST_F(BmpFile, PixelOffsetPastTheEndIsRefused) {
+  const TinyBmp good;
+  const int64_t length = int64_t(good.bytes().size());
+  const struct {
+    const char* what;
+    int64_t offBits;
+  } cases[] = {
+      {"0xFFFFFFF0", 0xFFFFFFF0},  {"0x80000000", 0x80000000},        {"the file's length", length},
+      {"one past it", length + 1}, {"a page past it", length + 4096},
+  };
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  for (const auto& c : cases) {
+    TinyBmp bmp;
+    bmp.offBits = c.offBits;
+    files.push_back({c.what, bmp.bytes()});
+  }
+  TinyBmp page;  // a file of exactly one page whose pixels would start at its end
+  page.pixels.resize(4096 - 54);
+  page.offBits = 4096;
+  files.push_back({"the end of a one-page file", page.bytes()});
+
+  OwnedBitmap target(zt::filledSurface(4, 4, 0x00123456));
+  for (const auto& [what, bytes] : files) {
+    SCOPED_TRACE(what);
+    const std::string path = zt::writeTempFile("offset.bmp", bytes);
+    EXPECT_EQ(OwnedBitmap(pxlLoad(path.c_str(), 0, 0, 0, 0)).get(), nullptr);
+    EXPECT_EQ(pxlReload(target, path.c_str(), 0, 0, 0, 0), 0);
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(zt::pixels(target)[i], 0x00123456u);
+  }
+
+  // The same file with its pixels inside loads on both platforms.
+  const std::string path = zt::writeTempFile("good.bmp", good.bytes());
+  const OwnedBitmap loaded(pxlLoad(path.c_str(), 0, 0, 0, 0));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(zt::pixelAt(loaded, 1, 1), 0xFF808080u);
+  EXPECT_EQ(pxlReload(target, path.c_str(), 0, 0, 0, 0), 1);
+  EXPECT_EQ(zt::pixelAt(target, 1, 1), 0xFF808080u);
+}
+
+// A folder, a FIFO or a pipe holds no image: each counts as a file that
+// cannot be read, and one with no writer does not hold the call up.
+TEST(PxlLoad, PathsThatNameNoRegularFileAreRefused) {
+  zt::NonRegularPaths paths;
+  OwnedBitmap target(zt::filledSurface(4, 4, 0x00123456));
+  for (const zt::NonRegularPaths::Entry& p : paths.entries()) {
+    SCOPED_TRACE(p.what);
+    EXPECT_EQ(OwnedBitmap(paths.call([&] { return pxlLoad(p.path.c_str(), 0, 0, 0, 0); })).get(), nullptr);
+    EXPECT_EQ(paths.call([&] { return pxlReload(target, p.path.c_str(), 0, 0, 0, 0); }), 0);
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(zt::pixels(target)[i], 0x00123456u);
+  }
+  EXPECT_FALSE(paths.waited()) << "a load waited for a writer";
+}
+
+// Files that Wine's LoadImageA accepts and the stand-in refuses, as
+// docs/bmp.md records. The library leaves these judgements to the platform,
+// so pxlLoad gives a surface under Wine and 0 on the stand-in.
+TEST_F(BmpFile, FilesThatOnlyWineAccepts) {
+  const uint32_t kPalette[] = {0x000000, 0xFF0000, 0x00FF00};
+  const struct {
+    const char* what;
+    TinyBmp bmp;
+  } cases[] = {
+      {"RLE8 at 24 bits", {24, BI_RLE8, 0, {}, {2, 1, 0, 0, 2, 2, 0, 1}}},
+      {"RLE4 at 24 bits", {24, BI_RLE4, 0, {}, {2, 0x12, 0, 0, 2, 0x21, 0, 1}}},
+      {"bit fields at 8 bits", {8, BI_BITFIELDS, 0, {0xE0, 0x1C, 0x03}, {0, 1, 0, 0, 1, 0, 0, 0}}},
+      {"bit fields at 24 bits", {24, BI_BITFIELDS, 0, {0xFF0000, 0x00FF00, 0x0000FF}}},
+      {"overlapping masks", {16, BI_BITFIELDS, 0, {0xFC00, 0x07E0, 0x001F}, std::vector<uint8_t>(8, 0x80)}},
+      {"a zero mask", {16, BI_BITFIELDS, 0, {0xF800, 0x07E0, 0}, std::vector<uint8_t>(8, 0x80)}},
+      {"no masks at all", {16, BI_BITFIELDS, 0, {0, 0, 0}, std::vector<uint8_t>(8, 0x80)}},
+      {"RLE data that ends before its end-of-bitmap code",
+       {8, BI_RLE8, 3, {kPalette[0], kPalette[1], kPalette[2]}, {2, 1, 0, 0}}},
+      {"RLE data that ends inside a code",
+       {8, BI_RLE8, 3, {kPalette[0], kPalette[1], kPalette[2]}, {2, 1, 0}}},
+      {"a pixel offset inside the header", {24, BI_RGB, 0, {}, std::vector<uint8_t>(16, 0x80), 20}},
+      {"pixel data that ends early", {24, BI_RGB, 0, {}, std::vector<uint8_t>(6, 0x80)}},
+      {"top-down RLE",
+       {8, BI_RLE8, 3, {kPalette[0], kPalette[1], kPalette[2]}, {2, 1, 0, 0, 2, 2, 0, 1}, -1, -2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OwnedBitmap loaded(pxlLoad(zt::writeTempFile("odd.bmp", c.bmp.bytes()).c_str(), 0, 0, 0, 0));
+    EXPECT_EQ(bool(loaded), kOnWine);
+    if (loaded) {
+      EXPECT_EQ(pxlGetWidth(loaded), 2);
+      EXPECT_EQ(pxlGetHeight(loaded), 2);
+    }
+  }
 }
 
 }  // namespace

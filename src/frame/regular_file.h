@@ -1,0 +1,41 @@
+// Reading the files the host names (map files, and the head of BMP files)
+// only when they are regular files. A folder, a pipe or a device is no file
+// that a loader can take: such a path is treated as one that cannot be
+// opened. The path is opened in a way that never waits (a FIFO with no
+// writer would otherwise hold the open up for ever), and its kind is checked
+// before a single byte is read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zentil {
+
+class RegularFile {
+ public:
+  // Opens path (in the system's ANSI code page) for reading. isOpen() tells
+  // whether it names a regular file that could be opened.
+  explicit RegularFile(const char* path);
+  ~RegularFile();
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+
+  bool isOpen() const { return handle_ != kNoHandle; }
+
+  // The file's length in bytes when it was opened.
+  int64_t size() const { return size_; }
+
+  // Copies up to n bytes from the current position to out and returns how
+  // many were copied: fewer than n only at the end of the file or on a
+  // read error.
+  size_t read(void* out, size_t n);
+
+ private:
+  // A POSIX descriptor natively, a Win32 HANDLE on Windows; -1 is "none" for
+  // both (INVALID_HANDLE_VALUE).
+  static constexpr intptr_t kNoHandle = -1;
+  intptr_t handle_ = kNoHandle;
+  int64_t size_ = 0;
+};
+
+}  // namespace zentil
