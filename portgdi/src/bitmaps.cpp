@@ -24,10 +24,13 @@ void setDefaultMasks(Bitmap& bm) {
   }
 }
 
-// Allocates zeroed rows; false when the size is refused.
+// Allocates zeroed rows; false when the size is refused. The size is
+// checked before the product is formed: a stride of an int width can reach
+// 2^36 bytes and the height 2^31 rows, a product past any 64-bit integer.
+//   rows x stride <= kMaxBitmapBytes  <=>  stride <= kMaxBitmapBytes / rows
 bool allocatePixels(Bitmap& bm, int64_t stride) {
+  if (stride <= 0 || bm.height <= 0 || stride > kMaxBitmapBytes / bm.height) return false;
   const int64_t bytes = stride * bm.height;
-  if (stride <= 0 || bytes > kMaxBitmapBytes) return false;
   bm.stride = static_cast<int>(stride);
   bm.bits = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1));
   return bm.bits != nullptr;
@@ -205,8 +208,7 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
   HBITMAP h = makeDdb(nWidth, nHeight, int(nBitCount));
   Bitmap* bm = findBitmap(h);
   if (bm && lpBits && !bm->isStock) {
-    // Device-dependent bitmap data comes in rows padded to 16 bits.
-    const size_t srcStride = size_t((int64_t(nWidth) * nBitCount + 15) / 16 * 2);
+    const size_t srcStride = size_t(deviceBitmapStride(nWidth, int(nBitCount)));
     for (int y = 0; y < bm->height; ++y)
       std::memcpy(bm->row(y), static_cast<const uint8_t*>(lpBits) + srcStride * size_t(y), srcStride);
   }
@@ -253,7 +255,7 @@ int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
     b.bmType = 0;
     b.bmWidth = bm.width;
     b.bmHeight = bm.height;
-    b.bmWidthBytes = bm.isDib ? bm.stride : int((int64_t(bm.width) * bm.bitCount + 15) / 16 * 2);
+    b.bmWidthBytes = bm.isDib ? bm.stride : int(deviceBitmapStride(bm.width, bm.bitCount));
     b.bmPlanes = 1;
     b.bmBitsPixel = WORD(bm.bitCount);
     b.bmBits = bm.isDib ? bm.bits : nullptr;
