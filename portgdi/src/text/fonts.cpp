@@ -1,8 +1,8 @@
 // Fonts as GDI objects, and the metrics of the font selected into a DC.
 #include <cstring>
 
-#include "font_engine.h"
 #include "objects.h"
+#include "real_font.h"
 
 using namespace portgdi;
 

@@ -6,9 +6,10 @@
 
 #include "code_page.h"
 #include "coverage_blend.h"
-#include "font_engine.h"
+#include "glyph_cache.h"
 #include "objects.h"
 #include "pixel_format.h"
+#include "real_font.h"
 
 namespace portgdi {
 namespace {
