@@ -6,7 +6,6 @@
 #include <cstring>
 #include <map>
 
-#include "objects.h"
 
 namespace portgdi {
 

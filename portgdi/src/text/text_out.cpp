@@ -8,15 +8,12 @@
 #include "coverage_blend.h"
 #include "glyph_cache.h"
 #include "objects.h"
+#include "pixel_buffer.h"
 #include "pixel_format.h"
 #include "real_font.h"
 
 namespace portgdi {
 namespace {
-
-inline uint32_t colorrefToArgb(COLORREF c) {
-  return 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
 
 // Draws coverage onto a bitmap, clipped to it. Bitmaps without an alpha
 // channel count as opaque.
@@ -52,10 +49,7 @@ class Painter {
   }
 
  private:
-  uint32_t* buffer(int n) {
-    if (scratch_.size() < size_t(n)) scratch_.resize(size_t(n));
-    return scratch_.data();
-  }
+  uint32_t* buffer(int n) { return convertedSpan_.get(size_t(n)); }
   uint32_t* spanFor(int x, int y, int n) {
     if (direct_) return reinterpret_cast<uint32_t*>(bm_.row(y)) + x;
     uint32_t* span = buffer(n);
@@ -66,7 +60,7 @@ class Painter {
   Bitmap& bm_;
   uint32_t color_;
   bool direct_;
-  std::vector<uint32_t> scratch_;
+  PixelBuffer convertedSpan_;  // a span of a bitmap of another format, as 0xAARRGGBB
 };
 
 // The advance width of a decoded text: the sum of its glyphs' advances.
@@ -124,10 +118,10 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
 
   Bitmap* bm = selectedBitmap(*dc);
   if (!bm) return TRUE;
-  Painter painter(*bm, colorrefToArgb(dc->textColor));
+  Painter painter(*bm, colorrefToOpaqueArgb(dc->textColor));
   if (dc->bkMode == OPAQUE)
     painter.fill(left, baseline - real->ascent, left + width, baseline + real->descent,
-                 colorrefToArgb(dc->bkColor));
+                 colorrefToOpaqueArgb(dc->bkColor));
   int64_t pen = left;
   for (char32_t ch : text) {
     const GlyphImage* g = glyphImage(*real, ch);

@@ -3,7 +3,7 @@
 
 #include "blit.h"
 #include "pixel_format.h"
-#include "stretch_map.h"
+#include "transfer_buffers.h"
 #include "transfer_clip.h"
 
 namespace portgdi {
@@ -15,9 +15,9 @@ bool isMonoDdb(const Bitmap& bm) { return !bm.isDib && bm.bitCount == 1; }
 MonoConversion::MonoConversion(const Dc& destDc, const Bitmap& dest, const Dc& srcDc, const Bitmap& src)
     : in(isMonoDdb(src) && !isMonoDdb(dest)),
       out(isMonoDdb(dest) && !isMonoDdb(src)),
-      fore(colorrefToArgb(destDc.textColor)),
-      back(colorrefToArgb(destDc.bkColor)),
-      sourceBack(colorrefToArgb(srcDc.bkColor)) {}
+      fore(colorrefToRgb(destDc.textColor)),
+      back(colorrefToRgb(destDc.bkColor)),
+      sourceBack(colorrefToRgb(srcDc.bkColor)) {}
 
 void MonoConversion::apply(uint32_t* span, int n) const {
   if (in) {
@@ -46,7 +46,7 @@ void copyBlock(const Dc& destDc, Bitmap& dest, const Dc& srcDc, const Bitmap& sr
   }
   // Read the whole block first when source and destination are one bitmap,
   // so an overlapping copy behaves as if it went through a buffer.
-  uint32_t* block = scratch(3, size_t(n) * size_t(same ? rows : 1));
+  uint32_t* block = transferBuffers.copiedRows.get(size_t(n) * size_t(same ? rows : 1));
   if (same)
     for (int j = 0; j < rows; ++j) readSpan(src, srcX, int(sy + c.j0) + j, n, block + size_t(j) * n);
   for (int j = 0; j < rows; ++j) {
