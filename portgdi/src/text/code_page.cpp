@@ -6,7 +6,6 @@
 #include <cstring>
 #include <map>
 
-
 namespace portgdi {
 
 UINT codePageOfCharset(BYTE charSet) {

@@ -1,5 +1,5 @@
 // StretchBlt with SRCCOPY between bitmaps of any supported depths.
-#include "blit.h"
+#include "block_copy.h"
 #include "pixel_format.h"
 #include "stretch_map.h"
 #include "transfer_buffers.h"
