@@ -25,10 +25,6 @@
 #define WINUSERAPI
 #define WINBASEAPI
 
-#ifdef __cplusplus
-extern "C" {
-#endif
-
 /* ---- Basic types --------------------------------------------------------- */
 typedef int BOOL;
 typedef unsigned char BYTE;
@@ -399,9 +395,5 @@ typedef struct _BLENDFUNCTION {
 #define DLL_PROCESS_ATTACH 1
 #define DLL_THREAD_ATTACH 2
 #define DLL_THREAD_DETACH 3
-
-#ifdef __cplusplus
-}
-#endif
 
 #endif /* PORTGDI_WIN32_TYPES_H */
