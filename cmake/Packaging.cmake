@@ -2,9 +2,10 @@
 #
 # A host finds the library with find_package(zentil) and links zentil::zentil,
 # or asks pkg-config for zentil. Natively zentil.h includes the stand-in's
-# portgdi.h, which is installed under include/zentil/ so that it does not
-# collide with anything else in include/; both directories are part of the
-# package's include path.
+# portgdi.h (with the two headers it includes, in include/zentil/portgdi/),
+# which is installed under include/zentil/ so that it does not collide with
+# anything else in include/; both directories are part of the package's
+# include path.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -24,6 +25,9 @@ if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/zentil.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
 else()
   install(FILES ${PROJECT_SOURCE_DIR}/portgdi/include/portgdi.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zentil)
+  install(FILES ${PROJECT_SOURCE_DIR}/portgdi/include/portgdi/win32_types.h
+                ${PROJECT_SOURCE_DIR}/portgdi/include/portgdi/win32_calls.h
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zentil/portgdi)
 endif()
 
 install(EXPORT zentilTargets NAMESPACE zentil:: DESTINATION ${ZENTIL_CMAKE_DIR})

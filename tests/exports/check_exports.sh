@@ -20,7 +20,7 @@ if [ "$target" = windows ]; then
     esac
   done
 else
-  want_gdi=$(sed -n 's/^PORTGDI_API .*WINAPI \([A-Za-z0-9_]*\)(.*/\1/p' "$src/portgdi/include/portgdi.h" | sort)
+  want_gdi=$(sed -n 's/^PORTGDI_API .*WINAPI \([A-Za-z0-9_]*\)(.*/\1/p' "$src/portgdi/include/portgdi/win32_calls.h" | sort)
   want=$(printf '%s\n%s\n' "$want_lib" "$want_gdi" | sort)
   got=$(nm -D --defined-only "$lib" | awk '$2 ~ /^[TWDBVRi]$/ {print $3}' | grep -v -E '^(_init|_fini|_edata|_end|__bss_start)$' | sort)
   if [ "$got" != "$want" ]; then

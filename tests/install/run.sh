@@ -9,7 +9,8 @@ prefix=$work/prefix
 rm -rf "$work"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in include/zentil.h include/zentil/portgdi.h "$libdir/libzentil.so" "$libdir/pkgconfig/zentil.pc" \
+for f in include/zentil.h include/zentil/portgdi.h include/zentil/portgdi/win32_types.h \
+         include/zentil/portgdi/win32_calls.h "$libdir/libzentil.so" "$libdir/pkgconfig/zentil.pc" \
          "$libdir/cmake/zentil/zentilConfig.cmake" "$libdir/cmake/zentil/zentilTargets.cmake"; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done

@@ -1,5 +1,6 @@
 // Rules that only the stand-in defines: how it validates handles, counts
 // objects and refuses sizes.
+#include "objects.h"
 #include "test_support.h"
 
 namespace {
@@ -65,6 +66,62 @@ TEST(HandleTable, CountsLiveObjects) {
   DeleteObject(a);
   EXPECT_EQ(zt::gdiObjectCount(), base);
   EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), 0u);
+}
+
+// Freed slots come back in the order they were freed, so the slot of a
+// deleted handle is taken again as late as possible.
+TEST(HandleTable, ReusesSlotsOldestFirst) {
+  constexpr uintptr_t kIndexMask = (uintptr_t(1) << portgdi::ObjectTable::kIndexBits) - 1;
+  auto slotOf = [&](HGDIOBJ h) { return reinterpret_cast<uintptr_t>(h) & kIndexMask; };
+  HBITMAP a = pxlNew(1, 1), b = pxlNew(1, 1), c = pxlNew(1, 1);
+  const uintptr_t slots[3] = {slotOf(b), slotOf(a), slotOf(c)};
+  DeleteObject(b);
+  DeleteObject(a);
+  DeleteObject(c);
+  // Older free slots may stand before these three; make objects until all
+  // three have come back, and check the order in which they did.
+  std::vector<HBITMAP> made;
+  std::vector<uintptr_t> order;
+  while (order.size() < 3 && made.size() < 100000) {
+    made.push_back(pxlNew(1, 1));
+    for (uintptr_t s : slots)
+      if (slotOf(made.back()) == s) order.push_back(s);
+  }
+  EXPECT_EQ(order, std::vector<uintptr_t>(std::begin(slots), std::end(slots)));
+  EXPECT_EQ(pxlGetWidth(a), 0);  // the stale handles stay dead
+  EXPECT_EQ(pxlGetWidth(b), 0);
+  for (HBITMAP h : made) DeleteObject(h);
+}
+
+// A game loop: a few long-lived sheets and a back buffer, and every frame
+// many transfers that each make, select and delete two DCs. However many
+// slots stand free, the table's own memory must stop growing once the
+// loop has run a while.
+TEST(HandleTable, MemoryStaysFlatOverManyFrames) {
+  zt::OwnedBitmap back(pxlNew(64, 64));
+  zt::OwnedBitmap sheets[3] = {zt::OwnedBitmap(pxlNew(32, 32)), zt::OwnedBitmap(pxlNew(32, 32)),
+                               zt::OwnedBitmap(pxlNew(32, 32))};
+  // Objects made and deleted while loading leave free slots behind.
+  {
+    std::vector<zt::OwnedBitmap> loading;
+    for (int i = 0; i < 8; ++i) loading.emplace_back(pxlNew(1, 1));
+  }
+  auto frame = [&] {
+    for (int tile = 0; tile < 40; ++tile) {
+      HDC dest = CreateCompatibleDC(nullptr), src = CreateCompatibleDC(nullptr);
+      HGDIOBJ oldDest = SelectObject(dest, back), oldSrc = SelectObject(src, sheets[tile % 3]);
+      BitBlt(dest, (tile % 2) * 32, 0, 32, 32, src, 0, 0, SRCCOPY);
+      SelectObject(src, oldSrc);
+      SelectObject(dest, oldDest);
+      DeleteDC(src);
+      DeleteDC(dest);
+    }
+  };
+  const portgdi::ObjectTable& table = portgdi::ObjectTable::instance();
+  for (int i = 0; i < 50; ++i) frame();
+  const size_t warm = table.bytesHeld();
+  for (int i = 0; i < 2000; ++i) frame();
+  EXPECT_EQ(table.bytesHeld(), warm);
 }
 
 TEST(CreateDIBSection, SizeLimitIsTheSameOnEveryPlatform) {

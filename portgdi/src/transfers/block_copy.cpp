@@ -1,9 +1,9 @@
-// BitBlt with SRCCOPY between bitmaps of any supported depths.
+#include "block_copy.h"
+
 #include <cstring>
 
-#include "blit.h"
 #include "pixel_format.h"
-#include "stretch_map.h"
+#include "transfer_buffers.h"
 #include "transfer_clip.h"
 
 namespace portgdi {
@@ -15,9 +15,9 @@ bool isMonoDdb(const Bitmap& bm) { return !bm.isDib && bm.bitCount == 1; }
 MonoConversion::MonoConversion(const Dc& destDc, const Bitmap& dest, const Dc& srcDc, const Bitmap& src)
     : in(isMonoDdb(src) && !isMonoDdb(dest)),
       out(isMonoDdb(dest) && !isMonoDdb(src)),
-      fore(colorrefToArgb(destDc.textColor)),
-      back(colorrefToArgb(destDc.bkColor)),
-      sourceBack(colorrefToArgb(srcDc.bkColor)) {}
+      fore(colorrefToRgb(destDc.textColor)),
+      back(colorrefToRgb(destDc.bkColor)),
+      sourceBack(colorrefToRgb(srcDc.bkColor)) {}
 
 void MonoConversion::apply(uint32_t* span, int n) const {
   if (in) {
@@ -46,7 +46,7 @@ void copyBlock(const Dc& destDc, Bitmap& dest, const Dc& srcDc, const Bitmap& sr
   }
   // Read the whole block first when source and destination are one bitmap,
   // so an overlapping copy behaves as if it went through a buffer.
-  uint32_t* block = scratch(3, size_t(n) * size_t(same ? rows : 1));
+  uint32_t* block = transferBuffers.copiedRows.get(size_t(n) * size_t(same ? rows : 1));
   if (same)
     for (int j = 0; j < rows; ++j) readSpan(src, srcX, int(sy + c.j0) + j, n, block + size_t(j) * n);
   for (int j = 0; j < rows; ++j) {
@@ -58,27 +58,3 @@ void copyBlock(const Dc& destDc, Bitmap& dest, const Dc& srcDc, const Bitmap& sr
 }
 
 }  // namespace portgdi
-
-using namespace portgdi;
-
-extern "C" BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
-  std::lock_guard<std::mutex> guard(ObjectTable::lock());
-  TransferDcs t;
-  if (!findTransferDcs(hdc, hdcSrc, &t) || rop != SRCCOPY) return FALSE;
-  auto [dstDc, srcDc, dst, src] = t;
-
-  int64_t dx = x, dy = y, sx = x1, sy = y1, w = cx, h = cy;
-  // A negative extent names the same block from its other corner.
-  if (w < 0) {
-    dx += w;
-    sx += w;
-    w = -w;
-  }
-  if (h < 0) {
-    dy += h;
-    sy += h;
-    h = -h;
-  }
-  copyBlock(*dstDc, *dst, *srcDc, *src, dx, dy, w, h, sx, sy);
-  return TRUE;
-}

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "pixel_format.h"
+#include "transfer_buffers.h"
 
 namespace portgdi {
 
@@ -66,10 +67,9 @@ void buildAxisMap(int64_t destCorner, int64_t destExtent, int64_t srcCorner, int
   map.sourceHigh = std::max({f.first, f.last, l.first, l.last});
 }
 
-// Scratch slot 0 holds source rows; the transfers use the slots above.
 SourceRows::SourceRows(const Bitmap& bitmap, int32_t low, int32_t high)
     : bitmap_(bitmap), low_(low), count_(high - low + 1), direct_(bitmap.isStandard32()) {
-  if (!direct_) buffer_ = scratch(0, size_t(count_));
+  if (!direct_) buffer_ = transferBuffers.sourceRow.get(size_t(count_));
 }
 
 const uint32_t* SourceRows::row(int32_t y) {
@@ -108,13 +108,6 @@ void sampleRow(SourceRows& source, const AxisMap& xs, const AxisGroup& rows, Com
       out[i] = v;
     }
   }
-}
-
-uint32_t* scratch(int slot, size_t n) {
-  static std::vector<uint32_t> buffers[4];
-  std::vector<uint32_t>& b = buffers[slot];
-  if (b.size() < n) b.resize(n);
-  return b.data();
 }
 
 std::unique_ptr<Bitmap> snapshot(const Bitmap& bitmap) {

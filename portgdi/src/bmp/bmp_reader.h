@@ -27,7 +27,6 @@ class ByteReader {
  public:
   ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
-  size_t size() const { return size_; }
   size_t position() const { return pos_; }
   size_t remaining() const { return size_ - pos_; }
 

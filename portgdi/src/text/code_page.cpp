@@ -6,8 +6,6 @@
 #include <cstring>
 #include <map>
 
-#include "objects.h"
-
 namespace portgdi {
 
 UINT codePageOfCharset(BYTE charSet) {

@@ -61,6 +61,7 @@ enum class Combine {
 // Source rows as 0xAARRGGBB words for the columns [low, high]: straight from
 // the bitmap's memory for the standard 32-bit format, through a buffer
 // otherwise (the last row read is kept, as enlarging reads a row many times).
+// The buffer is the transfers' sourceRow: one SourceRows at a time.
 class SourceRows {
  public:
   SourceRows(const Bitmap& bitmap, int32_t low, int32_t high);
@@ -79,16 +80,8 @@ class SourceRows {
 // source rows `rows` takes, one per destination column of xs.
 void sampleRow(SourceRows& source, const AxisMap& xs, const AxisGroup& rows, Combine combine, uint32_t* out);
 
-// A buffer of at least n words that lives until the next call with the same
-// slot. The table lock guards it, so transfers need no allocation per call
-// once the buffers have grown.
-uint32_t* scratch(int slot, size_t n);
-
 // A 32-bit copy of a whole bitmap, for a transfer whose source and
 // destination are one bitmap.
 std::unique_ptr<Bitmap> snapshot(const Bitmap& bitmap);
-
-// 0x00RRGGBB of a COLORREF (red in bits 0-7).
-inline uint32_t colorrefToArgb(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 }  // namespace portgdi

@@ -24,10 +24,13 @@ void setDefaultMasks(Bitmap& bm) {
   }
 }
 
-// Allocates zeroed rows; false when the size is refused.
+// Allocates zeroed rows; false when the size is refused. The size is
+// checked before the product is formed: a stride of an int width can reach
+// 2^36 bytes and the height 2^31 rows, a product past any 64-bit integer.
+//   rows x stride <= kMaxBitmapBytes  <=>  stride <= kMaxBitmapBytes / rows
 bool allocatePixels(Bitmap& bm, int64_t stride) {
+  if (stride <= 0 || bm.height <= 0 || stride > kMaxBitmapBytes / bm.height) return false;
   const int64_t bytes = stride * bm.height;
-  if (stride <= 0 || bytes > kMaxBitmapBytes) return false;
   bm.stride = static_cast<int>(stride);
   bm.bits = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1));
   return bm.bits != nullptr;
@@ -205,8 +208,7 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
   HBITMAP h = makeDdb(nWidth, nHeight, int(nBitCount));
   Bitmap* bm = findBitmap(h);
   if (bm && lpBits && !bm->isStock) {
-    // Device-dependent bitmap data comes in rows padded to 16 bits.
-    const size_t srcStride = size_t((int64_t(nWidth) * nBitCount + 15) / 16 * 2);
+    const size_t srcStride = size_t(deviceBitmapStride(nWidth, int(nBitCount)));
     for (int y = 0; y < bm->height; ++y)
       std::memcpy(bm->row(y), static_cast<const uint8_t*>(lpBits) + srcStride * size_t(y), srcStride);
   }
@@ -239,81 +241,6 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
     if (current) bitCount = current->bitCount;
   }
   return makeDdb(cx, cy, bitCount);
-}
-
-int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
-  std::lock_guard<std::mutex> guard(ObjectTable::lock());
-  GdiObject* o = ObjectTable::instance().find(h);
-  if (!o) return 0;
-  if (o->kind == Kind::Bitmap) {
-    const Bitmap& bm = *static_cast<Bitmap*>(o);
-    if (!pv) return bm.isDib ? int(sizeof(DIBSECTION)) : int(sizeof(BITMAP));
-    if (c < int(sizeof(BITMAP))) return 0;
-    BITMAP b{};
-    b.bmType = 0;
-    b.bmWidth = bm.width;
-    b.bmHeight = bm.height;
-    b.bmWidthBytes = bm.isDib ? bm.stride : int((int64_t(bm.width) * bm.bitCount + 15) / 16 * 2);
-    b.bmPlanes = 1;
-    b.bmBitsPixel = WORD(bm.bitCount);
-    b.bmBits = bm.isDib ? bm.bits : nullptr;
-    if (!bm.isDib || c < int(sizeof(DIBSECTION))) {
-      std::memcpy(pv, &b, sizeof b);
-      return int(sizeof b);
-    }
-    DIBSECTION ds{};
-    ds.dsBm = b;
-    ds.dsBmih.biSize = sizeof(BITMAPINFOHEADER);
-    ds.dsBmih.biWidth = bm.width;
-    ds.dsBmih.biHeight = bm.topDown ? -bm.height : bm.height;
-    ds.dsBmih.biPlanes = 1;
-    ds.dsBmih.biBitCount = WORD(bm.bitCount);
-    ds.dsBmih.biCompression = bm.compression;
-    ds.dsBmih.biSizeImage = DWORD(int64_t(bm.stride) * bm.height);
-    ds.dsBmih.biClrUsed = DWORD(bm.colors.size());
-    if (bm.compression == BI_BITFIELDS) {
-      ds.dsBitfields[0] = bm.redMask;
-      ds.dsBitfields[1] = bm.greenMask;
-      ds.dsBitfields[2] = bm.blueMask;
-    }
-    std::memcpy(pv, &ds, sizeof ds);
-    return int(sizeof ds);
-  }
-  if (o->kind == Kind::Font) {
-    const Font& f = *static_cast<Font*>(o);
-    if (!pv) return int(sizeof(LOGFONTA));
-    const int n = c < int(sizeof(LOGFONTA)) ? c : int(sizeof(LOGFONTA));
-    if (n <= 0) return 0;
-    std::memcpy(pv, &f.logFont, size_t(n));
-    return n;
-  }
-  return 0;
-}
-
-DWORD WINAPI GetObjectType(HGDIOBJ h) {
-  std::lock_guard<std::mutex> guard(ObjectTable::lock());
-  GdiObject* o = ObjectTable::instance().find(h);
-  if (!o) return 0;
-  switch (o->kind) {
-    case Kind::Bitmap: return OBJ_BITMAP;
-    case Kind::Dc: return OBJ_MEMDC;
-    case Kind::Font: return OBJ_FONT;
-    case Kind::Brush: return OBJ_BRUSH;
-    case Kind::Pen: return OBJ_PEN;
-    case Kind::Palette: return OBJ_PAL;
-    case Kind::None: break;
-  }
-  return 0;
-}
-
-BOOL WINAPI DeleteObject(HGDIOBJ ho) {
-  std::lock_guard<std::mutex> guard(ObjectTable::lock());
-  GdiObject* o = ObjectTable::instance().find(ho);
-  if (!o || o->kind == Kind::Dc) return FALSE;
-  if (o->isStock) return TRUE;        // harmless, as documented
-  if (o->selectedInto) return FALSE;  // still selected into a DC
-  ObjectTable::instance().remove(ho);
-  return TRUE;
 }
 
 }  // extern "C"

@@ -1,8 +1,8 @@
 // Fonts as GDI objects, and the metrics of the font selected into a DC.
 #include <cstring>
 
-#include "font_engine.h"
 #include "objects.h"
+#include "real_font.h"
 
 using namespace portgdi;
 
@@ -12,7 +12,7 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf) {
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
   if (!lplf) return nullptr;
   // Only the description is kept; the face is found when it is first drawn
-  // with, and then comes from the engine's caches.
+  // with, and then comes from the realised fonts kept by real_font.cpp.
   auto font = std::make_unique<Font>();
   font->logFont = *lplf;
   return static_cast<HFONT>(ObjectTable::instance().add(std::move(font)));

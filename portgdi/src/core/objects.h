@@ -114,11 +114,15 @@ class ObjectTable {
   std::unique_ptr<GdiObject> take(const void* handle);
   // Live objects that are not stock objects.
   size_t liveCount() const { return live_; }
+  // The memory the table itself holds (its slots, and so its free list),
+  // not counting the objects.
+  size_t bytesHeld() const { return slots_.capacity() * sizeof(Slot); }
 
  private:
   struct Slot {
     std::unique_ptr<GdiObject> object;
     uint32_t generation = 1;
+    uint32_t nextFree = 0;  // the free slot freed after this one; 0 ends the list
   };
   static bool decode(const void* handle, size_t* index, uint32_t* generation) {
     const auto v = reinterpret_cast<uintptr_t>(handle);
@@ -127,8 +131,12 @@ class ObjectTable {
     return *index != 0;
   }
   std::vector<Slot> slots_;
-  std::vector<uint32_t> free_;  // reused oldest first, so generations spread
-  size_t freeHead_ = 0;
+  // Free slots form a queue threaded through the slots themselves, so the
+  // list needs no memory of its own. Slots are reused oldest first: a
+  // deleted handle's slot comes back as late as possible, and its stale
+  // handle is refused for as long as possible.
+  uint32_t firstFree_ = 0;  // 0: no free slot
+  uint32_t lastFree_ = 0;
   size_t live_ = 0;
 };
 

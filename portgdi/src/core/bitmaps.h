@@ -21,6 +21,9 @@ struct DibFormat {
 
 // Bytes per row of a DIB: rows are padded to whole 32-bit words.
 inline int64_t dibStride(int64_t width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
+// Bytes per row of a device-dependent bitmap's data as callers pass and
+// receive it: rows are padded to whole 16-bit words.
+inline int64_t deviceBitmapStride(int64_t width, int bitCount) { return (width * bitCount + 15) / 16 * 2; }
 
 // A zero-filled DIB section, or null when the format or size is refused.
 HBITMAP makeDibSection(const DibFormat& format);

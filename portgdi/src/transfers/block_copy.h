@@ -1,5 +1,6 @@
-// The plain block copy of BitBlt, shared with the scaled copy of StretchBlt
-// when its sizes are equal. The table lock is held by the caller.
+// The plain block copy of BitBlt, shared with StretchBlt when its sizes are
+// equal, and the colours a monochrome bitmap takes on the way. The table
+// lock is held by the caller.
 #pragma once
 
 #include <cstdint>

@@ -161,10 +161,4 @@ void writeSpan(Bitmap& bm, int x, int y, int n, const uint32_t* in) {
   }
 }
 
-uint32_t readPixel(const Bitmap& bm, int x, int y) {
-  uint32_t v;
-  readSpan(bm, x, y, 1, &v);
-  return v;
-}
-
 }  // namespace portgdi

@@ -1,6 +1,7 @@
 // TransparentBlt between bitmaps of any supported depths.
 #include "pixel_format.h"
 #include "stretch_map.h"
+#include "transfer_buffers.h"
 #include "transfer_clip.h"
 
 namespace portgdi {
@@ -41,8 +42,8 @@ void keyBlock(Bitmap& dest, const Bitmap& src, int64_t dx, int64_t dy, int64_t w
     }
     return;
   }
-  uint32_t* from = scratch(1, size_t(n));
-  uint32_t* to = scratch(2, size_t(n));
+  uint32_t* from = transferBuffers.sourceRow.get(size_t(n));
+  uint32_t* to = transferBuffers.destinationRow.get(size_t(n));
   for (int j = 0; j < rows; ++j) {
     readSpan(src, srcX, srcY + j, n, from);
     readSpan(dest, destX, destY + j, n, to);
@@ -66,7 +67,7 @@ extern "C" BOOL WINAPI TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDe
   // The services do not mirror a colour-keyed transfer: they refuse it.
   if (wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) return FALSE;
   if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return TRUE;
-  const uint32_t key = colorrefToArgb(crTransparent);
+  const uint32_t key = colorrefToRgb(crTransparent);
 
   std::unique_ptr<Bitmap> copy;
   if (src == dest) {
@@ -82,14 +83,15 @@ extern "C" BOOL WINAPI TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDe
   // Scaled as StretchBlt scales in BLACKONWHITE mode, whatever the DC's
   // stretch mode, and keyed after scaling: the services stretch the source
   // first and then compare what the stretch gave with the key.
-  static AxisMap xs, ys;
+  AxisMap& xs = transferBuffers.columns;
+  AxisMap& ys = transferBuffers.rows;
   buildAxisMap(xDest, wDest, xSrc, wSrc, dest->width, from.width, true, xs);
   buildAxisMap(yDest, hDest, ySrc, hSrc, dest->height, from.height, true, ys);
   if (xs.empty() || ys.empty()) return TRUE;
   SourceRows rows(from, xs.sourceLow, xs.sourceHigh);
   const int n = xs.size();
-  uint32_t* span = scratch(1, size_t(n));
-  uint32_t* to = scratch(2, size_t(n));
+  uint32_t* span = transferBuffers.sampledRow.get(size_t(n));
+  uint32_t* to = transferBuffers.destinationRow.get(size_t(n));
   const bool direct = dest->isStandard32();
   for (int32_t y = ys.begin; y < ys.end; ++y) {
     sampleRow(rows, xs, ys.groups[size_t(y - ys.begin)], Combine::And, span);

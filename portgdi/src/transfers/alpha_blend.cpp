@@ -1,6 +1,7 @@
 // AlphaBlend between bitmaps of any supported depths.
 #include "pixel_format.h"
 #include "stretch_map.h"
+#include "transfer_buffers.h"
 #include "transfer_clip.h"
 
 namespace portgdi {
@@ -61,7 +62,7 @@ struct Blend {
       return;
     }
     if (forceAlpha) {
-      uint32_t* opaque = scratch(3, size_t(n));
+      uint32_t* opaque = transferBuffers.opaqueRow.get(size_t(n));
       for (int i = 0; i < n; ++i) opaque[i] = from[i] | forceAlpha;
       from = opaque;
     }
@@ -75,7 +76,7 @@ void blendSpan(Bitmap& dest, int x, int y, int n, const uint32_t* from, const Bl
     blend.row(from, reinterpret_cast<uint32_t*>(dest.row(y)) + x, n);
     return;
   }
-  uint32_t* to = scratch(2, size_t(n));
+  uint32_t* to = transferBuffers.destinationRow.get(size_t(n));
   readSpan(dest, x, y, n, to);
   blend.row(from, to, n);
   writeSpan(dest, x, y, n, to);
@@ -122,12 +123,13 @@ extern "C" BOOL WINAPI AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, 
 
   // Scaled as StretchBlt scales in COLORONCOLOR mode, whatever the DC's
   // stretch mode.
-  static AxisMap xs, ys;
+  AxisMap& xs = transferBuffers.columns;
+  AxisMap& ys = transferBuffers.rows;
   buildAxisMap(xDest, wDest, xSrc, wSrc, dest->width, src->width, false, xs);
   buildAxisMap(yDest, hDest, ySrc, hSrc, dest->height, src->height, false, ys);
   if (xs.empty() || ys.empty()) return TRUE;
   SourceRows rows(*src, xs.sourceLow, xs.sourceHigh);
-  uint32_t* span = scratch(1, size_t(xs.size()));
+  uint32_t* span = transferBuffers.sampledRow.get(size_t(xs.size()));
   for (int32_t y = ys.begin; y < ys.end; ++y) {
     sampleRow(rows, xs, ys.groups[size_t(y - ys.begin)], Combine::Pick, span);
     blendSpan(*dest, xs.begin, y, xs.size(), span, blend);

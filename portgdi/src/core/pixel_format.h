@@ -15,7 +15,11 @@ void readSpan(const Bitmap& bm, int x, int y, int n, uint32_t* out);
 // entry for 1, 4 and 8 bits per pixel).
 void writeSpan(Bitmap& bm, int x, int y, int n, const uint32_t* in);
 
-// One pixel, for the rare callers that need a single value.
-uint32_t readPixel(const Bitmap& bm, int x, int y);
+// A COLORREF (red in bits 0-7) as the pixel 0x00RRGGBB, alpha 0: the colour
+// that keyed and monochrome transfers compare and convert, alpha aside.
+inline uint32_t colorrefToRgb(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+// A COLORREF as the opaque pixel 0xFFRRGGBB that text and its background
+// are drawn in.
+inline uint32_t colorrefToOpaqueArgb(COLORREF c) { return 0xFF000000u | colorrefToRgb(c); }
 
 }  // namespace portgdi

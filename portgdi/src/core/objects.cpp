@@ -14,12 +14,11 @@ Bitmap::~Bitmap() { std::free(bits); }
 
 HGDIOBJ ObjectTable::add(std::unique_ptr<GdiObject> object) {
   uint32_t index;
-  if (freeHead_ < free_.size()) {
-    index = free_[freeHead_++];
-    if (freeHead_ == free_.size()) {
-      free_.clear();
-      freeHead_ = 0;
-    }
+  if (firstFree_ != 0) {
+    index = firstFree_;
+    firstFree_ = slots_[index].nextFree;
+    if (firstFree_ == 0) lastFree_ = 0;
+    slots_[index].nextFree = 0;
   } else {
     if (slots_.empty()) slots_.emplace_back();  // index 0 is reserved
     if (slots_.size() > kIndexMask) return nullptr;
@@ -43,7 +42,13 @@ std::unique_ptr<GdiObject> ObjectTable::take(const void* handle) {
   std::unique_ptr<GdiObject> object = std::move(slot.object);
   slot.generation = (slot.generation + 1) & kGenerationMask;
   if (slot.generation == 0) slot.generation = 1;
-  free_.push_back(static_cast<uint32_t>(index));
+  const auto freed = static_cast<uint32_t>(index);
+  if (lastFree_ != 0) {
+    slots_[lastFree_].nextFree = freed;
+  } else {
+    firstFree_ = freed;
+  }
+  lastFree_ = freed;
   return object;
 }
 

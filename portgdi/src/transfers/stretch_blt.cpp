@@ -1,7 +1,8 @@
 // StretchBlt with SRCCOPY between bitmaps of any supported depths.
-#include "blit.h"
+#include "block_copy.h"
 #include "pixel_format.h"
 #include "stretch_map.h"
+#include "transfer_buffers.h"
 
 namespace portgdi {
 
@@ -37,7 +38,8 @@ extern "C" BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, 
     return TRUE;
   }
 
-  static AxisMap xs, ys;
+  AxisMap& xs = transferBuffers.columns;
+  AxisMap& ys = transferBuffers.rows;
   buildAxisMap(xDest, wDest, xSrc, wSrc, dest->width, src->width, true, xs);
   buildAxisMap(yDest, hDest, ySrc, hSrc, dest->height, src->height, true, ys);
   if (xs.empty() || ys.empty()) return TRUE;
@@ -51,7 +53,7 @@ extern "C" BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, 
   const MonoConversion mono(*destDc, *dest, *srcDc, *src);
   const Combine combine = combineFor(destDc->stretchMode);
   SourceRows rows(from, xs.sourceLow, xs.sourceHigh);
-  uint32_t* span = scratch(1, size_t(xs.size()));
+  uint32_t* span = transferBuffers.sampledRow.get(size_t(xs.size()));
   for (int32_t y = ys.begin; y < ys.end; ++y) {
     sampleRow(rows, xs, ys.groups[size_t(y - ys.begin)], combine, span);
     mono.apply(span, xs.size());
