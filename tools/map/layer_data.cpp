@@ -29,9 +29,13 @@ std::vector<uint32_t> idsFromBytes(const std::vector<uint8_t>& bytes) {
   return ids;
 }
 
+std::string plural(uint64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 std::string countOfIds(uint64_t bytes) {
-  return std::to_string(bytes) + " bytes (" + std::to_string(bytes / 4) + " ids" +
-         (bytes % 4 ? " and " + std::to_string(bytes % 4) + " bytes" : std::string()) + ")";
+  return plural(bytes, "byte", "bytes") + " (" + plural(bytes / 4, "id", "ids") +
+         (bytes % 4 ? " and " + plural(bytes % 4, "byte", "bytes") : std::string()) + ")";
 }
 
 }  // namespace
@@ -104,7 +108,7 @@ std::vector<uint8_t> inflateExactly(const std::vector<uint8_t>& data, std::strin
     } else if (status != Z_OK && status != Z_STREAM_END) {
       failure = "broken " + name + " data: " + (z.msg ? z.msg : "inflate failed");
     } else if (status == Z_STREAM_END && z.avail_in != 0) {
-      failure = std::to_string(z.avail_in) + " bytes after the end of the " + name + " stream";
+      failure = plural(z.avail_in, "byte", "bytes") + " after the end of the " + name + " stream";
     }
   }
   inflateEnd(&z);

@@ -114,7 +114,8 @@ MapScan scanMapFile(const std::string& path) {
   if (scan.sizeUsable && scan.trailingBytes > 0)
     scan.problems.push_back({MapProblem::Kind::kTrailing, kHeaderBytes + wanted,
                              "trailing bytes: " + std::to_string(scan.trailingBytes) +
-                                 " bytes after the last cell (the library ignores them)"});
+                                 (scan.trailingBytes == 1 ? " byte" : " bytes") +
+                                 " after the last cell (the library ignores them)"});
   return scan;
 }
 

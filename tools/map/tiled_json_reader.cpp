@@ -198,8 +198,7 @@ TiledMap readTiledJson(const std::string& text, const std::string& path) {
     const uint32_t firstGid = uint32_t(intField(t, "firstgid", place / "tileset", 1, kGidFlipBits - 1));
     if (const json* source = field(t, "source")) {
       if (!source->is_string()) (place / "tileset").fail("'source' must be a string");
-      map.tilesets.push_back(
-          readTilesetFile(relativeTo(folderOf(path), source->get<std::string>()), firstGid));
+      map.tilesets.push_back(readExternalTileset(path, source->get<std::string>(), firstGid));
     } else {
       map.tilesets.push_back(readTilesetBody(t, firstGid, place));
     }

@@ -60,13 +60,18 @@ bool looksLikeJson(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
   // A UTF-8 byte order mark may come before either format.
   const size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.find_first_not_of(" \t\r\n", 3) : first;
-  return at != std::string::npos && text[at] == '{';
+  return at != std::string::npos && (text[at] == '{' || text[at] == '[');
 }
 
-Tileset readTilesetFile(const std::string& path, uint32_t firstGid) {
-  const std::string text = readTextFile(path);
-  return looksLikeJson(text) ? readJsonTilesetFile(text, path, firstGid)
-                             : readXmlTilesetFile(text, path, firstGid);
+Tileset readExternalTileset(const std::string& mapPath, const std::string& source, uint32_t firstGid) {
+  try {
+    const std::string path = relativeTo(folderOf(mapPath), source);
+    const std::string text = readTextFile(path);
+    return looksLikeJson(text) ? readJsonTilesetFile(text, path, firstGid)
+                               : readXmlTilesetFile(text, path, firstGid);
+  } catch (const InputError& e) {
+    throw InputError(mapPath + ": tileset " + source + ": " + e.what());
+  }
 }
 
 void orderTilesets(TiledMap& map) {

@@ -45,11 +45,12 @@ std::string readTextFile(const std::string& path);
 std::string folderOf(const std::string& path);
 // A path given relative to the folder of the file that names it.
 std::string relativeTo(const std::string& folder, const std::string& path);
-// True when the text starts (after blanks) with '{'.
+// True when the text starts (after blanks) like JSON rather than XML.
 bool looksLikeJson(const std::string& text);
 
-// A tileset file (.tsj or .tsx) named by a map, loaded at firstGid.
-Tileset readTilesetFile(const std::string& path, uint32_t firstGid);
+// The tileset file (.tsj or .tsx) that the map at mapPath names as source,
+// loaded at firstGid. Its messages say which map named it.
+Tileset readExternalTileset(const std::string& mapPath, const std::string& source, uint32_t firstGid);
 
 TiledMap readTiledJson(const std::string& text, const std::string& path);
 Tileset readJsonTilesetFile(const std::string& text, const std::string& path, uint32_t firstGid);

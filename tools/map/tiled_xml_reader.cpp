@@ -161,7 +161,7 @@ TiledMap readTiledXml(const std::string& text, const std::string& path) {
   for (const pugi::xml_node t : root.children("tileset")) {
     const uint32_t firstGid = uint32_t(intAttribute(t, "firstgid", place / "tileset", 1, kGidFlipBits - 1));
     if (const pugi::xml_attribute source = t.attribute("source"))
-      map.tilesets.push_back(readTilesetFile(relativeTo(folderOf(path), source.value()), firstGid));
+      map.tilesets.push_back(readExternalTileset(path, source.value(), firstGid));
     else
       map.tilesets.push_back(readTilesetBody(t, firstGid, place));
   }
