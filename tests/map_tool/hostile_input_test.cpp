@@ -194,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"orientation":"orthogonal","width":1,"height":1,"tilewidth":32,"tileheight":32,)"
                 R"("tilesets":[{"firstgid":1,"source":"nowhere.tsx"}]})",
                 "nowhere.tsx: No such file or directory"},
+        Hostile{"number_overflow", false, R"({"width":77777727E5454})", "not valid JSON: "},
         Hostile{"truncated_json", false, jsonMap(1, 1, R"("data":[1])").substr(0, 60), "not valid JSON"},
         Hostile{"deep_groups", false,
                 jsonMap(1, 1, R"("data":[1])")

@@ -70,6 +70,9 @@ json parse(const std::string& text, const std::string& path) {
     return json::parse(text);
   } catch (const json::parse_error& e) {
     throw InputError(path + ": not valid JSON: byte " + std::to_string(e.byte) + ": " + e.what());
+  } catch (const json::exception& e) {
+    // A number too large for any type is reported as out of range.
+    throw InputError(path + ": not valid JSON: " + e.what());
   }
 }
 

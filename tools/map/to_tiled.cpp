@@ -62,9 +62,28 @@ Json tileset(const char* name, uint32_t firstGid, const std::string& image, cons
   return t;
 }
 
-Json tileLayer(int id, const char* name, const MapFile& map, std::vector<uint32_t> gids, double opacity,
-               bool visible) {
-  return Json{{"data", std::move(gids)},
+// The layers' ids are written one map row to a line, as Tiled does, so that
+// an edit shows in a diff as the rows it changed. Each layer's data stands
+// in the document as a placeholder until then.
+std::string dataPlaceholder(int id) {
+  std::string s = "@layer-data-";
+  s += std::to_string(id);
+  s += '@';
+  return s;
+}
+
+std::string rowsText(const std::vector<uint32_t>& gids, int width) {
+  std::string text = "[";
+  for (size_t i = 0; i < gids.size(); ++i) {
+    if (i % size_t(width) == 0) text += "\n    ";
+    text += std::to_string(gids[i]);
+    if (i + 1 < gids.size()) text += i % size_t(width) + 1 == size_t(width) ? "," : ", ";
+  }
+  return text + (gids.empty() ? "]" : "\n   ]");
+}
+
+Json tileLayer(int id, const char* name, const MapFile& map, double opacity, bool visible) {
+  return Json{{"data", dataPlaceholder(id)},
               {"height", map.height},
               {"id", id},
               {"name", name},
@@ -167,15 +186,15 @@ void writeTiledMap(const MapFile& map, HBITMAP lowerSheet, HBITMAP upperSheet, c
   tilesets.push_back(
       tileset("flags", flagsFirst, nameOf(flagsPng), flagsImg, int(flagValues.size()), std::move(flagTiles)));
   Json layers = Json::array();
-  layers.push_back(tileLayer(1, "lower", map, std::move(lower), 1.0, true));
-  layers.push_back(tileLayer(2, "upper", map, std::move(upper), 1.0, true));
-  layers.push_back(tileLayer(3, "flags", map, std::move(flags), 0.6, true));
+  layers.push_back(tileLayer(1, "lower", map, 1.0, true));
+  layers.push_back(tileLayer(2, "upper", map, 1.0, true));
+  layers.push_back(tileLayer(3, "flags", map, 0.6, true));
   RgbaImage spareImg;
   if (anySpare) {
     spareImg = drawSpareTiles(spareValues);
     tilesets.push_back(tileset("spare", spareFirst, nameOf(sparePng), spareImg, int(spareValues.size()),
                                std::move(spareTiles)));
-    layers.push_back(tileLayer(4, "spare", map, std::move(spare), 0.6, false));
+    layers.push_back(tileLayer(4, "spare", map, 0.6, false));
   }
 
   const Json doc{{"compressionlevel", -1},
@@ -200,7 +219,15 @@ void writeTiledMap(const MapFile& map, HBITMAP lowerSheet, HBITMAP upperSheet, c
   if (anySpare) writeRgbaPng(sparePng, spareImg);
   std::ofstream out(outPath, std::ios::binary);
   if (!out) throw InputError(outPath + ": " + std::strerror(errno));
-  out << doc.dump(1) << "\n";
+  std::string text = doc.dump(1);
+  const std::vector<uint32_t>* layerData[] = {&lower, &upper, &flags, &spare};
+  for (int id = 1; id <= (anySpare ? 4 : 3); ++id) {
+    std::string placeholder = "\"";
+    placeholder += dataPlaceholder(id);
+    placeholder += '"';
+    text.replace(text.find(placeholder), placeholder.size(), rowsText(*layerData[id - 1], map.width));
+  }
+  out << text << "\n";
   if (!out.flush()) throw InputError(outPath + ": cannot write");
 }
 
