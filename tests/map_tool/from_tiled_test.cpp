@@ -22,15 +22,15 @@ mt::Prop yes(const char* name) { return {name, "bool", "true"}; }
 // A 4 x 3 map on three tilesets: ground for the lower layer, things for the
 // upper one, marks for a flags layer in a group. Tile properties give flags
 // from all three layers.
-mt::TiledSpec sampleSpec() {
-  mt::TiledSpec s;
+mt::TiledDesc sampleDesc() {
+  mt::TiledDesc s;
   s.width = 4;
   s.height = 3;
-  mt::TilesetSpec ground{.name = "ground", .firstGid = 1, .tileCount = 256};
+  mt::TilesetDesc ground{.name = "ground", .firstGid = 1, .tileCount = 256};
   ground.tiles = {{3, {yes("hit_all")}}, {4, {{"hit_all", "bool", "false"}}}};
-  mt::TilesetSpec things{.name = "things", .firstGid = 257, .tileCount = 64};
+  mt::TilesetDesc things{.name = "things", .firstGid = 257, .tileCount = 64};
   things.tiles = {{5, {yes("priority")}}, {6, {yes("hit_left")}}};
-  mt::TilesetSpec marks{.name = "marks", .firstGid = 321, .tileCount = 16};
+  mt::TilesetDesc marks{.name = "marks", .firstGid = 321, .tileCount = 16};
   marks.tiles = {{0, {yes("hit_up")}},
                  {1, {yes("hit_all"), yes("priority"), {"flag_bits", "int", "128"}, {"spare", "int", "7"}}},
                  {2, {{"hit_left", "bool", "false"}, {"note", "string", "anything"}}}};
@@ -93,13 +93,13 @@ class TiledFormatTest : public testing::TestWithParam<Format> {};
 
 TEST_P(TiledFormatTest, ConvertsCellByCell) {
   const Format f = GetParam();
-  mt::TiledSpec spec = sampleSpec();
+  mt::TiledDesc desc = sampleDesc();
   if (f.externalTilesets) {
     // One of each format, named from either kind of map.
-    spec.tilesets[1].externalFile = "things.tsx";
-    spec.tilesets[2].externalFile = "marks.tsj";
+    desc.tilesets[1].externalFile = "things.tsx";
+    desc.tilesets[2].externalFile = "marks.tsj";
   }
-  const std::string path = mt::writeTiled(spec, f.xml, f.encoding);
+  const std::string path = mt::writeTiled(desc, f.xml, f.encoding);
   expectCells(mt::fromTiled(path), 4, 3, sampleCells());
 
   // The program writes the same cells.
@@ -123,23 +123,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FromTiledTest, SheetIndexIsTheTilesPlaceInItsImageSixteenToARow) {
   // A tileset image 8 tiles wide: tile 9 sits in column 1 of row 1, which a
   // 16-wide sheet calls index 17.
-  mt::TiledSpec spec;
-  spec.width = 3;
-  spec.height = 1;
-  spec.tilesets = {{.name = "narrow", .firstGid = 1, .tileCount = 64, .columns = 8}};
-  spec.layers = {{"lower", {8, 10, 64}}, {"upper", {0, 2, 17}}};
+  mt::TiledDesc desc;
+  desc.width = 3;
+  desc.height = 1;
+  desc.tilesets = {{.name = "narrow", .firstGid = 1, .tileCount = 64, .columns = 8}};
+  desc.layers = {{"lower", {8, 10, 64}}, {"upper", {0, 2, 17}}};
   for (bool xml : {false, true})
-    expectCells(mt::fromTiled(mt::writeTiled(spec, xml, Encoding::kCsv)), 3, 1,
+    expectCells(mt::fromTiled(mt::writeTiled(desc, xml, Encoding::kCsv)), 3, 1,
                 {{7, 0, 0, 0}, {17, 0, 1, 0}, {7 * 16 + 7, 0, 16 * 2, 0}});
 }
 
 TEST(FromTiledTest, EmptyLowerCellsTakeTheFillTileWhenOneIsGiven) {
-  mt::TiledSpec spec;
-  spec.width = 2;
-  spec.height = 1;
-  spec.tilesets = {{.name = "ground"}};
-  spec.layers = {{"lower", {0, 3}}};
-  const std::string path = mt::writeTiled(spec, false, Encoding::kCsv);
+  mt::TiledDesc desc;
+  desc.width = 2;
+  desc.height = 1;
+  desc.tilesets = {{.name = "ground"}};
+  desc.layers = {{"lower", {0, 3}}};
+  const std::string path = mt::writeTiled(desc, false, Encoding::kCsv);
   maptool::FromTiledOptions fill;
   fill.fillLower = 42;
   expectCells(maptool::convertFromTiled(maptool::readTiledMap(path), fill, path), 2, 1,
@@ -154,7 +154,7 @@ TEST(FromTiledTest, EmptyLowerCellsTakeTheFillTileWhenOneIsGiven) {
 // Each case changes the sample map in one way that the map file cannot hold.
 struct Refusal {
   const char* name;
-  std::function<void(mt::TiledSpec&)> change;
+  std::function<void(mt::TiledDesc&)> change;
   const char* words;
 };
 
@@ -165,10 +165,10 @@ class FromTiledRefusalTest : public testing::TestWithParam<Refusal> {};
 
 TEST_P(FromTiledRefusalTest, NamesThePlaceInBothFormats) {
   const Refusal& c = GetParam();
-  mt::TiledSpec spec = sampleSpec();
-  c.change(spec);
+  mt::TiledDesc desc = sampleDesc();
+  c.change(desc);
   for (bool xml : {false, true}) {
-    const std::string path = mt::writeTiled(spec, xml, xml ? Encoding::kBase64 : Encoding::kCsv);
+    const std::string path = mt::writeTiled(desc, xml, xml ? Encoding::kBase64 : Encoding::kCsv);
     const std::string error = mt::errorOf([&] { mt::fromTiled(path); });
     EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(c.words), std::string::npos) << (xml ? "xml: " : "json: ") << error;
@@ -178,19 +178,19 @@ TEST_P(FromTiledRefusalTest, NamesThePlaceInBothFormats) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FromTiledRefusalTest,
     testing::Values(
-        Refusal{"flipped", [](mt::TiledSpec& s) { s.layers[0].gids[1] |= 0x80000000u; },
+        Refusal{"flipped", [](mt::TiledDesc& s) { s.layers[0].gids[1] |= 0x80000000u; },
                 "layer 'lower', cell (1, 0): the tile is flipped or rotated"},
-        Refusal{"rotated", [](mt::TiledSpec& s) { s.layers[1].gids[5] = 258 | 0x20000000u; },
+        Refusal{"rotated", [](mt::TiledDesc& s) { s.layers[1].gids[5] = 258 | 0x20000000u; },
                 "layer 'upper', cell (1, 1): the tile is flipped"},
-        Refusal{"map_tile_size", [](mt::TiledSpec& s) { s.tileSize = 16; }, "the map's tiles are 16 x 16"},
-        Refusal{"tileset_tile_size", [](mt::TiledSpec& s) { s.tilesets[1].tileSize = 48; },
+        Refusal{"map_tile_size", [](mt::TiledDesc& s) { s.tileSize = 16; }, "the map's tiles are 16 x 16"},
+        Refusal{"tileset_tile_size", [](mt::TiledDesc& s) { s.tilesets[1].tileSize = 48; },
                 "layer 'upper', cell (1, 0): tile 1 of tileset 'things': the tileset's tiles are 48 x 48"},
-        Refusal{"infinite", [](mt::TiledSpec& s) { s.infinite = true; },
+        Refusal{"infinite", [](mt::TiledDesc& s) { s.infinite = true; },
                 "an infinite map cannot be converted"},
-        Refusal{"isometric", [](mt::TiledSpec& s) { s.orientation = "isometric"; },
+        Refusal{"isometric", [](mt::TiledDesc& s) { s.orientation = "isometric"; },
                 "the map is isometric; only orthogonal"},
         Refusal{"past_256",
-                [](mt::TiledSpec& s) {
+                [](mt::TiledDesc& s) {
                   s.tilesets[0].tileCount = 256;
                   s.tilesets[1].firstGid = 600;
                   s.tilesets[2].firstGid = 700;
@@ -199,63 +199,63 @@ INSTANTIATE_TEST_SUITE_P(
                   s.layers = {{"lower", std::vector<uint32_t>(12, 257 + 290)}};
                 },
                 "cell (0, 0): tile 290 of tileset 'big' is in row 18 of its sheet; a sheet holds 16 rows"},
-        Refusal{"wide_sheet", [](mt::TiledSpec& s) { s.tilesets[0].columns = 20; },
+        Refusal{"wide_sheet", [](mt::TiledDesc& s) { s.tilesets[0].columns = 20; },
                 "layer 'lower', cell (1, 1): tile 16 of tileset 'ground' is in column 16 of a sheet 20 tiles "
                 "wide"},
-        Refusal{"two_sheets_in_a_layer", [](mt::TiledSpec& s) { s.layers[0].gids[9] = 260; },
+        Refusal{"two_sheets_in_a_layer", [](mt::TiledDesc& s) { s.layers[0].gids[9] = 260; },
                 "layer 'lower', cell (1, 2): tile 3 of tileset 'things': the layer's other tiles come from "
                 "tileset 'ground'"},
-        Refusal{"upper_index_0", [](mt::TiledSpec& s) { s.layers[1].gids[3] = 257; },
+        Refusal{"upper_index_0", [](mt::TiledDesc& s) { s.layers[1].gids[3] = 257; },
                 "layer 'upper', cell (3, 0): tile 0 of tileset 'things' is sheet index 0"},
-        Refusal{"empty_lower_cell", [](mt::TiledSpec& s) { s.layers[0].gids[6] = 0; },
+        Refusal{"empty_lower_cell", [](mt::TiledDesc& s) { s.layers[0].gids[6] = 0; },
                 "layer 'lower', cell (2, 1): no tile; lower tile 0 is a real tile"},
-        Refusal{"no_lower_layer", [](mt::TiledSpec& s) { s.layers.erase(s.layers.begin()); },
+        Refusal{"no_lower_layer", [](mt::TiledDesc& s) { s.layers.erase(s.layers.begin()); },
                 "no tile layer named 'lower'"},
-        Refusal{"unknown_layer", [](mt::TiledSpec& s) { s.layers[2].name = "decor"; },
+        Refusal{"unknown_layer", [](mt::TiledDesc& s) { s.layers[2].name = "decor"; },
                 "tile layer 'decor': a map file has only the layers lower, upper, flags and spare"},
-        Refusal{"two_upper_layers", [](mt::TiledSpec& s) { s.layers[2].name = "upper"; },
+        Refusal{"two_upper_layers", [](mt::TiledDesc& s) { s.layers[2].name = "upper"; },
                 "two tile layers are named 'upper'"},
-        Refusal{"flag_as_string", [](mt::TiledSpec& s) { s.tilesets[2].tiles[0].props[0].type = "string"; },
+        Refusal{"flag_as_string", [](mt::TiledDesc& s) { s.tilesets[2].tiles[0].props[0].type = "string"; },
                 "tileset 'marks': tile 0: property 'hit_up' is of type string; it must be a bool"},
         Refusal{"flag_as_int",
-                [](mt::TiledSpec& s) {
+                [](mt::TiledDesc& s) {
                   s.tilesets[0].tiles[0].props = {{"hit_all", "int", "1"}};
                 },
                 "tile 3: property 'hit_all' is of type int; it must be a bool"},
-        Refusal{"spare_too_big", [](mt::TiledSpec& s) { s.tilesets[2].tiles[1].props[3].value = "300"; },
+        Refusal{"spare_too_big", [](mt::TiledDesc& s) { s.tilesets[2].tiles[1].props[3].value = "300"; },
                 "property 'spare' is 300; it must be 0 to 255"},
-        Refusal{"spare_as_bool", [](mt::TiledSpec& s) { s.tilesets[2].tiles[1].props[3] = yes("spare"); },
+        Refusal{"spare_as_bool", [](mt::TiledDesc& s) { s.tilesets[2].tiles[1].props[3] = yes("spare"); },
                 "property 'spare' is of type bool; it must be an int"},
         Refusal{"two_spare_bytes",
-                [](mt::TiledSpec& s) {
+                [](mt::TiledDesc& s) {
                   s.tilesets[1].tiles[1].props.push_back({"spare", "int", "9"});
                 },
                 "layer 'flags', cell (0, 1): its tile gives the spare byte 7, but the tile of layer 'upper' "
                 "gave 9"},
-        Refusal{"past_the_tileset", [](mt::TiledSpec& s) { s.layers[2].gids[0] = 321 + 16; },
+        Refusal{"past_the_tileset", [](mt::TiledDesc& s) { s.layers[2].gids[0] = 321 + 16; },
                 "layer 'flags', cell (0, 0): tile id 337 is past the end of tileset 'marks' (16 tiles from "
                 "id 321)"},
         Refusal{"before_every_tileset",
-                [](mt::TiledSpec& s) {
+                [](mt::TiledDesc& s) {
                   s.tilesets[0].firstGid = 5;
                   s.layers[0].gids[0] = 4;
                 },
                 "layer 'lower', cell (0, 0): tile id 4 is in no tileset"},
         Refusal{"image_collection",
-                [](mt::TiledSpec& s) {
+                [](mt::TiledDesc& s) {
                   s.tilesets[1].imageCollection = true;
                   s.tilesets[1].tiles = {{1, {}}, {5, {}}, {6, {}}, {63, {}}};
                 },
                 "tile 1 of tileset 'things': the tileset is a collection of images"},
-        Refusal{"spacing", [](mt::TiledSpec& s) { s.tilesets[0].spacing = 2; }, "has a margin or spacing"},
-        Refusal{"shared_first_id", [](mt::TiledSpec& s) { s.tilesets[2].firstGid = 257; },
+        Refusal{"spacing", [](mt::TiledDesc& s) { s.tilesets[0].spacing = 2; }, "has a margin or spacing"},
+        Refusal{"shared_first_id", [](mt::TiledDesc& s) { s.tilesets[2].firstGid = 257; },
                 "tilesets 'things' and 'marks' share the first id 257"}),
     [](const testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
 
 TEST(FromTiledTest, RefusalIsExitStatusOneAndWritesNothing) {
-  mt::TiledSpec spec = sampleSpec();
-  spec.layers[0].gids[6] = 0;
-  const std::string path = mt::writeTiled(spec, true, Encoding::kCsv);
+  mt::TiledDesc desc = sampleDesc();
+  desc.layers[0].gids[6] = 0;
+  const std::string path = mt::writeTiled(desc, true, Encoding::kCsv);
   const std::string out = mt::scratchDir() + "/out.map";
   const mt::RunResult r = mt::runTool({"from-tiled", path, "-o", out});
   EXPECT_EQ(r.status, 1);

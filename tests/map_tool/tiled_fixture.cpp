@@ -44,7 +44,7 @@ ordered_json jsonValue(const Prop& p) {
   return p.value;
 }
 
-ordered_json jsonTileset(const TilesetSpec& t, bool withFirstGid) {
+ordered_json jsonTileset(const TilesetDesc& t, bool withFirstGid) {
   ordered_json j;
   if (withFirstGid) j["firstgid"] = t.firstGid;
   j["name"] = t.name;
@@ -72,7 +72,7 @@ ordered_json jsonTileset(const TilesetSpec& t, bool withFirstGid) {
   return j;
 }
 
-std::string xmlTilesetBody(const TilesetSpec& t) {
+std::string xmlTilesetBody(const TilesetDesc& t) {
   std::ostringstream s;
   s << " tilewidth=\"" << t.tileSize << "\" tileheight=\"" << t.tileSize << "\" tilecount=\"" << t.tileCount
     << "\" columns=\"" << (t.imageCollection ? 0 : t.columns) << "\" margin=\"" << t.margin << "\" spacing=\""
@@ -146,18 +146,18 @@ const char* encodingName(Encoding e) {
   return "?";
 }
 
-std::string tiledJson(const TiledSpec& spec, Encoding encoding) {
+std::string tiledJson(const TiledDesc& desc, Encoding encoding) {
   ordered_json map = {{"type", "map"},
                       {"version", "1.10"},
-                      {"orientation", spec.orientation},
+                      {"orientation", desc.orientation},
                       {"renderorder", "right-down"},
-                      {"width", spec.width},
-                      {"height", spec.height},
-                      {"tilewidth", spec.tileSize},
-                      {"tileheight", spec.tileSize},
-                      {"infinite", spec.infinite}};
+                      {"width", desc.width},
+                      {"height", desc.height},
+                      {"tilewidth", desc.tileSize},
+                      {"tileheight", desc.tileSize},
+                      {"infinite", desc.infinite}};
   ordered_json tilesets = ordered_json::array();
-  for (const TilesetSpec& t : spec.tilesets) {
+  for (const TilesetDesc& t : desc.tilesets) {
     if (t.externalFile.empty()) {
       tilesets.push_back(jsonTileset(t, true));
       continue;
@@ -172,9 +172,9 @@ std::string tiledJson(const TiledSpec& spec, Encoding encoding) {
   map["tilesets"] = tilesets;
   ordered_json layers = ordered_json::array(), group = ordered_json::array();
   int id = 1;
-  for (const LayerSpec& l : spec.layers) {
+  for (const LayerDesc& l : desc.layers) {
     ordered_json layer = {
-        {"id", id++}, {"name", l.name}, {"type", "tilelayer"}, {"width", spec.width}, {"height", spec.height},
+        {"id", id++}, {"name", l.name}, {"type", "tilelayer"}, {"width", desc.width}, {"height", desc.height},
         {"x", 0},     {"y", 0},         {"opacity", 1},        {"visible", true}};
     if (encoding == Encoding::kCsv) {
       layer["data"] = l.gids;
@@ -191,13 +191,13 @@ std::string tiledJson(const TiledSpec& spec, Encoding encoding) {
   return map.dump(1);
 }
 
-std::string tiledXml(const TiledSpec& spec, Encoding encoding) {
+std::string tiledXml(const TiledDesc& desc, Encoding encoding) {
   std::ostringstream s;
-  s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"" << spec.orientation
-    << "\" renderorder=\"right-down\" width=\"" << spec.width << "\" height=\"" << spec.height
-    << "\" tilewidth=\"" << spec.tileSize << "\" tileheight=\"" << spec.tileSize << "\" infinite=\""
-    << (spec.infinite ? 1 : 0) << "\">\n";
-  for (const TilesetSpec& t : spec.tilesets) {
+  s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"" << desc.orientation
+    << "\" renderorder=\"right-down\" width=\"" << desc.width << "\" height=\"" << desc.height
+    << "\" tilewidth=\"" << desc.tileSize << "\" tileheight=\"" << desc.tileSize << "\" infinite=\""
+    << (desc.infinite ? 1 : 0) << "\">\n";
+  for (const TilesetDesc& t : desc.tilesets) {
     if (!t.externalFile.empty()) {
       if (t.externalFile.ends_with(".tsx"))
         writeText(t.externalFile, "<?xml version=\"1.0\"?>\n<tileset version=\"1.10\" name=\"" + t.name +
@@ -212,13 +212,13 @@ std::string tiledXml(const TiledSpec& spec, Encoding encoding) {
   }
   std::string grouped;
   int id = 1;
-  for (const LayerSpec& l : spec.layers) {
+  for (const LayerDesc& l : desc.layers) {
     std::ostringstream layer;
-    layer << " <layer id=\"" << id++ << "\" name=\"" << l.name << "\" width=\"" << spec.width
-          << "\" height=\"" << spec.height << "\">\n";
+    layer << " <layer id=\"" << id++ << "\" name=\"" << l.name << "\" width=\"" << desc.width
+          << "\" height=\"" << desc.height << "\">\n";
     switch (encoding) {
       case Encoding::kCsv:
-        layer << "  <data encoding=\"csv\">" << csv(l.gids, spec.width) << "</data>\n";
+        layer << "  <data encoding=\"csv\">" << csv(l.gids, desc.width) << "</data>\n";
         break;
       case Encoding::kXmlTiles:
         layer << "  <data>\n";
@@ -243,9 +243,9 @@ std::string tiledXml(const TiledSpec& spec, Encoding encoding) {
   return s.str();
 }
 
-std::string writeTiled(const TiledSpec& spec, bool xml, Encoding encoding, const std::string& stem) {
-  return xml ? writeText(stem + ".tmx", tiledXml(spec, encoding))
-             : writeText(stem + ".tmj", tiledJson(spec, encoding));
+std::string writeTiled(const TiledDesc& desc, bool xml, Encoding encoding, const std::string& stem) {
+  return xml ? writeText(stem + ".tmx", tiledXml(desc, encoding))
+             : writeText(stem + ".tmj", tiledJson(desc, encoding));
 }
 
 std::string base64(const std::vector<uint8_t>& bytes) {

@@ -31,7 +31,7 @@ struct TileProps {
   std::vector<Prop> props;
 };
 
-struct TilesetSpec {
+struct TilesetDesc {
   std::string name = {};
   uint32_t firstGid = 1;
   int tileCount = 256;
@@ -45,19 +45,19 @@ struct TilesetSpec {
   std::string externalFile = {};
 };
 
-struct LayerSpec {
+struct LayerDesc {
   std::string name = {};
   std::vector<uint32_t> gids;
   bool inGroup = false;  // put inside a group layer
 };
 
-struct TiledSpec {
+struct TiledDesc {
   int width = 0, height = 0;
   int tileSize = 32;
   std::string orientation = "orthogonal";
   bool infinite = false;
-  std::vector<TilesetSpec> tilesets;
-  std::vector<LayerSpec> layers;
+  std::vector<TilesetDesc> tilesets;
+  std::vector<LayerDesc> layers;
 };
 
 enum class Encoding { kCsv, kBase64, kZlib, kGzip, kXmlTiles };
@@ -65,12 +65,12 @@ const char* encodingName(Encoding e);
 
 // The map as Tiled's JSON (.tmj) or XML (.tmx) text; external tilesets are
 // written into the scratch folder.
-std::string tiledJson(const TiledSpec& spec, Encoding encoding);
-std::string tiledXml(const TiledSpec& spec, Encoding encoding);
+std::string tiledJson(const TiledDesc& desc, Encoding encoding);
+std::string tiledXml(const TiledDesc& desc, Encoding encoding);
 
 // Writes the map in the given format into the scratch folder; returns its
 // path.
-std::string writeTiled(const TiledSpec& spec, bool xml, Encoding encoding, const std::string& stem = "map");
+std::string writeTiled(const TiledDesc& desc, bool xml, Encoding encoding, const std::string& stem = "map");
 
 // Encoders for the layer data the tests write by hand.
 std::string base64(const std::vector<uint8_t>& bytes);
