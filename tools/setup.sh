@@ -11,6 +11,7 @@ packages=(
   clang llvm libclang-rt-14-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core
   libpng-dev libsdl2-dev libsdl2-ttf-dev libpixman-1-dev libcli11-dev python3
+  nlohmann-json3-dev libpugixml-dev zlib1g-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
 )

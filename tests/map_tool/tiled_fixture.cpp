@@ -1,0 +1,306 @@
+#include "tiled_fixture.h"
+
+#include <sys/wait.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "from_tiled.h"
+#include "tiled_reader.h"
+
+namespace mt {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+std::string csv(const std::vector<uint32_t>& gids, int width) {
+  std::string s = "\n";
+  for (size_t i = 0; i < gids.size(); ++i) {
+    s += std::to_string(gids[i]);
+    if (i + 1 < gids.size()) s += ",";
+    if (width > 0 && (i + 1) % size_t(width) == 0) s += "\n";
+  }
+  return s;
+}
+
+const char* compressionOf(Encoding e) {
+  return e == Encoding::kZlib ? "zlib" : e == Encoding::kGzip ? "gzip" : "";
+}
+
+std::string encodedData(const std::vector<uint32_t>& gids, Encoding e) {
+  std::vector<uint8_t> bytes = gidBytes(gids);
+  if (e == Encoding::kZlib || e == Encoding::kGzip) bytes = zlibCompress(bytes, e == Encoding::kGzip);
+  return base64(bytes);
+}
+
+ordered_json jsonValue(const Prop& p) {
+  if (p.type == "bool") return p.value == "true";
+  if (p.type == "int") return std::stoll(p.value);
+  return p.value;
+}
+
+ordered_json jsonTileset(const TilesetDesc& t, bool withFirstGid) {
+  ordered_json j;
+  if (withFirstGid) j["firstgid"] = t.firstGid;
+  j["name"] = t.name;
+  j["tilewidth"] = t.tileSize;
+  j["tileheight"] = t.tileSize;
+  j["tilecount"] = t.tileCount;
+  j["columns"] = t.imageCollection ? 0 : t.columns;
+  j["margin"] = t.margin;
+  j["spacing"] = t.spacing;
+  if (!t.imageCollection) {
+    j["image"] = t.name + ".png";
+    j["imagewidth"] = t.columns * t.tileSize;
+    j["imageheight"] = (t.tileCount + t.columns - 1) / t.columns * t.tileSize;
+  }
+  ordered_json tiles = ordered_json::array();
+  for (const TileProps& tp : t.tiles) {
+    ordered_json props = ordered_json::array();
+    for (const Prop& p : tp.props)
+      props.push_back({{"name", p.name}, {"type", p.type}, {"value", jsonValue(p)}});
+    ordered_json tile = {{"id", tp.id}, {"properties", props}};
+    if (t.imageCollection) tile["image"] = "tile" + std::to_string(tp.id) + ".png";
+    tiles.push_back(tile);
+  }
+  if (!tiles.empty()) j["tiles"] = tiles;
+  return j;
+}
+
+std::string xmlTilesetBody(const TilesetDesc& t) {
+  std::ostringstream s;
+  s << " tilewidth=\"" << t.tileSize << "\" tileheight=\"" << t.tileSize << "\" tilecount=\"" << t.tileCount
+    << "\" columns=\"" << (t.imageCollection ? 0 : t.columns) << "\" margin=\"" << t.margin << "\" spacing=\""
+    << t.spacing << "\">\n";
+  if (!t.imageCollection)
+    s << "  <image source=\"" << t.name << ".png\" width=\"" << t.columns * t.tileSize << "\" height=\""
+      << (t.tileCount + t.columns - 1) / t.columns * t.tileSize << "\"/>\n";
+  for (const TileProps& tp : t.tiles) {
+    s << "  <tile id=\"" << tp.id << "\">\n   <properties>\n";
+    for (const Prop& p : tp.props)
+      s << "    <property name=\"" << p.name << "\"" << (p.type == "string" ? "" : " type=\"" + p.type + "\"")
+        << " value=\"" << p.value << "\"/>\n";
+    s << "   </properties>\n";
+    if (t.imageCollection) s << "   <image source=\"tile" << tp.id << ".png\" width=\"32\" height=\"32\"/>\n";
+    s << "  </tile>\n";
+  }
+  return s.str();
+}
+
+}  // namespace
+
+std::string scratchDir() {
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  static std::string made;
+  const std::string dir = std::string(ZENTIL_MAP_TEST_SCRATCH) + "/" + name;
+  if (made != dir) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    made = dir;
+  }
+  return dir;
+}
+
+std::string writeText(const std::string& name, const std::string& text) {
+  const std::string path = scratchDir() + "/" + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+std::string writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const std::string path = scratchDir() + "/" + name;
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return path;
+}
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<uint8_t> headerThen(int32_t width, int32_t height, const std::vector<uint8_t>& rest) {
+  std::vector<uint8_t> out;
+  for (int32_t v : {width, height})
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+
+const char* encodingName(Encoding e) {
+  switch (e) {
+    case Encoding::kCsv: return "csv";
+    case Encoding::kBase64: return "base64";
+    case Encoding::kZlib: return "zlib";
+    case Encoding::kGzip: return "gzip";
+    case Encoding::kXmlTiles: return "tiles";
+  }
+  return "?";
+}
+
+std::string tiledJson(const TiledDesc& desc, Encoding encoding) {
+  ordered_json map = {{"type", "map"},
+                      {"version", "1.10"},
+                      {"orientation", desc.orientation},
+                      {"renderorder", "right-down"},
+                      {"width", desc.width},
+                      {"height", desc.height},
+                      {"tilewidth", desc.tileSize},
+                      {"tileheight", desc.tileSize},
+                      {"infinite", desc.infinite}};
+  ordered_json tilesets = ordered_json::array();
+  for (const TilesetDesc& t : desc.tilesets) {
+    if (t.externalFile.empty()) {
+      tilesets.push_back(jsonTileset(t, true));
+      continue;
+    }
+    if (t.externalFile.ends_with(".tsx"))
+      writeText(t.externalFile, "<?xml version=\"1.0\"?>\n<tileset version=\"1.10\" name=\"" + t.name + "\"" +
+                                    xmlTilesetBody(t) + "</tileset>\n");
+    else
+      writeText(t.externalFile, jsonTileset(t, false).dump(1));
+    tilesets.push_back({{"firstgid", t.firstGid}, {"source", t.externalFile}});
+  }
+  map["tilesets"] = tilesets;
+  ordered_json layers = ordered_json::array(), group = ordered_json::array();
+  int id = 1;
+  for (const LayerDesc& l : desc.layers) {
+    ordered_json layer = {
+        {"id", id++}, {"name", l.name}, {"type", "tilelayer"}, {"width", desc.width}, {"height", desc.height},
+        {"x", 0},     {"y", 0},         {"opacity", 1},        {"visible", true}};
+    if (encoding == Encoding::kCsv) {
+      layer["data"] = l.gids;
+    } else {
+      layer["encoding"] = "base64";
+      if (*compressionOf(encoding)) layer["compression"] = compressionOf(encoding);
+      layer["data"] = encodedData(l.gids, encoding);
+    }
+    (l.inGroup ? group : layers).push_back(layer);
+  }
+  if (!group.empty())
+    layers.push_back({{"id", id++}, {"name", "group"}, {"type", "group"}, {"layers", group}});
+  map["layers"] = layers;
+  return map.dump(1);
+}
+
+std::string tiledXml(const TiledDesc& desc, Encoding encoding) {
+  std::ostringstream s;
+  s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"" << desc.orientation
+    << "\" renderorder=\"right-down\" width=\"" << desc.width << "\" height=\"" << desc.height
+    << "\" tilewidth=\"" << desc.tileSize << "\" tileheight=\"" << desc.tileSize << "\" infinite=\""
+    << (desc.infinite ? 1 : 0) << "\">\n";
+  for (const TilesetDesc& t : desc.tilesets) {
+    if (!t.externalFile.empty()) {
+      if (t.externalFile.ends_with(".tsx"))
+        writeText(t.externalFile, "<?xml version=\"1.0\"?>\n<tileset version=\"1.10\" name=\"" + t.name +
+                                      "\"" + xmlTilesetBody(t) + "</tileset>\n");
+      else
+        writeText(t.externalFile, jsonTileset(t, false).dump(1));
+      s << " <tileset firstgid=\"" << t.firstGid << "\" source=\"" << t.externalFile << "\"/>\n";
+    } else {
+      s << " <tileset firstgid=\"" << t.firstGid << "\" name=\"" << t.name << "\"" << xmlTilesetBody(t)
+        << " </tileset>\n";
+    }
+  }
+  std::string grouped;
+  int id = 1;
+  for (const LayerDesc& l : desc.layers) {
+    std::ostringstream layer;
+    layer << " <layer id=\"" << id++ << "\" name=\"" << l.name << "\" width=\"" << desc.width
+          << "\" height=\"" << desc.height << "\">\n";
+    switch (encoding) {
+      case Encoding::kCsv:
+        layer << "  <data encoding=\"csv\">" << csv(l.gids, desc.width) << "</data>\n";
+        break;
+      case Encoding::kXmlTiles:
+        layer << "  <data>\n";
+        for (uint32_t g : l.gids)
+          layer << (g ? "   <tile gid=\"" + std::to_string(g) + "\"/>\n" : "   <tile/>\n");
+        layer << "  </data>\n";
+        break;
+      default:
+        layer << "  <data encoding=\"base64\""
+              << (*compressionOf(encoding) ? std::string(" compression=\"") + compressionOf(encoding) + "\""
+                                           : "")
+              << ">\n   " << encodedData(l.gids, encoding) << "\n  </data>\n";
+    }
+    layer << " </layer>\n";
+    if (l.inGroup)
+      grouped += layer.str();
+    else
+      s << layer.str();
+  }
+  if (!grouped.empty()) s << " <group id=\"" << id++ << "\" name=\"group\">\n" << grouped << " </group>\n";
+  s << " <objectgroup id=\"" << id++ << "\" name=\"notes\"/>\n</map>\n";
+  return s.str();
+}
+
+std::string writeTiled(const TiledDesc& desc, bool xml, Encoding encoding, const std::string& stem) {
+  return xml ? writeText(stem + ".tmx", tiledXml(desc, encoding))
+             : writeText(stem + ".tmj", tiledJson(desc, encoding));
+}
+
+std::string base64(const std::vector<uint8_t>& bytes) {
+  static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const uint32_t n = uint32_t(bytes[i]) << 16 | (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
+                       (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+    out += kDigits[n >> 18];
+    out += kDigits[(n >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
+  }
+  return out;
+}
+
+std::vector<uint8_t> zlibCompress(const std::vector<uint8_t>& bytes, bool gzip) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 16 + MAX_WBITS : MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::vector<uint8_t> out(deflateBound(&z, uLong(bytes.size())) + 32);
+  z.next_in = const_cast<Bytef*>(bytes.data());
+  z.avail_in = uInt(bytes.size());
+  z.next_out = out.data();
+  z.avail_out = uInt(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::vector<uint8_t> gidBytes(const std::vector<uint32_t>& gids) {
+  std::vector<uint8_t> out;
+  for (uint32_t g : gids)
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(g >> (8 * i)));
+  return out;
+}
+
+maptool::MapFile fromTiled(const std::string& path) {
+  return maptool::convertFromTiled(maptool::readTiledMap(path), {}, path);
+}
+
+RunResult runTool(const std::vector<std::string>& args) {
+  const std::string dir = scratchDir();
+  std::string cmd = "'" + std::string(ZENTIL_MAP_TOOL) + "'";
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  cmd += " >'" + dir + "/tool.out' 2>'" + dir + "/tool.err'";
+  RunResult r;
+  const int raw = std::system(cmd.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  const auto out = readBytes(dir + "/tool.out"), err = readBytes(dir + "/tool.err");
+  r.out.assign(out.begin(), out.end());
+  r.err.assign(err.begin(), err.end());
+  return r;
+}
+
+std::string assetPath(const char* name) { return std::string(ZENTIL_ASSET_DIR) + "/" + name; }
+
+}  // namespace mt

@@ -1,0 +1,81 @@
+// The library's map file: an 8-byte header (width, then height, in cells,
+// each a 32-bit little-endian signed integer) and then 4 bytes per cell, row
+// by row from the top, each row from the left.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace maptool {
+
+constexpr int kTileSize = 32;
+constexpr int kSheetColumns = 16;
+constexpr uint64_t kHeaderBytes = 8;
+// The largest cell array the library loads, in bytes.
+constexpr uint64_t kMaxCellBytes = 0x7FFFFFFF;
+
+// Bits of a cell's flags byte.
+constexpr uint8_t kHitAll = 0x01;
+constexpr uint8_t kHitLeft = 0x02;
+constexpr uint8_t kHitUp = 0x04;
+constexpr uint8_t kPriority = 0x10;
+constexpr uint8_t kNamedFlags = kHitAll | kHitLeft | kHitUp | kPriority;
+
+struct MapCell {
+  uint8_t lowerTile = 0;  // every value names a tile
+  uint8_t flags = 0;
+  uint8_t upperTile = 0;  // 0: no upper tile
+  uint8_t spare = 0;      // held by the library, never read
+  bool operator==(const MapCell&) const = default;
+};
+
+struct MapFile {
+  int32_t width = 0, height = 0;
+  std::vector<MapCell> cells;  // width x height, row by row
+  const MapCell& at(int col, int row) const { return cells[size_t(row) * size_t(width) + size_t(col)]; }
+};
+
+// One thing wrong with a map file, at the byte where it shows.
+struct MapProblem {
+  enum class Kind { kShortHeader, kNegativeSize, kOversized, kTruncated, kTrailing };
+  Kind kind = Kind::kShortHeader;
+  uint64_t offset = 0;
+  std::string message;
+};
+
+// What a map file holds, however malformed: the header when there is one,
+// the complete cells that the file holds (never more than the header
+// declares), and everything that keeps the library from loading it as it
+// stands or that it would ignore.
+struct MapScan {
+  uint64_t fileBytes = 0;
+  bool hasHeader = false;
+  int32_t width = 0, height = 0;
+  // The header's sizes are usable: neither negative, and the cell array
+  // within the library's limit. Only then are cells read.
+  bool sizeUsable = false;
+  uint64_t declaredCellBytes = 0;
+  std::vector<MapCell> cells;
+  uint64_t trailingBytes = 0;
+  std::vector<MapProblem> problems;
+  bool wellFormed() const { return problems.empty(); }
+};
+
+// Scans the map file at path. Memory grows only with the cells the file
+// really holds, so a short file claiming a huge map costs nothing. Throws
+// InputError when the file cannot be opened or read.
+MapScan scanMapFile(const std::string& path);
+
+// Reads a well-formed map file; throws InputError naming the first problem
+// and its offset otherwise. With allowTrailing, bytes after the last cell
+// are accepted and ignored, as the library does.
+MapFile readMapFile(const std::string& path, bool allowTrailing = false);
+
+// The file's bytes for a map.
+std::vector<uint8_t> encodeMapFile(const MapFile& map);
+
+// Writes bytes to path; throws InputError when it cannot.
+void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace maptool

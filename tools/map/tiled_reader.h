@@ -1,0 +1,14 @@
+// Reads a Tiled map file, JSON (.tmj) or XML (.tmx), told apart by its
+// first character, with its external tilesets (.tsj or .tsx, found relative
+// to the map). Throws InputError with the place of the first problem.
+#pragma once
+
+#include <string>
+
+#include "tiled_map.h"
+
+namespace maptool {
+
+TiledMap readTiledMap(const std::string& path);
+
+}  // namespace maptool

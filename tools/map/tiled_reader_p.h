@@ -1,0 +1,63 @@
+// What the JSON and the XML readers share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tiled_map.h"
+#include "tool_error.h"
+
+namespace maptool {
+
+// Where in the input a message is about; every message starts with it:
+// "map.tmj: layer 'lower': ...".
+class Place {
+ public:
+  explicit Place(std::string where) : where_(std::move(where)) {}
+  Place operator/(const std::string& inner) const { return Place(where_ + ": " + inner); }
+  [[noreturn]] void fail(const std::string& what) const { throw InputError(where_ + ": " + what); }
+  const std::string& str() const { return where_; }
+
+ private:
+  std::string where_;
+};
+
+// Group layers nested deeper than this are refused rather than followed.
+constexpr int kMaxGroupDepth = 64;
+
+// A custom property as Tiled types it: the bool or int value is filled in
+// when the type is "bool" or "int" (the readers check that the value fits
+// the type).
+struct PropertyValue {
+  std::string name, type;
+  bool boolValue = false;
+  int64_t intValue = 0;
+};
+
+// Adds what a tile property means for the map (hit_all, hit_left, hit_up,
+// priority: bools; flag_bits, spare: ints 0-255) to marks; other names are
+// ignored. where names the tile for messages.
+void addTileProperty(TileMarks& marks, const PropertyValue& p, const std::string& where);
+
+// The whole file; throws InputError when it cannot be read.
+std::string readTextFile(const std::string& path);
+// path's folder with a trailing slash, or "" for the current one.
+std::string folderOf(const std::string& path);
+// A path given relative to the folder of the file that names it.
+std::string relativeTo(const std::string& folder, const std::string& path);
+// True when the text starts (after blanks) like JSON rather than XML.
+bool looksLikeJson(const std::string& text);
+
+// The tileset file (.tsj or .tsx) that the map at mapPath names as source,
+// loaded at firstGid. Its messages say which map named it.
+Tileset readExternalTileset(const std::string& mapPath, const std::string& source, uint32_t firstGid);
+
+TiledMap readTiledJson(const std::string& text, const std::string& path);
+Tileset readJsonTilesetFile(const std::string& text, const std::string& path, uint32_t firstGid);
+TiledMap readTiledXml(const std::string& text, const std::string& path);
+Tileset readXmlTilesetFile(const std::string& text, const std::string& path, uint32_t firstGid);
+
+// Sorts the tilesets by their first ids and refuses two that share one.
+void orderTilesets(TiledMap& map);
+
+}  // namespace maptool

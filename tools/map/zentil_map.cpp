@@ -1,0 +1,144 @@
+// zentil-map: inspects and checks map files, and converts them from and to
+// maps of the Tiled map editor.
+//
+// Exit status: 0 done (for check: the file is well-formed), 1 bad input (a
+// file that cannot be read, converted or written; check: a malformed file),
+// 2 bad usage.
+#include <zentil.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+#include "from_tiled.h"
+#include "map_file.h"
+#include "map_render.h"
+#include "map_report.h"
+#include "surface.h"
+#include "tiled_reader.h"
+#include "to_tiled.h"
+#include "tool_error.h"
+
+namespace {
+
+constexpr int kBadInput = 1;
+constexpr int kBadUsage = 2;
+const char* const kProgram = "zentil-map";
+
+bool endsWith(const std::string& s, const char* suffix) {
+  const std::string t(suffix);
+  return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+int runInfo(const std::string& file) {
+  maptool::writeInfo(std::cout, file, maptool::scanMapFile(file));
+  return 0;
+}
+
+int runCheck(const std::string& file) {
+  const maptool::MapScan scan = maptool::scanMapFile(file);
+  maptool::writeProblems(std::cerr, file, scan);
+  if (!scan.wellFormed()) return kBadInput;
+  std::cout << file << ": well-formed, " << scan.width << " x " << scan.height << " cells\n";
+  return 0;
+}
+
+int runFromTiled(const std::string& in, const std::string& out, const maptool::FromTiledOptions& options) {
+  const maptool::MapFile map = maptool::convertFromTiled(maptool::readTiledMap(in), options, in);
+  maptool::writeFileBytes(out, maptool::encodeMapFile(map));
+  return 0;
+}
+
+int runToTiled(const std::string& file, const std::string& lowerPath, const std::string& upperPath,
+               const std::string& out) {
+  const maptool::MapFile map = maptool::readMapFile(file);
+  tools::Surface lower(pxlLoad(lowerPath.c_str(), 0, 0, 0, 0));
+  if (!lower) throw maptool::InputError(lowerPath + ": cannot be loaded as a BMP image");
+  tools::Surface upper(pxlLoad(upperPath.c_str(), 0, 0, 0, 0));
+  if (!upper) throw maptool::InputError(upperPath + ": cannot be loaded as a BMP image");
+  maptool::writeTiledMap(map, lower.get(), upper.get(), out);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Inspects and checks zentil map files and converts them from and to Tiled maps.", kProgram};
+  app.require_subcommand(1);
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return std::string(kProgram) + ": " + e.what() + "\nRun " + kProgram + " --help for more information.\n";
+  });
+
+  std::string file, lowerPath, upperPath, out;
+
+  CLI::App* info = app.add_subcommand("info", "Describe a map file: size, tiles per layer, flags, oddities");
+  info->add_option("FILE", file, "map file")->required();
+
+  CLI::App* check = app.add_subcommand(
+      "check", "Validate a map file; name each problem and its byte offset (exit 0 only when well-formed)");
+  check->add_option("FILE", file, "map file")->required();
+
+  maptool::FromTiledOptions fromOptions;
+  int fillLower = -1;
+  CLI::App* fromTiled =
+      app.add_subcommand("from-tiled", "Convert a Tiled map (.tmj or .tmx) into a map file");
+  fromTiled->add_option("MAP", file, "Tiled map, JSON (.tmj) or XML (.tmx)")->required();
+  fromTiled->add_option("-o,--output", out, "map file to write")->required();
+  fromTiled
+      ->add_option("--fill-lower", fillLower,
+                   "lower tile for lower cells without a tile (otherwise an error)")
+      ->check(CLI::Range(0, 255));
+
+  CLI::App* toTiled =
+      app.add_subcommand("to-tiled", "Write a map file as a Tiled map (.tmj) with PNG tilesets");
+  toTiled->add_option("FILE", file, "map file")->required();
+  toTiled->add_option("LOWER", lowerPath, "lower tile sheet (BMP)")->required();
+  toTiled->add_option("UPPER", upperPath, "upper tile sheet (BMP)")->required();
+  toTiled->add_option("-o,--output", out, "Tiled map to write (.tmj); the sheets go beside it")->required();
+
+  maptool::RenderOptions renderOptions;
+  std::vector<int> key;
+  CLI::App* render = app.add_subcommand("render", "Draw the whole map through the library into a PNG file");
+  render->add_option("FILE", file, "map file")->required();
+  render->add_option("LOWER", lowerPath, "lower tile sheet (BMP)")->required();
+  render->add_option("UPPER", upperPath, "upper tile sheet (BMP)")->required();
+  render->add_option("-o,--output", out, "PNG file to write")->required();
+  render->add_flag("--hits", renderOptions.hits, "tint the hit-all cells");
+  render->add_option("--color-key", key, "draw the upper layer colour-keyed with this colour, R,G,B")
+      ->delimiter(',')
+      ->expected(3)
+      ->check(CLI::Range(0, 255));
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e);
+    return status == 0 ? 0 : kBadUsage;
+  }
+  if (toTiled->parsed() && endsWith(out, ".tmx")) {
+    std::cerr << kProgram << ": to-tiled writes Tiled's JSON format; name the output .tmj\n";
+    return kBadUsage;
+  }
+
+  try {
+    if (info->parsed()) return runInfo(file);
+    if (check->parsed()) return runCheck(file);
+    if (fromTiled->parsed()) {
+      if (fillLower >= 0) fromOptions.fillLower = uint8_t(fillLower);
+      return runFromTiled(file, out, fromOptions);
+    }
+    if (toTiled->parsed()) return runToTiled(file, lowerPath, upperPath, out);
+    if (render->parsed()) {
+      if (!key.empty()) renderOptions.colorKey = maptool::ColorKey{key[0], key[1], key[2]};
+      maptool::renderMap(file, lowerPath, upperPath, out, renderOptions);
+      return 0;
+    }
+  } catch (const maptool::InputError& e) {
+    std::cerr << kProgram << ": " << e.what() << "\n";
+    return kBadInput;
+  } catch (const std::bad_alloc&) {
+    std::cerr << kProgram << ": " << file << ": out of memory\n";
+    return kBadInput;
+  }
+  return kBadUsage;
+}
