@@ -358,7 +358,7 @@ class Surface:
         """A writable memoryview of the pixels: width x height x 4 bytes, row 0
         first, each pixel blue, green, red, alpha."""
         view = memoryview(self._buffer()).cast("B")
-        self._views.append(weakref.ref(view))
+        self._views = [ref for ref in self._views if ref() is not None] + [weakref.ref(view)]
         return view
 
     def array(self):
