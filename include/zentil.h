@@ -17,6 +17,13 @@
  *    keeps a reference to a surface or leaves it selected into a device
  *    context, and every call releases whatever it makes.
  *  - Calls come from one thread at a time.
+ *  - One header for zentil.dll on 32-bit and 64-bit Windows and for the
+ *    Linux library: handles and pointers are pointer-sized (64 bits in a
+ *    64-bit process), every other argument and result is a 32-bit int or a
+ *    COLORREF, and tmlGetMapSize and tmlGetMapViewSize return a 64-bit long
+ *    long. Nothing is declared long, which is 32 bits on 64-bit Windows but
+ *    64 bits on 64-bit Linux. The calls are cdecl on 32-bit Windows (the
+ *    only convention on 64-bit Windows), their names undecorated.
  *
  * On Windows this header includes <windows.h>. Elsewhere it includes the
  * portable stand-in for the Windows graphics services (portgdi.h), which

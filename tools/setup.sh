@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs everything the native build, the tests, the Windows cross-build and
-# Wine need on Debian 12. Runs as root, or through sudo when it is available.
+# Installs what the project needs on Debian 12. Runs as root, or through sudo
+# when it is available.
+#   setup.sh demo   only what the demo and the viewer need (tools/demo.sh)
+#   setup.sh all    everything the native build, the tests, both Windows
+#                   cross-builds and Wine need (the default; tools/test.sh)
 set -euo pipefail
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+mode=${1:-all}
 
 packages=(
   build-essential cmake ninja-build pkg-config git zip unzip
@@ -14,15 +18,31 @@ packages=(
   nlohmann-json3-dev libpugixml-dev zlib1g-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64
+  python3 python3-pytest python3-numpy
 )
 
-stamp=/var/lib/zentil-setup.stamp
+# The demo preset builds the library, the sample assets, the demo (libpng)
+# and the viewer (SDL2), without tests or benchmarks.
+demo_packages=(
+  build-essential cmake ninja-build pkg-config
+  libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core
+  libpng-dev libsdl2-dev libcli11-dev
+)
+
+case "$mode" in
+  all) ;;
+  demo) packages=("${demo_packages[@]}") ;;
+  *) echo "usage: $0 [demo|all]" >&2; exit 2 ;;
+esac
+
+stamp=/var/lib/zentil-setup-$mode.stamp
 want="$(printf '%s\n' "${packages[@]}" | sha256sum | cut -c1-16)"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && dpkg -s "${packages[@]%%:*}" >/dev/null 2>&1; then
   exit 0
 fi
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [[ " ${packages[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
 fi
 $SUDO apt-get update -qq

@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
 # The library exports exactly the names of its module-definition file (and,
 # natively, the stand-in's Win32 calls), undecorated; the DLL imports only
-# system DLLs.
+# system DLLs and is built for the machine its package is named after.
+# Usage: check_exports.sh LIBRARY SOURCE_DIR native|win32|win64 [OBJDUMP]
 set -euo pipefail
-lib=$1 src=$2 target=$3
+lib=$1 src=$2 target=$3 objdump=${4:-objdump}
 want_lib=$(sed -n 's/^  \([A-Za-z0-9_]*\)$/\1/p' "$src/zentil.def" | sort)
 
-if [ "$target" = windows ]; then
-  dump=$(i686-w64-mingw32-objdump -p "$lib")
+if [ "$target" != native ]; then
+  # 32-bit cdecl names carry no decoration either, but a stdcall slip would
+  # show as name@N; on x64 there is one calling convention and no decoration.
+  case "$target" in
+    win32) want_format=pei-i386 ;;
+    win64) want_format=pei-x86-64 ;;
+    *) echo "unknown target: $target"; exit 2 ;;
+  esac
+  format=$("$objdump" -f "$lib" | sed -n 's/.*file format //p' | head -n1)
+  if [ "$format" != "$want_format" ]; then
+    echo "$lib is $format, not $want_format"; exit 1
+  fi
+  dump=$("$objdump" -p "$lib")
   got=$(echo "$dump" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*//p' | sort)
   if [ "$got" != "$want_lib" ]; then
     echo "DLL exports differ from zentil.def:"; diff <(echo "$want_lib") <(echo "$got") || true; exit 1

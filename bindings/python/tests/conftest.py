@@ -1,0 +1,66 @@
+"""Shared fixtures: every test leaves the number of live GDI objects and the
+library's process-wide state (map, view size, colour key, font) as it found
+them, and small BMP and map files are written on the spot."""
+
+import ctypes
+import struct
+
+import pytest
+
+import zentil
+
+_gdi_count = zentil.lib.GetGuiResources
+_gdi_count.restype = ctypes.c_uint32
+_gdi_count.argtypes = [ctypes.c_void_p, ctypes.c_uint32]
+_current_process = zentil.lib.GetCurrentProcess
+_current_process.restype = ctypes.c_void_p
+_current_process.argtypes = []
+
+DEFAULT_FACE = b"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"
+FW_BOLD, SHIFTJIS_CHARSET, ANTIALIASED_QUALITY, FF_MODERN_FIXED_PITCH = 700, 128, 4, 0x31
+
+
+def gdi_objects():
+    return _gdi_count(_current_process(), 0)
+
+
+@pytest.fixture(autouse=True)
+def library_state_restored():
+    before = gdi_objects()
+    yield
+    zentil.tmlDeleteMapData()
+    zentil.tmlSetMapViewSize(10, 8)
+    zentil.tmlSetColorKey(0, 0, 0)
+    zentil.tmlSetColorKeyFlag(0)
+    zentil.pxlSetFont(DEFAULT_FACE, FW_BOLD, SHIFTJIS_CHARSET, FF_MODERN_FIXED_PITCH, ANTIALIASED_QUALITY, 0, 0, 0)
+    assert gdi_objects() == before, "the test changed the number of live GDI objects"
+
+
+def write_bmp24(path, width, height, pixel):
+    """A bottom-up 24-bit BMP whose pixel (x, y), y = 0 the top row, is
+    pixel(x, y) = (red, green, blue)."""
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in reversed(range(height)):
+        row = bytearray()
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            row += bytes((b, g, r))
+        rows.append(bytes(row) + b"\0" * (stride - len(row)))
+    data = b"".join(rows)
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    path.write_bytes(header + info + data)
+    return path
+
+
+def write_map(path, width, height, cells):
+    """A map file: the header, then cells[(col, row)] = (lower, flags, upper)
+    or a lower tile of col + row * width with no flags and no upper tile."""
+    body = bytearray(struct.pack("<ii", width, height))
+    for row in range(height):
+        for col in range(width):
+            lower, flags, upper = cells.get((col, row), (col + row * width, 0, 0))
+            body += bytes((lower, flags, upper, 0))
+    path.write_bytes(bytes(body))
+    return path

@@ -1,0 +1,164 @@
+"""Every drawing family from Python, checked against the formulas of the
+header: transfers, the library's pixel operations, the device-context
+variants and text."""
+
+import numpy
+import pytest
+
+import zentil
+
+
+def surface(w, h, fill=None):
+    s = zentil.Surface.new(w, h)
+    if fill is not None:
+        b, g, r, a = fill
+        zentil.pxlDrawColor(s, a, r, g, b, 0, 0, 0, 0)
+    return s
+
+
+@pytest.fixture
+def pair():
+    """A 4 x 4 destination of (10, 20, 30, 40) BGRA and a 2 x 2 source whose
+    pixels are (200, 100, 50, 128), (0, 255, 0, 255) / (255, 0, 255, 255),
+    (90, 90, 90, 0)."""
+    with surface(4, 4, (10, 20, 30, 40)) as dest, surface(2, 2) as src:
+        a = src.array()
+        a[:] = [[(200, 100, 50, 128), (0, 255, 0, 255)], [(255, 0, 255, 255), (90, 90, 90, 0)]]
+        del a
+        yield dest, src
+
+
+D = numpy.array([10, 20, 30, 40])
+
+
+def px(s, x, y):
+    return list(s.array()[y, x])
+
+
+def draw32(s, d, opacity):
+    a = s[3] if opacity == 255 else s[3] * opacity // 255
+    return [s[c] * a // 255 + d[c] * (255 - a) // 255 for c in range(3)] + [d[3]]
+
+
+def constant_blend(s, d, opacity):
+    return [(s[c] * opacity + d[c] * (255 - opacity) + 127) // 255 for c in range(4)]
+
+
+def test_copy_and_stretch(pair):
+    dest, src = pair
+    assert zentil.pxlDraw(dest, 1, 1, src, 0, 0, 0, 0) == 1
+    assert px(dest, 1, 1) == [200, 100, 50, 128] and px(dest, 2, 2) == [90, 90, 90, 0]
+    assert px(dest, 0, 0) == list(D)
+    # 2 x 2 stretched over 4 x 4 repeats every pixel twice each way.
+    assert zentil.pxlDrawEx(dest, 0, 0, 4, 4, src, 0, 0, 2, 2) == 1
+    assert px(dest, 1, 1) == [200, 100, 50, 128] and px(dest, 3, 2) == [90, 90, 90, 0]
+
+
+def test_colour_key_leaves_out_the_key(pair):
+    dest, src = pair
+    # The source's pixel (0, 1) is magenta (red 255, green 0, blue 255), the key.
+    assert zentil.pxlDrawKey(dest, 0, 0, src, 0, 0, 0, 0, 255, 0, 255) == 1
+    assert px(dest, 0, 1) == list(D)
+    assert px(dest, 1, 0)[:3] == [0, 255, 0]
+    assert zentil.pxlDrawKeyEx(dest, 0, 0, 4, 4, src, 0, 0, 0, 0, 255, 0, 255) == 1
+    assert px(dest, 0, 3) == list(D) and px(dest, 3, 0)[:3] == [0, 255, 0]
+
+
+@pytest.mark.parametrize("opacity", [1, 128, 255, 300])
+def test_constant_opacity_blend(pair, opacity):
+    dest, src = pair
+    assert zentil.pxlDrawAlpha(dest, 2, 2, src, 0, 0, 0, 0, opacity) == 1
+    assert px(dest, 2, 2) == constant_blend([200, 100, 50, 128], D, opacity & 0xFF)
+    assert px(dest, 3, 3) == constant_blend([90, 90, 90, 0], D, opacity & 0xFF)
+    assert zentil.pxlDrawAlpha(dest, 0, 0, src, 0, 0, 0, 0, 256) == 0
+
+
+def test_stretched_blend(pair):
+    dest, src = pair
+    assert zentil.pxlDrawAlphaEx(dest, 0, 0, 0, 0, src, 0, 0, 0, 0, 128) == 1
+    assert px(dest, 1, 1) == constant_blend([200, 100, 50, 128], D, 128)
+    assert px(dest, 3, 3) == constant_blend([90, 90, 90, 0], D, 128)
+
+
+def test_device_context_variants_draw_onto_the_selected_surface(pair):
+    dest, src = pair
+    with zentil.MemoryDC(dest) as dc:
+        assert zentil.pxlDrawDC(dc, 0, 0, src, 0, 0, 1, 1) == 1
+        assert zentil.pxlDrawKeyDC(dc, 2, 0, src, 0, 0, 0, 0, 255, 0, 255) == 1
+        assert zentil.pxlDrawAlphaDC(dc, 0, 2, src, 1, 1, 1, 1, 128) == 1
+    assert px(dest, 0, 0) == [200, 100, 50, 128]
+    assert px(dest, 2, 1) == list(D) and px(dest, 3, 0)[:3] == [0, 255, 0]
+    assert px(dest, 0, 2) == constant_blend([90, 90, 90, 0], D, 128)
+
+
+@pytest.mark.parametrize("opacity", [255, 128, 511])
+def test_per_pixel_alpha_blend(pair, opacity):
+    dest, src = pair
+    assert zentil.pxlDraw32(dest, 1, 1, src, 0, 0, 0, 0, opacity) == 1
+    assert px(dest, 1, 1) == draw32([200, 100, 50, 128], D, opacity & 0xFF)
+    assert px(dest, 2, 1) == draw32([0, 255, 0, 255], D, opacity & 0xFF)
+    assert px(dest, 2, 2) == list(D)  # alpha 0 draws nothing
+
+
+@pytest.mark.parametrize("subtract", [0, 1])
+def test_additive_and_subtractive_blend(pair, subtract):
+    dest, src = pair
+    assert zentil.pxlDrawAddAlpha(dest, 0, 0, src, 0, 0, 0, 0, 128, subtract) == 1
+    v = [200 * 128 // 255, 100 * 128 // 255, 50 * 128 // 255]
+    want = [max(0, d - x) if subtract else min(255, d + x) for d, x in zip(D[:3], v)] + [40]
+    assert px(dest, 0, 0) == want
+
+
+@pytest.mark.parametrize("call, args, want", [
+    ("pxlDrawColor", (9, 1, 2, 3, 1, 1, 2, 2), [3, 2, 1, 9]),
+    ("pxlChangeAlpha", (77, 1, 1, 2, 2), [10, 20, 30, 77]),
+    ("pxlAddColor", (250, 0, 1, 1, 1, 2, 2, 0), [11, 20, 255, 40]),
+    ("pxlAddColor", (250, 0, 1, 1, 1, 2, 2, 256), [9, 20, 0, 40]),
+    ("pxlMonotone", (1, 1, 2, 2), [20, 20, 20, 40]),
+    ("pxlHue", (64, 1, 1, 2, 2), [20, 30, 10, 40]),   # red to green: (R, G, B) becomes (B, R, G)
+    ("pxlHue", (0, 1, 1, 2, 2), [10, 20, 30, 40]),
+])
+def test_single_surface_operations(call, args, want):
+    with surface(4, 4, (10, 20, 30, 40)) as s:
+        assert getattr(zentil, call)(s, *args) == 1
+        assert px(s, 1, 1) == want and px(s, 2, 2) == want
+        assert px(s, 0, 0) == [10, 20, 30, 40] and px(s, 3, 3) == [10, 20, 30, 40]
+
+
+def test_hue_turns_white_slightly_grey_off_the_thirds():
+    with surface(1, 1, (255, 255, 255, 255)) as s:
+        zentil.pxlHue(s, 32, 0, 0, 0, 0)
+        assert px(s, 0, 0) == [254, 254, 254, 255]
+
+
+def test_operations_refuse_a_null_handle():
+    assert zentil.pxlDrawColor(None, 255, 0, 0, 0, 0, 0, 0, 0) == 0
+    assert zentil.pxlDraw(0, 0, 0, None, 0, 0, 0, 0) == 0
+
+
+TEXT = "zentil テスト"
+
+
+def drawn_text(text):
+    with surface(160, 32) as s:
+        assert zentil.pxlDrawFont(s, text, -16, 2, 2, 255, 255, 255) == 1
+        return s.array().copy()
+
+
+def test_text_is_drawn_and_str_is_the_shift_jis_bytes():
+    from_str = drawn_text(TEXT)
+    from_bytes = drawn_text(TEXT.encode("cp932"))
+    assert from_str[..., 3].max() == 255  # solid glyph pixels are opaque
+    assert numpy.array_equal(from_str, from_bytes)
+    assert not numpy.array_equal(from_str, drawn_text("zentil"))
+
+
+def test_text_onto_a_device_context_and_with_a_face_of_our_own():
+    zentil.pxlSetFont("DejaVu Sans", 400, 0, 0, 4, 0, 1, 0)
+    with surface(120, 32) as s:
+        with zentil.MemoryDC(s) as dc:
+            assert zentil.pxlDrawFontDC(dc, "underlined", -14, 2, 2, 255, 0, 0) == 1
+        a = s.array()
+        assert a[..., 2].max() > 0 and a[..., 0].max() == 0  # red text only
+        del a
+    assert zentil.pxlDrawFont(None, "x", -14, 0, 0, 0, 0, 0) == 0
