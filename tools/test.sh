@@ -39,7 +39,9 @@ fi
 # The stand-in against the real services: the differential program runs the
 # same seeds on both targets and the logs are compared step by step, with
 # only the documented differences of Wine masked (compare_logs.py).
+# ZENTIL_DIFFERENTIAL_ARGS passes options to both programs (--no-surprising).
 diff_seeds=${ZENTIL_DIFFERENTIAL_SEEDS:-1-40}
+read -ra diff_args <<<"${ZENTIL_DIFFERENTIAL_ARGS:-}"
 root="$PWD"
 diff_dir="$root/build/differential"
 step "differential: native against Windows (Wine), seeds $diff_seeds"
@@ -47,10 +49,11 @@ mkdir -p "$diff_dir/windows-files"
 [ -p "$diff_dir/windows-files/fifo.map" ] || mkfifo "$diff_dir/windows-files/fifo.map"
 diff_status=0
 python3 tests/differential/run_seeds.py --seeds "$diff_seeds" --timeout 10 --log "$diff_dir/native.log" -- \
-  build/native/bin/zentil_differential --bmp-dir "$root/tests/data/bmp" --work-dir "$diff_dir/native-files" &
+  build/native/bin/zentil_differential "${diff_args[@]}" --bmp-dir "$root/tests/data/bmp" \
+  --work-dir "$diff_dir/native-files" &
 native_run=$!
 (cd build/windows/bin && python3 "$root/tests/differential/run_seeds.py" --seeds "$diff_seeds" --timeout 60 \
-  --log "$diff_dir/windows.log" -- wine zentil_differential.exe --bmp-dir "$root/tests/data/bmp" \
+  --log "$diff_dir/windows.log" -- wine zentil_differential.exe "${diff_args[@]}" --bmp-dir "$root/tests/data/bmp" \
   --work-dir "$diff_dir/windows-files") || diff_status=1
 wait "$native_run" || diff_status=1
 python3 tests/differential/compare_logs.py "$diff_dir/native.log" "$diff_dir/windows.log" || diff_status=1

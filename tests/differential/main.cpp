@@ -196,7 +196,7 @@ bool runSeed(uint64_t seed, const Options& options, const TestFiles& files, Log&
   pool.clear();
   resetLibrary(files);
   const DWORD after = gdiObjects();
-  const long long change = (long long)after - (long long)before;
+  const int64_t change = int64_t(after) - int64_t(before);
   log.note("seed " + id + " end gdi=" + (change == 0 ? std::string("same") : std::to_string(change)));
   return change == 0;
 }

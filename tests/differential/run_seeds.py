@@ -35,17 +35,21 @@ def parse_seeds(text):
 
 
 def why_failed(code, errors):
+    """(what the log says, what the runner prints): the log's words are the
+    same wherever a crash happens, so that two runs that both crash in one
+    call compare equal."""
+    crash = [e.strip() for e in errors if "Unhandled" in e]
     if code < 0:
         try:
-            why = f"killed by {signal.Signals(-code).name}"
+            detail = f"killed by {signal.Signals(-code).name}"
         except ValueError:
-            why = f"killed by signal {-code}"
-    else:
-        why = f"exit status {code}"
-    # Wine reports a crash with a long backtrace; its first line says what
-    # happened.
-    crash = [e.strip() for e in errors if "Unhandled" in e]
-    return why + (": " + crash[0] if crash else "")
+            detail = f"killed by signal {-code}"
+        return "crashed", detail
+    if crash:
+        # Wine reports a crash with a long backtrace; its first line says
+        # what happened.
+        return "crashed", crash[0]
+    return f"exit status {code}", f"exit status {code}"
 
 
 def run_once(program, first, last, part, timeout):
@@ -95,12 +99,15 @@ def main():
             if code == 0 and not begun:
                 out.write(text)
                 break
-            why = f"no progress for {args.timeout:g} seconds" if code is None else why_failed(code, errors)
+            if code is None:
+                why = detail = f"no progress for {args.timeout:g} seconds"
+            else:
+                why, detail = why_failed(code, errors)
             if not begun and ended and ended[-1] == last:
                 # Every seed ran; the program reported a failure of its own
                 # (a seed that left GDI objects behind says so in its end line).
                 out.write(text)
-                failures.append(f"the program exited with {why}")
+                failures.append(f"the program exited with {detail}")
                 for e in errors[:3]:
                     print(e, file=sys.stderr)
                 break
@@ -109,8 +116,8 @@ def main():
                 text += b"\n"
             out.write(text)
             out.write(f"seed {aborted} aborted: {why}\n".encode())
-            failures.append(f"seed {aborted}: {why}")
-            for e in ([] if "Unhandled" in why else errors[:3]):
+            failures.append(f"seed {aborted}: {detail}")
+            for e in ([] if why == "crashed" else errors[:3]):
                 print(f"seed {aborted}: {e}", file=sys.stderr)
             first = aborted + 1
     for f in failures:
