@@ -2,8 +2,9 @@
 # Sets up the machine, then builds and runs every test: the native library,
 # the native library under AddressSanitizer and UndefinedBehaviorSanitizer,
 # zentil.dll for 32-bit and for 64-bit Windows under Wine, each with the
-# vector paths and again with the scalar paths forced, and the fuzzers for a
-# bounded time.
+# vector paths and again with the scalar paths forced, the fuzzers for a
+# bounded time, and the differential comparison of the stand-in with the
+# real services.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh all
@@ -40,4 +41,31 @@ if [ -f fuzz/CMakeLists.txt ] && grep -q add_executable fuzz/CMakeLists.txt; the
   cmake --build --preset fuzz
   bash fuzz/run.sh build/fuzz "$fuzz_seconds"
 fi
+
+# The stand-in against the real services: the differential program runs the
+# same seeds on both targets and the logs are compared step by step, with
+# only the documented differences of Wine masked (compare_logs.py).
+# ZENTIL_DIFFERENTIAL_ARGS passes options to both programs (--no-surprising).
+diff_seeds=${ZENTIL_DIFFERENTIAL_SEEDS:-1-40}
+read -ra diff_args <<<"${ZENTIL_DIFFERENTIAL_ARGS:-}"
+root="$PWD"
+diff_dir="$root/build/differential"
+step "differential: native against Windows (Wine), seeds $diff_seeds"
+mkdir -p "$diff_dir/windows-files"
+[ -p "$diff_dir/windows-files/fifo.map" ] || mkfifo "$diff_dir/windows-files/fifo.map"
+diff_status=0
+python3 tests/differential/run_seeds.py --seeds "$diff_seeds" --timeout 10 --log "$diff_dir/native.log" -- \
+  build/native/bin/zentil_differential "${diff_args[@]}" --bmp-dir "$root/tests/data/bmp" \
+  --work-dir "$diff_dir/native-files" &
+native_run=$!
+(cd build/windows/bin && python3 "$root/tests/differential/run_seeds.py" --seeds "$diff_seeds" --timeout 60 \
+  --log "$diff_dir/windows.log" -- wine zentil_differential.exe "${diff_args[@]}" --bmp-dir "$root/tests/data/bmp" \
+  --work-dir "$diff_dir/windows-files") || diff_status=1
+wait "$native_run" || diff_status=1
+python3 tests/differential/compare_logs.py "$diff_dir/native.log" "$diff_dir/windows.log" || diff_status=1
+if [ "$diff_status" != 0 ]; then
+  echo "differential: the targets differ or a run failed (logs in $diff_dir)"
+  exit 1
+fi
+
 step "all tests passed"
