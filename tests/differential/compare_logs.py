@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compares two logs of zentil_differential, seed by seed and step by step.
 
-    compare_logs.py [--exact | --proposed] LOG_A LOG_B
+    compare_logs.py [--exact | --documented-only] LOG_A LOG_B
 
 For every seed it reports the first step whose lines differ, with both
 lines, and exits 1 when any seed differs (0 when none does, 2 for bad use).
@@ -20,8 +20,9 @@ bytes (see FLOW_KINDS). A bitmap whose colour and alpha are both masked is
 still compared by its size, and every call's result is compared unless a
 rule masks it. Nothing else is masked, so any other difference is either a
 fault of the library or a difference of the platforms that the notes do not
-list yet (PROPOSED_RULES holds those seen so far; --proposed applies them
-too, to look past them).
+list yet. SEEN_RULES holds the differences of the second kind that this
+program found and that were each reproduced by hand with a few calls; they
+are applied too (--documented-only leaves them out, to see them again).
 
 The log's line format is described in tests/differential/log_line.h.
 """
@@ -131,28 +132,39 @@ def _depth(step, bitmap):
 
 
 # Differences seen between Wine 8.0 and the stand-in that the platform notes
-# do not list yet. They are not applied unless --proposed is given (to look
-# past them for further differences); each becomes a rule of MASK_RULES once
-# the notes carry its row.
-PROPOSED_RULES = [
+# do not list yet, each reproduced by hand (the reproducer is in the rule's
+# text). The stand-in keeps the documented behaviour or, where the
+# documentation says nothing, the nearest-colour and clipping rules it has.
+SEEN_RULES = [
+    # pxlDraw of the pixel 0xFF800000 into an 8-bit DIB whose entry i is
+    # {B 37i, G 91i, R 13i + 7} (entry 0 black, entry 5 magenta): the stand-in
+    # picks entry 0, the nearest, Wine entry 7. A 1-bit DIB {black, magenta}
+    # preset to 0x5A, keyed from the 32-bit row {000000, FFFFFF, FF00FF,
+    # 808080, 37DD4B, 800000, 008000, 000080} with key 808080: stand-in 0x70,
+    # Wine 0x50.
     MaskRule(
         "paletted-destination",
-        "(proposed) a transfer into a bitmap of 8 or fewer bits per pixel from one of another "
+        "(seen here) a transfer into a bitmap of 8 or fewer bits per pixel from one of another "
         "format: not documented how a colour is matched to the colour table; Wine picks other "
         "entries than the nearest one, and TransparentBlt compares the key after converting the "
         "source to the destination's colours",
         "the colour bytes of the destination",
         lambda s: [(to, "colour") for kind, _, to in s.flows
                    if kind in ("copy", "key", "file") and (_depth(s, to) or 32) <= 8]),
+    # pxlDrawKey from a 2 x 1 8-bit DIB {magenta, ...} with the key magenta
+    # onto 0xFF112233: the stand-in keeps ff112233, Wine writes 00112233.
     MaskRule(
         "keyed-other-depth-alpha",
-        "(proposed) TransparentBlt from a source of 8 bits per pixel (or any depth but 32, 24 "
+        "(seen here) TransparentBlt from a source of 8 bits per pixel (or any depth but 32, 24 "
         "and 1, which the notes name): Wine also writes alpha 0 under the keyed-out pixels",
         "the alpha bytes of the destination",
         _keyed(("alpha",), lambda s: (s.fact_int("keysrc") or 32) not in (32, 24, 1))),
+    # pxlDraw(d 4 x 2, 0, 0, s 8 x 2, 5, 0, INT_MAX, 2): the stand-in copies
+    # source columns 5 to 7, Wine only column 5; likewise with dx = 2 on the
+    # destination side.
     MaskRule(
         "end-past-32-bits",
-        "(proposed) BitBlt, TransparentBlt or AlphaBlend whose corner plus extent passes the ends "
+        "(seen here) BitBlt, TransparentBlt or AlphaBlend whose corner plus extent passes the ends "
         "of int: not documented; Wine copies only the first column or row, or nothing",
         "the colour and alpha bytes of the destination",
         lambda s: [(to, a) for _, _, to in s.flows if s.fact_int("wrap") == 1 for a in ("colour", "alpha")]),
@@ -358,8 +370,8 @@ def masks_in_force(lines, index):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--exact", action="store_true", help="compare byte for byte, no masks")
-    parser.add_argument("--proposed", action="store_true",
-                        help="also apply PROPOSED_RULES, the differences the platform notes lack")
+    parser.add_argument("--documented-only", action="store_true",
+                        help="leave out SEEN_RULES, the differences the platform notes lack")
     parser.add_argument("log_a")
     parser.add_argument("log_b")
     args = parser.parse_args()
@@ -378,7 +390,7 @@ def main():
             differing.append(seed)
             continue
         first, masks = compare_seed(a[seed], b[seed], args.exact,
-                                    MASK_RULES + (PROPOSED_RULES if args.proposed else []))
+                                    MASK_RULES + ([] if args.documented_only else SEEN_RULES))
         for name, count in masks.used.items():
             used[name] = used.get(name, 0) + count
         compared += masks.hashes_compared
