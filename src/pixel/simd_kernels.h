@@ -122,8 +122,11 @@ struct VectorKernels {
   // Every vector blended in order, whatever its alphas: no branch depends on
   // the pixels. Used for rows too short to gain from classifying them, and
   // for rows whose source and destination share memory.
+  // Inlined into the rectangle loop below, so that the constants of the
+  // blend are set up once a rectangle rather than once a row.
   template <bool FullOpacity>
-  static void alphaBlendInOrder(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+  __attribute__((always_inline)) static void alphaBlendInOrder(uint32_t* dst, const uint32_t* src, int n,
+                                                               uint32_t opacity) {
     const T opacityFactor = factorOf(opacity);  // used when opacity <= 254
     int i = 0;
     for (; i + 2 * kPixels <= n; i += 2 * kPixels) {
@@ -136,7 +139,7 @@ struct VectorKernels {
       V::store(dst + i, blendVector<FullOpacity>(V::load(src + i), V::load(dst + i), opacityFactor));
       i += kPixels;
     }
-    scalar::alphaBlend(dst + i, src + i, n - i, opacity);
+    if (i < n) scalar::alphaBlend(dst + i, src + i, n - i, opacity);
   }
 
   // ---- Run-aware rows ---------------------------------------------------
@@ -323,11 +326,12 @@ struct VectorKernels {
   }
 
   template <bool Subtract>
-  static void addBlendInOrder(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+  __attribute__((always_inline)) static void addBlendInOrder(uint32_t* dst, const uint32_t* src, int n,
+                                                             uint32_t opacity) {
     int i = 0;
     for (; i + kPixels <= n; i += kPixels)
       V::store(dst + i, addVector<Subtract>(V::load(dst + i), V::load(src + i), opacity));
-    (Subtract ? scalar::subtractBlend : scalar::addBlend)(dst + i, src + i, n - i, opacity);
+    if (i < n) (Subtract ? scalar::subtractBlend : scalar::addBlend)(dst + i, src + i, n - i, opacity);
   }
 
   // Bit k set when every pixel of vector k of the chunk has colour 0.
@@ -488,9 +492,102 @@ struct VectorKernels {
     V::store(pixels + n - kPixels, last);
   }
 
+  // ---- Rectangles ---------------------------------------------------------
+  //
+  // A rectangle's rows are done here one after the other, with the row
+  // function inlined, so that its constants are set up once a rectangle. A
+  // row narrower than a vector goes straight to the scalar function. The
+  // rows of a narrow rectangle (a sprite) lie far apart in memory, each in
+  // lines of its own that the processor cannot foresee, so the lines of the
+  // rows a few ahead are asked for while a row is done.
+  static constexpr int kRowsAhead = 8;
+  static constexpr int kPrefetchMaxBytes = 1024;  // wider rows stream well by themselves
+
+  // Every line from the row's first byte to its last.
+  static void prefetchRow(const uint32_t* row, int n, bool forWriting) {
+    const uintptr_t first = reinterpret_cast<uintptr_t>(row) & ~uintptr_t(63);
+    const uintptr_t last = reinterpret_cast<uintptr_t>(row + n) - 1;
+    for (uintptr_t line = first; line <= last; line += 64) {
+      if (forWriting) {
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+      } else {
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 0);
+      }
+    }
+  }
+
+  template <class Row>
+  static void eachRow(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
+                      int rows, Row&& row) {
+    const bool prefetch = n * 4 <= kPrefetchMaxBytes;
+    if (prefetch) {
+      for (int y = 0; y < rows && y < kRowsAhead; ++y) {
+        prefetchRow(dst + int64_t(y) * dstStride, n, true);
+        prefetchRow(src + int64_t(y) * srcStride, n, false);
+      }
+    }
+    for (int y = 0; y < rows; ++y) {
+      if (prefetch && y + kRowsAhead < rows) {
+        prefetchRow(dst + int64_t(y + kRowsAhead) * dstStride, n, true);
+        prefetchRow(src + int64_t(y + kRowsAhead) * srcStride, n, false);
+      }
+      row(dst + int64_t(y) * dstStride, src + int64_t(y) * srcStride);
+    }
+  }
+
+  // Rows too short for the run-aware walk are blended in order, inlined.
+  template <bool FullOpacity>
+  static void alphaBlendRectOf(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride,
+                               int n, int rows, uint32_t opacity) {
+    if (n < kRunAwareMinVectors * kPixels) {
+      eachRow(dst, dstStride, src, srcStride, n, rows, [n, opacity](uint32_t* d, const uint32_t* s) {
+        alphaBlendInOrder<FullOpacity>(d, s, n, opacity);
+      });
+    } else {
+      eachRow(dst, dstStride, src, srcStride, n, rows, [n, opacity](uint32_t* d, const uint32_t* s) {
+        alphaBlendRunAware<FullOpacity>(d, s, n, opacity);
+      });
+    }
+  }
+
+  static void alphaBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
+                             int rows, uint32_t opacity) {
+    if (n < kPixels) {
+      scalar::alphaBlendRect(dst, dstStride, src, srcStride, n, rows, opacity);
+    } else if (opacity == 255) {
+      alphaBlendRectOf<true>(dst, dstStride, src, srcStride, n, rows, opacity);
+    } else {
+      alphaBlendRectOf<false>(dst, dstStride, src, srcStride, n, rows, opacity);
+    }
+  }
+
+  template <bool Subtract>
+  static void addBlendRectOf(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
+                             int rows, uint32_t opacity) {
+    if (n < kPixels) {
+      (Subtract ? scalar::subtractBlendRect : scalar::addBlendRect)(dst, dstStride, src, srcStride, n, rows,
+                                                                    opacity);
+    } else if (n < kRunAwareMinVectors * kPixels) {
+      eachRow(dst, dstStride, src, srcStride, n, rows,
+              [n, opacity](uint32_t* d, const uint32_t* s) { addBlendInOrder<Subtract>(d, s, n, opacity); });
+    } else {
+      eachRow(dst, dstStride, src, srcStride, n, rows,
+              [n, opacity](uint32_t* d, const uint32_t* s) { addBlendRunAware<Subtract>(d, s, n, opacity); });
+    }
+  }
+  static void addBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
+                           int rows, uint32_t opacity) {
+    addBlendRectOf<false>(dst, dstStride, src, srcStride, n, rows, opacity);
+  }
+  static void subtractBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride,
+                                int n, int rows, uint32_t opacity) {
+    addBlendRectOf<true>(dst, dstStride, src, srcStride, n, rows, opacity);
+  }
+
   static constexpr PixelKernels table(const char* name) {
-    return PixelKernels{name,          alphaBlend, addBlend, subtractBlend, addColor,
-                        subtractColor, monotone,   hue,      fill,          changeAlpha};
+    return PixelKernels{
+        name,     alphaBlend,    addBlend, subtractBlend, alphaBlendRect, addBlendRect, subtractBlendRect,
+        addColor, subtractColor, monotone, hue,           fill,           changeAlpha};
   }
 };
 
