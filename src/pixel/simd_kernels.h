@@ -70,7 +70,7 @@ struct VectorKernels {
         V::add16(V::srli16(V::mulhi16(sEven, sourceFactor), 8), V::srli16(V::mulhi16(dEven, destFactor), 8));
     const T odd = V::add16(V::and_(V::mulhi16(sOdd, sourceFactor), highBytes),
                            V::and_(V::mulhi16(dOdd, destFactor), highBytes));
-    return V::or_(V::or_(even, odd), V::and_(d, V::set32(0xFF000000u)));
+    return V::select(V::or_(even, odd), d, V::set32(0xFF000000u));
   }
 
   template <bool FullOpacity>
@@ -153,8 +153,9 @@ struct VectorKernels {
   // each chunk is first classified, four vectors at a time and without a
   // branch, into one bit per vector for "all clear" and one for "all
   // opaque"; then its opaque vectors are copied and its mixed ones blended,
-  // each set walked bit by bit. The clear vectors are not touched. The only
-  // branches that depend on the pixels end those two walks, twice a chunk.
+  // each set walked bit by bit. The clear vectors are never written (nor
+  // computed). The only branches that depend on the pixels end those two
+  // walks, twice a chunk.
   //
   // Content without runs (random alpha, photographs) gains nothing from the
   // classification and pays for it, so a chunk found mostly mixed is blended
@@ -222,22 +223,15 @@ struct VectorKernels {
     return vectors * kPixels;
   }
 
-  // Asks for a destination line ahead of its use: the walks touch lines out
-  // of order and only where they are not skipped, which the processor's own
-  // prefetching does not foresee. For a line that will be skipped the
-  // source's, already at hand, is named instead, so no branch decides.
-  static void prefetchUnlessSkipped(const uint32_t* d, const uint32_t* s, bool skipped) {
-    __builtin_prefetch(skipped ? s : d, 1);
-  }
-  // The vectors of one cache line, and the mask of them within a group.
-  static constexpr int kLineVectors = 64 / (kPixels * 4) < 1 ? 1 : 64 / (kPixels * 4);
-  static constexpr int kGroupLines = kGroupVectors / kLineVectors;
-  static constexpr uint32_t kLineMask = (1u << kLineVectors) - 1;
-
-  static void prefetchGroup(const uint32_t* d, const uint32_t* s, uint32_t skipped) {
-    for (int line = 0; line < kGroupLines; ++line)
-      prefetchUnlessSkipped(d + line * kLineVectors * kPixels, s + line * kLineVectors * kPixels,
-                            (skipped >> (line * kLineVectors) & kLineMask) == kLineMask);
+  // The destination lines of a group are asked for as the group is
+  // classified, one chunk before they are used: the walks touch them out of
+  // order and only where the vectors are not skipped, which the processor's
+  // own prefetching does not foresee. All of them are asked for, skipped or
+  // not; choosing per line cost more than the reads it saved.
+  static constexpr int kGroupLines =
+      kGroupVectors * kPixels * 4 / 64 < 1 ? 1 : kGroupVectors * kPixels * 4 / 64;
+  static void prefetchGroup(const uint32_t* dst) {
+    for (int line = 0; line < kGroupLines; ++line) __builtin_prefetch(dst + line * 16, 1);
   }
 
   struct AlphaClasses {
@@ -252,7 +246,7 @@ struct VectorKernels {
       const int at = (chunk.first + g * kGroupVectors) * kPixels;
       uint32_t clear, opaque;
       V::classifyAlpha(src + at, clear, opaque);
-      prefetchGroup(dst + at, src + at, clear);
+      prefetchGroup(dst + at);
       c.clear |= ChunkMask(clear) << (kGroupVectors * g);
       c.opaque |= ChunkMask(opaque) << (kGroupVectors * g);
     }
@@ -340,7 +334,7 @@ struct VectorKernels {
     for (int g = 0; g < chunk.count / kGroupVectors; ++g) {
       const int at = (chunk.first + g * kGroupVectors) * kPixels;
       const uint32_t b = V::classifyBlack(src + at);
-      prefetchGroup(dst + at, src + at, b);
+      prefetchGroup(dst + at);
       black |= ChunkMask(b) << (kGroupVectors * g);
     }
     return black;
