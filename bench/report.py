@@ -8,6 +8,8 @@ Usage: report.py BIN_DIR [--runs N] [--quick]
   BIN_DIR  the directory holding pixel_bench and sprite_bench
   --runs   how many times to run each program (default 3)
   --quick  five repetitions instead of nine (for a first look)
+Each repetition runs for at least 0.2 s, so one run of both programs takes
+about five minutes.
 
 Ratios are taken within one run (the machine may be shared, so only figures
 measured side by side compare), then their range over the runs is shown."""
@@ -29,6 +31,7 @@ def run(argv, repetitions):
     # Repetitions run in random order, so that a change in the machine's load
     # during the run spreads over every measurement instead of biasing one.
     out = subprocess.run(argv + ["--benchmark_format=json", f"--benchmark_repetitions={repetitions}",
+                                 "--benchmark_min_time=0.2",
                                  "--benchmark_enable_random_interleaving=true",
                                  "--benchmark_report_aggregates_only=true"],
                          check=True, capture_output=True, text=True).stdout

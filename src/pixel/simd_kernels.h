@@ -120,10 +120,10 @@ struct VectorKernels {
   // ---- Rows walked strictly left to right -------------------------------
   //
   // Every vector blended in order, whatever its alphas: no branch depends on
-  // the pixels. Used for rows too short to gain from classifying them, and
-  // for rows whose source and destination share memory.
-  // Inlined into the rectangle loop below, so that the constants of the
-  // blend are set up once a rectangle rather than once a row.
+  // the pixels. Used for rows too short to gain from classifying them, for
+  // rows whose source and destination share memory and for chunks without
+  // runs. Always inlined, so that in the rectangle loop below the blend's
+  // constants are set up once a rectangle rather than once a row.
   template <bool FullOpacity>
   __attribute__((always_inline)) static void alphaBlendInOrder(uint32_t* dst, const uint32_t* src, int n,
                                                                uint32_t opacity) {

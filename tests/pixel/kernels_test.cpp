@@ -314,8 +314,8 @@ class RunRows {
 };
 
 // Where a run starts: every alignment within a vector, at the start of a
-// row, across the boundary of a chunk (512 pixels for AVX2, 256 for SSE2 on
-// 64-bit processors, 128 on 32-bit ones) and close to the end of a row.
+// row, across the boundary of a chunk (512 pixels for AVX2 and 256 for SSE2
+// in 64-bit builds, half that in 32-bit ones) and close to the end of a row.
 std::vector<int> runStarts(int width) {
   std::vector<int> starts;
   for (int a = 0; a < 8; ++a) {
