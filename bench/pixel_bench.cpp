@@ -1,9 +1,15 @@
-// Throughput of the pixel operations on a 1920 x 1080 frame and on 32 x 32
-// tiles: each row set (scalar reference, SSE2, AVX2) through the frames,
-// the same work done by SDL2 and by pixman, and the memory limit (a pass that
-// reads source and destination and writes the destination, and memcpy).
-// Items are pixels; bench/report.py turns the results into a table of
-// megapixels per second and ratios.
+// Throughput of the pixel operations: each row set (scalar reference, SSE2,
+// AVX2) through the frames, the same work done by SDL2 and by pixman on the
+// same pixels, and the memory limit, all in one run. Four scenes:
+//  - frame: 1920 x 1080 of random bytes (so random alpha: no pixel is clear
+//    or opaque, the case where nothing can be skipped);
+//  - sprites: 1920 x 1080 of sprite-like pixels (clear background, opaque
+//    bodies, soft edges; about half the pixels clear);
+//  - tile and sprite: 32 x 32 of the same two kinds, drawn in one call, so
+//    the call's own cost shows.
+// pxlDraw32 runs at opacity 255 and 128 (the "_128" rows). Items are pixels;
+// bench/report.py turns the results into tables of megapixels per second,
+// ratios and goals.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
@@ -18,47 +24,54 @@
 
 #include "pixel/frames.h"
 #include "pixel/kernels.h"
+#include "sprite_content.h"
 
 using namespace zentil;
 
 namespace {
 
-struct Size {
+struct SceneKind {
   const char* name;
   int width, height;
+  bool sprites;
 };
-// "sprite" is a 32 x 32 tile whose alpha comes in runs, mostly 0 or 255, as
-// in the tile sheets that the map draws with pxlDraw32.
-constexpr Size kSizes[] = {{"frame", 1920, 1080}, {"tile", 32, 32}, {"sprite", 32, 32}};
+constexpr SceneKind kScenes[] = {
+    {"frame", 1920, 1080, false},
+    {"sprites", 1920, 1080, true},
+    {"tile", 32, 32, false},
+    {"sprite", 32, 32, true},
+};
 
-// A source and a destination surface of random bytes, shared by every
-// measurement of one size, so every implementation sees the same data.
+// One source and one destination, shared by every measurement of a scene,
+// so every implementation sees the same data: our surfaces (straight
+// colour, as the library and SDL2 take them), and premultiplied copies for
+// pixman, whose OVER composites premultiplied colour.
 struct Scene {
-  HBITMAP src, dst;
-  uint32_t* srcBits;
-  uint32_t* dstBits;
-  int width, height;
+  HBITMAP src = nullptr, dst = nullptr;
+  uint32_t* srcBits = nullptr;
+  uint32_t* dstBits = nullptr;
+  std::vector<uint32_t> srcPremultiplied, dstPremultiplied;
+  int width = 0, height = 0;
 };
 
-Scene& scene(const Size& size) {
-  static Scene scenes[3];
-  Scene& s = scenes[&size - kSizes];
-  if (!s.src) {
-    s.width = size.width, s.height = size.height;
-    s.src = pxlNew(size.width, size.height);
-    s.dst = pxlNew(size.width, size.height);
-    s.srcBits = static_cast<uint32_t*>(pxlGetBits(s.src));
-    s.dstBits = static_cast<uint32_t*>(pxlGetBits(s.dst));
-    std::mt19937 rng(42);
-    for (int i = 0; i < size.width * size.height; ++i) s.srcBits[i] = rng(), s.dstBits[i] = rng();
-    if (std::string(size.name) == "sprite") {
-      uint32_t alpha = 0;
-      for (int i = 0; i < size.width * size.height; ++i) {
-        if (rng() % 10 == 0) alpha = rng() % 5 < 2 ? 0 : 255;
-        const uint32_t a = rng() % 10 == 0 ? rng() & 0xFF : alpha;
-        s.srcBits[i] = (s.srcBits[i] & 0xFFFFFF) | a << 24;
-      }
-    }
+Scene& scene(const SceneKind& kind) {
+  static Scene scenes[std::size(kScenes)];
+  Scene& s = scenes[&kind - kScenes];
+  if (s.src) return s;
+  s.width = kind.width, s.height = kind.height;
+  s.src = pxlNew(kind.width, kind.height);
+  s.dst = pxlNew(kind.width, kind.height);
+  s.srcBits = static_cast<uint32_t*>(pxlGetBits(s.src));
+  s.dstBits = static_cast<uint32_t*>(pxlGetBits(s.dst));
+  const size_t n = size_t(kind.width) * size_t(kind.height);
+  std::mt19937 rng(42);
+  for (size_t i = 0; i < n; ++i) s.srcBits[i] = rng(), s.dstBits[i] = rng();
+  if (kind.sprites) bench::paintSpriteField(s.srcBits, kind.width, kind.height, 7);
+  s.srcPremultiplied.resize(n);
+  s.dstPremultiplied.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    s.srcPremultiplied[i] = bench::premultiplied(s.srcBits[i]);
+    s.dstPremultiplied[i] = bench::premultiplied(s.dstBits[i]);
   }
   return s;
 }
@@ -77,20 +90,23 @@ const PixelKernels* kernelSet(int which) {
 }
 constexpr const char* kSetNames[] = {"scalar", "sse2", "avx2"};
 
-enum Op { kDraw32, kAdd, kSubtract, kAddColor, kMonotone, kHue, kChangeAlpha, kFill };
-constexpr const char* kOpNames[] = {"pxlDraw32",   "pxlDrawAddAlpha", "pxlDrawAddAlpha_sub", "pxlAddColor",
-                                    "pxlMonotone", "pxlHue",          "pxlChangeAlpha",      "pxlDrawColor"};
+enum Op { kDraw32, kDraw32Half, kAdd, kSubtract, kAddColor, kMonotone, kHue, kChangeAlpha, kFill };
+constexpr const char* kOpNames[] = {"pxlDraw32",   "pxlDraw32_128", "pxlDrawAddAlpha", "pxlDrawAddAlpha_sub",
+                                    "pxlAddColor", "pxlMonotone",   "pxlHue",          "pxlChangeAlpha",
+                                    "pxlDrawColor"};
 
 int runOp(Op op, const PixelKernels& k, const Scene& s) {
-  const auto two = [&](BlendRowFn fn, BlendRowFn ordered) {
-    return runTwoSurface(
-        s.dst, 0, 0, s.src, 0, 0, 0, 0, 255,
-        [&](uint32_t* d, const uint32_t* p, int n, bool o) { (o ? ordered : fn)(d, p, n, 255); });
+  const auto two = [&](BlendRowFn fn, BlendRowFn ordered, int opacity) {
+    return runTwoSurface(s.dst, 0, 0, s.src, 0, 0, 0, 0, opacity,
+                         [&](uint32_t* d, const uint32_t* p, int n, bool o) {
+                           (o ? ordered : fn)(d, p, n, uint32_t(opacity));
+                         });
   };
   switch (op) {
-    case kDraw32: return two(k.alphaBlend, scalar::alphaBlend);
-    case kAdd: return two(k.addBlend, scalar::addBlend);
-    case kSubtract: return two(k.subtractBlend, scalar::subtractBlend);
+    case kDraw32: return two(k.alphaBlend, scalar::alphaBlend, 255);
+    case kDraw32Half: return two(k.alphaBlend, scalar::alphaBlend, 128);
+    case kAdd: return two(k.addBlend, scalar::addBlend, 255);
+    case kSubtract: return two(k.subtractBlend, scalar::subtractBlend, 255);
     case kAddColor:
       return runSingleSurface(s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.addColor(p, n, 0x203040); });
     case kMonotone: return runSingleSurface(s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.monotone(p, n); });
@@ -105,27 +121,31 @@ int runOp(Op op, const PixelKernels& k, const Scene& s) {
   return 0;
 }
 
-void benchOurs(benchmark::State& state, Op op, int set, const Size* size) {
+void benchOurs(benchmark::State& state, Op op, int set, const SceneKind* kind) {
   const PixelKernels* k = kernelSet(set);
   if (!k) {
     state.SkipWithError("not available on this processor");
     return;
   }
-  Scene& s = scene(*size);
+  Scene& s = scene(*kind);
   for (auto _ : state) benchmark::DoNotOptimize(runOp(op, *k, s));
   finish(state, s);
 }
 
-// SDL2 on the same pixels, ARGB8888 as our surfaces store them.
-void benchSdl(benchmark::State& state, int what, const Size* size) {
-  Scene& s = scene(*size);
+enum PeerWork { kBlend, kBlendHalf, kAddWork, kFillWork };
+
+// SDL2 on the same pixels, ARGB8888 as our surfaces store them; at opacity
+// 128 through the surface's alpha modulation.
+void benchSdl(benchmark::State& state, PeerWork what, const SceneKind* kind) {
+  Scene& s = scene(*kind);
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(s.srcBits, s.width, s.height, 32, s.width * 4,
                                                         SDL_PIXELFORMAT_ARGB8888);
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(s.dstBits, s.width, s.height, 32, s.width * 4,
                                                         SDL_PIXELFORMAT_ARGB8888);
-  SDL_SetSurfaceBlendMode(src, what == 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD);
+  SDL_SetSurfaceBlendMode(src, what == kAddWork ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  if (what == kBlendHalf) SDL_SetSurfaceAlphaMod(src, 128);
   for (auto _ : state) {
-    if (what == 2) {
+    if (what == kFillWork) {
       benchmark::DoNotOptimize(SDL_FillRect(dst, nullptr, 0x80102030u));
     } else {
       SDL_Rect r{0, 0, s.width, s.height};
@@ -137,77 +157,108 @@ void benchSdl(benchmark::State& state, int what, const Size* size) {
   finish(state, s);
 }
 
-// pixman on the same pixels as a8r8g8b8.
-void benchPixman(benchmark::State& state, int what, const Size* size) {
-  Scene& s = scene(*size);
-  pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.width, s.height, s.srcBits, s.width * 4);
-  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.width, s.height, s.dstBits, s.width * 4);
+// pixman as a8r8g8b8: OVER on premultiplied copies of the same pixels (at
+// opacity 128 through a solid mask of alpha 128), ADD on the same bytes as
+// ours (it adds colour without looking at alpha, as pxlDrawAddAlpha does).
+void benchPixman(benchmark::State& state, PeerWork what, const SceneKind* kind) {
+  Scene& s = scene(*kind);
+  const bool over = what == kBlend || what == kBlendHalf;
+  uint32_t* srcBits = over ? s.srcPremultiplied.data() : s.srcBits;
+  uint32_t* dstBits = over ? s.dstPremultiplied.data() : s.dstBits;
+  pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.width, s.height, srcBits, s.width * 4);
+  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.width, s.height, dstBits, s.width * 4);
+  const pixman_color_t half = {0, 0, 0, 0x8080};
+  pixman_image_t* mask = what == kBlendHalf ? pixman_image_create_solid_fill(&half) : nullptr;
   for (auto _ : state) {
-    if (what == 2) {
+    if (what == kFillWork) {
       benchmark::DoNotOptimize(pixman_fill(s.dstBits, s.width, 32, 0, 0, s.width, s.height, 0x80102030u));
     } else {
-      pixman_image_composite32(what == 0 ? PIXMAN_OP_OVER : PIXMAN_OP_ADD, src, nullptr, dst, 0, 0, 0, 0, 0,
-                               0, s.width, s.height);
+      pixman_image_composite32(over ? PIXMAN_OP_OVER : PIXMAN_OP_ADD, src, mask, dst, 0, 0, 0, 0, 0, 0,
+                               s.width, s.height);
     }
     benchmark::ClobberMemory();
   }
+  if (mask) pixman_image_unref(mask);
   pixman_image_unref(src);
   pixman_image_unref(dst);
   finish(state, s);
 }
 
-// The memory limit: read source and destination, write the destination, no
-// arithmetic worth the name (one OR, so that both reads are needed).
+// The memory limits, written with 256-bit vectors, two a step: `stream`
+// reads the source and the destination and writes the destination (one OR,
+// so both reads are needed), what a blend of every pixel must move; `copy`
+// reads the source and writes the destination, and is checked against the
+// C library's memcpy of the same bytes.
 __attribute__((target("avx2"))) void streamPass(uint32_t* dst, const uint32_t* src, size_t n) {
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(s, d));
+  for (; i + 16 <= n; i += 16) {
+    const auto* s = reinterpret_cast<const __m256i*>(src + i);
+    auto* d = reinterpret_cast<__m256i*>(dst + i);
+    const __m256i a = _mm256_or_si256(_mm256_loadu_si256(s), _mm256_loadu_si256(d));
+    const __m256i b = _mm256_or_si256(_mm256_loadu_si256(s + 1), _mm256_loadu_si256(d + 1));
+    _mm256_storeu_si256(d, a);
+    _mm256_storeu_si256(d + 1, b);
   }
   for (; i < n; ++i) dst[i] |= src[i];
 }
 
-void benchLimit(benchmark::State& state, int what, const Size* size) {
-  Scene& s = scene(*size);
+__attribute__((target("avx2"))) void copyPass(uint32_t* dst, const uint32_t* src, size_t n) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const auto* s = reinterpret_cast<const __m256i*>(src + i);
+    auto* d = reinterpret_cast<__m256i*>(dst + i);
+    const __m256i a = _mm256_loadu_si256(s), b = _mm256_loadu_si256(s + 1);
+    _mm256_storeu_si256(d, a);
+    _mm256_storeu_si256(d + 1, b);
+  }
+  for (; i < n; ++i) dst[i] = src[i];
+}
+
+enum Limit { kStream, kCopy, kMemcpy };
+
+void benchLimit(benchmark::State& state, Limit what, const SceneKind* kind) {
+  Scene& s = scene(*kind);
   const size_t n = size_t(s.width) * size_t(s.height);
   for (auto _ : state) {
-    if (what == 0) {
-      streamPass(s.dstBits, s.srcBits, n);
-    } else {
-      std::memcpy(s.dstBits, s.srcBits, n * 4);
+    switch (what) {
+      case kStream: streamPass(s.dstBits, s.srcBits, n); break;
+      case kCopy: copyPass(s.dstBits, s.srcBits, n); break;
+      case kMemcpy: std::memcpy(s.dstBits, s.srcBits, n * 4); break;
     }
     benchmark::ClobberMemory();
   }
   finish(state, s);
+  // Bytes moved, so that the limits can be compared with each other.
+  const int64_t bytesPerPixel = what == kStream ? 12 : 8;
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n) * bytesPerPixel);
 }
 
-int registerAll() {
-  for (const Size& size : kSizes) {
-    const std::string suffix = std::string("/") + size.name;
-    if (std::string(size.name) == "sprite") {
+void registerAll() {
+  auto add = [](const std::string& name, auto fn, auto... args) {
+    benchmark::RegisterBenchmark(name.c_str(), fn, args...);
+  };
+  for (const SceneKind& kind : kScenes) {
+    const std::string suffix = std::string("/") + kind.name;
+    // The single-surface operations see no difference between the scenes'
+    // sources, so they run on the random ones only.
+    const Op lastOp = kind.sprites ? kSubtract : kFill;
+    for (int op = kDraw32; op <= lastOp; ++op)
       for (int set = 0; set < 3; ++set)
-        benchmark::RegisterBenchmark((std::string("pxlDraw32/") + kSetNames[set] + suffix).c_str(), benchOurs,
-                                     kDraw32, set, &size);
-      benchmark::RegisterBenchmark(("SDL2_blend" + suffix).c_str(), benchSdl, 0, &size);
-      benchmark::RegisterBenchmark(("pixman_over" + suffix).c_str(), benchPixman, 0, &size);
-      benchmark::RegisterBenchmark(("limit_stream" + suffix).c_str(), benchLimit, 0, &size);
-      continue;
+        add(std::string(kOpNames[op]) + "/" + kSetNames[set] + suffix, benchOurs, Op(op), set, &kind);
+    add("SDL2_blend" + suffix, benchSdl, kBlend, &kind);
+    add("SDL2_blend_128" + suffix, benchSdl, kBlendHalf, &kind);
+    add("SDL2_add" + suffix, benchSdl, kAddWork, &kind);
+    add("pixman_over" + suffix, benchPixman, kBlend, &kind);
+    add("pixman_over_128" + suffix, benchPixman, kBlendHalf, &kind);
+    add("pixman_add" + suffix, benchPixman, kAddWork, &kind);
+    if (!kind.sprites) {
+      add("SDL2_fill" + suffix, benchSdl, kFillWork, &kind);
+      add("pixman_fill" + suffix, benchPixman, kFillWork, &kind);
     }
-    for (int op = kDraw32; op <= kFill; ++op)
-      for (int set = 0; set < 3; ++set)
-        benchmark::RegisterBenchmark((std::string(kOpNames[op]) + "/" + kSetNames[set] + suffix).c_str(),
-                                     benchOurs, Op(op), set, &size);
-    benchmark::RegisterBenchmark(("SDL2_blend" + suffix).c_str(), benchSdl, 0, &size);
-    benchmark::RegisterBenchmark(("SDL2_add" + suffix).c_str(), benchSdl, 1, &size);
-    benchmark::RegisterBenchmark(("SDL2_fill" + suffix).c_str(), benchSdl, 2, &size);
-    benchmark::RegisterBenchmark(("pixman_over" + suffix).c_str(), benchPixman, 0, &size);
-    benchmark::RegisterBenchmark(("pixman_add" + suffix).c_str(), benchPixman, 1, &size);
-    benchmark::RegisterBenchmark(("pixman_fill" + suffix).c_str(), benchPixman, 2, &size);
-    benchmark::RegisterBenchmark(("limit_stream" + suffix).c_str(), benchLimit, 0, &size);
-    benchmark::RegisterBenchmark(("limit_memcpy" + suffix).c_str(), benchLimit, 1, &size);
+    add("limit_stream" + suffix, benchLimit, kStream, &kind);
+    add("limit_copy" + suffix, benchLimit, kCopy, &kind);
+    add("limit_memcpy" + suffix, benchLimit, kMemcpy, &kind);
   }
-  return 0;
 }
 
 }  // namespace

@@ -1,21 +1,37 @@
 #!/usr/bin/env python3
-"""Runs pixel_bench once and prints megapixels per second with the ratios to
-the scalar reference, to the peers (SDL2, pixman) and to the memory limit,
-then the goals as pass or miss. Usage: report.py PATH/TO/pixel_bench [args]"""
+"""Runs pixel_bench and sprite_bench several times and prints, for each
+measurement, megapixels per second and the ratios to the scalar reference,
+to the peers (SDL2, pixman) and to the memory limit, as ranges over the runs,
+then the goals as met or missed by their worst and best run.
+
+Usage: report.py BIN_DIR [--runs N] [--quick]
+  BIN_DIR  the directory holding pixel_bench and sprite_bench
+  --runs   how many times to run each program (default 3)
+  --quick  five repetitions instead of nine (for a first look)
+Each repetition runs for at least 0.2 s, so one run of both programs takes
+about five minutes.
+
+Ratios are taken within one run (the machine may be shared, so only figures
+measured side by side compare), then their range over the runs is shown."""
+import argparse
 import json
+import os
 import subprocess
-import sys
 
-OPS = ["pxlDraw32", "pxlDrawAddAlpha", "pxlDrawAddAlpha_sub", "pxlAddColor", "pxlMonotone", "pxlHue",
-       "pxlChangeAlpha", "pxlDrawColor"]
-PEERS = {"pxlDraw32": ["SDL2_blend", "pixman_over"], "pxlDrawAddAlpha": ["SDL2_add", "pixman_add"],
-         "pxlDrawColor": ["SDL2_fill", "pixman_fill"]}
+OPS = ["pxlDraw32", "pxlDraw32_128", "pxlDrawAddAlpha", "pxlDrawAddAlpha_sub", "pxlAddColor", "pxlMonotone",
+       "pxlHue", "pxlChangeAlpha", "pxlDrawColor"]
+PEERS = {"pxlDraw32": ["SDL2_blend", "pixman_over"], "pxlDraw32_128": ["SDL2_blend_128", "pixman_over_128"],
+         "pxlDrawAddAlpha": ["SDL2_add", "pixman_add"], "pxlDrawColor": ["SDL2_fill", "pixman_fill"]}
+SCENES = {"frame": "1920 x 1080, random bytes (no pixel clear or opaque)",
+          "sprites": "1920 x 1080, sprite-like (half clear, opaque bodies, soft edges)",
+          "tile": "32 x 32, random bytes, one call", "sprite": "32 x 32, sprite-like, one call"}
 
 
-def run(argv):
+def run(argv, repetitions):
     # Repetitions run in random order, so that a change in the machine's load
     # during the run spreads over every measurement instead of biasing one.
-    out = subprocess.run(argv + ["--benchmark_format=json", "--benchmark_repetitions=5",
+    out = subprocess.run(argv + ["--benchmark_format=json", f"--benchmark_repetitions={repetitions}",
+                                 "--benchmark_min_time=0.2",
                                  "--benchmark_enable_random_interleaving=true",
                                  "--benchmark_report_aggregates_only=true"],
                          check=True, capture_output=True, text=True).stdout
@@ -23,46 +39,99 @@ def run(argv):
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") == "median" and "items_per_second" in b:
             rates[b["run_name"]] = b["items_per_second"] / 1e6
+            if "bytes_per_second" in b:
+                rates[b["run_name"] + ":GB/s"] = b["bytes_per_second"] / 1e9
     return rates
 
 
+def span(values, fmt):
+    values = [v for v in values if v is not None]
+    if not values:
+        return "-"
+    lo, hi = min(values), max(values)
+    return fmt(lo) if fmt(lo) == fmt(hi) else f"{fmt(lo)}-{fmt(hi)}"
+
+
 def main():
-    rates = run(sys.argv[1:])
-    goals = []
-    titles = {"frame": "1920 x 1080", "tile": "32 x 32", "sprite": "32 x 32, alpha mostly 0 or 255 in runs"}
-    for size in ["frame", "tile", "sprite"]:
-        r = lambda name: rates.get(f"{name}/{size}")
-        limit = r("limit_stream")
-        print(f"\n{size} ({titles[size]}), megapixels per second (median of 5)\n")
-        print("| operation | scalar | SSE2 | AVX2 | AVX2 / scalar | peers (Mpx/s) | AVX2 / peer | AVX2 / stream limit |")
-        print("|---|---|---|---|---|---|---|---|")
+    parser = argparse.ArgumentParser()
+    parser.add_argument("bin")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--quick", action="store_true")
+    args = parser.parse_args()
+    repetitions = 5 if args.quick else 9
+    pixel = [run([os.path.join(args.bin, "pixel_bench")], repetitions) for _ in range(args.runs)]
+    sprites = [run([os.path.join(args.bin, "sprite_bench")], repetitions) for _ in range(args.runs)]
+    mpx = lambda v: f"{v:.0f}"
+    ratio = lambda v: f"{v:.2f}"
+
+    def each(runs, f):
+        out = []
+        for r in runs:
+            try:
+                out.append(f(r))
+            except (KeyError, TypeError, ZeroDivisionError):
+                out.append(None)
+        return out
+
+    print(f"{args.runs} runs, medians of {repetitions} interleaved repetitions each; ranges over the runs\n")
+    for scene, title in SCENES.items():
+        print(f"\n{scene}: {title}; megapixels per second\n")
+        print("| operation | scalar | SSE2 | AVX2 | AVX2 / scalar | AVX2 / peers | AVX2 / stream limit |")
+        print("|---|---|---|---|---|---|---|")
         for op in OPS:
-            sc, s2, a2 = r(f"{op}/scalar"), r(f"{op}/sse2"), r(f"{op}/avx2")
-            if not sc:
+            key = lambda s: f"{op}/{s}/{scene}"
+            if key("avx2") not in pixel[0]:
                 continue
-            best = a2 or s2 or sc
-            peers = PEERS.get(op, [])
-            peerText = ", ".join(f"{p} {r(p):.0f}" for p in peers if r(p))
-            ratioText = ", ".join(f"{best / r(p):.2f}x {p}" for p in peers if r(p))
-            fmt = lambda v: f"{v:.0f}" if v else "-"
-            print(f"| {op} | {fmt(sc)} | {fmt(s2)} | {fmt(a2)} | {best / sc:.1f}x | {peerText} | {ratioText} |"
-                  f" {best / limit:.2f} |")
-        print(f"| limit: stream (read src + dst, write dst) | | | {limit:.0f} | | | | 1.00 |")
-        if r("limit_memcpy"):
-            print(f"| limit: memcpy | | | {r('limit_memcpy'):.0f} | | | | {r('limit_memcpy') / limit:.2f} |")
-        if size == "frame":
-            d = r("pxlDraw32/avx2")
-            goals += [
-                ("pxlDraw32 >= 3x SDL2 blend (frame)", d / r("SDL2_blend"), 3.0),
-                ("pxlDraw32 >= 1.2x pixman OVER (frame)", d / r("pixman_over"), 1.2),
-                ("pxlDraw32 >= 0.5x stream limit (frame)", d / limit, 0.5),
-                ("pxlDrawAddAlpha >= 10x SDL2 add (frame)", r("pxlDrawAddAlpha/avx2") / r("SDL2_add"), 10.0),
-            ]
-            for op in ["pxlHue", "pxlMonotone", "pxlAddColor", "pxlChangeAlpha", "pxlDrawColor"]:
-                goals.append((f"{op} >= 5x scalar (frame)", r(f"{op}/avx2") / r(f"{op}/scalar"), 5.0))
-    print("\n| goal | measured | |\n|---|---|---|")
-    for name, value, want in goals:
-        print(f"| {name} | {value:.2f} | {'met' if value >= want else 'MISSED'} |")
+            peers = [p for p in PEERS.get(op, []) if f"{p}/{scene}" in pixel[0]]
+            peerText = ", ".join(
+                f"{span(each(pixel, lambda r: r[key('avx2')] / r[f'{p}/{scene}']), ratio)}x {p}" for p in peers)
+            print(f"| {op} | {span(each(pixel, lambda r: r[key('scalar')]), mpx)} "
+                  f"| {span(each(pixel, lambda r: r[key('sse2')]), mpx)} "
+                  f"| {span(each(pixel, lambda r: r[key('avx2')]), mpx)} "
+                  f"| {span(each(pixel, lambda r: r[key('avx2')] / r[key('scalar')]), ratio)}x | {peerText} "
+                  f"| {span(each(pixel, lambda r: r[key('avx2')] / r[f'limit_stream/{scene}']), ratio)} |")
+        for p in ["SDL2_blend", "SDL2_blend_128", "SDL2_add", "pixman_over", "pixman_over_128", "pixman_add"]:
+            if f"{p}/{scene}" in pixel[0]:
+                print(f"| peer: {p} | | | {span(each(pixel, lambda r: r[f'{p}/{scene}']), mpx)} | | | |")
+        for limit in ["stream", "copy", "memcpy"]:
+            name = f"limit_{limit}/{scene}"
+            print(f"| limit: {limit} ({span(each(pixel, lambda r: r[name + ':GB/s']), lambda v: f'{v:.0f}')} GB/s) "
+                  f"| | | {span(each(pixel, lambda r: r[name]), mpx)} | | | |")
+
+    print("\nsprites: 1000 pxlDraw32 calls at scattered places on a 1920 x 1080 back buffer\n")
+    print("| sprite | pxlDraw32, ns a call | SDL2, ns a call | pxlDraw32 / SDL2 | calls / one call of the same pixels |")
+    print("|---|---|---|---|---|")
+    for size in (32, 16, 1):
+        ns = lambda name: lambda r: 1e3 * size * size / r[f"{name}/{size}"]
+        print(f"| {size} x {size} | {span(each(sprites, ns('sprites_pxlDraw32')), mpx)} "
+              f"| {span(each(sprites, ns('sprites_SDL2_blend')), mpx)} "
+              f"| {span(each(sprites, lambda r: r[f'sprites_pxlDraw32/{size}'] / r[f'sprites_SDL2_blend/{size}']), ratio)}x "
+              f"| {span(each(sprites, lambda r: r[f'one_call_pxlDraw32/{size}'] / r[f'sprites_pxlDraw32/{size}']), ratio)}x |")
+
+    ours = lambda op, scene="sprites": lambda r: r[f"{op}/avx2/{scene}"]
+    goals = []
+    for op, sdl, pix in [("pxlDraw32", "SDL2_blend", "pixman_over"), ("pxlDraw32_128", "SDL2_blend_128", "pixman_over_128")]:
+        goals += [(f"{op} >= 4x SDL2 (sprites)", each(pixel, lambda r: ours(op)(r) / r[f"{sdl}/sprites"]), 4.0),
+                  (f"{op} >= 2x pixman OVER (sprites)", each(pixel, lambda r: ours(op)(r) / r[f"{pix}/sprites"]), 2.0),
+                  (f"{op} >= 0.8x stream limit (sprites)",
+                   each(pixel, lambda r: ours(op)(r) / r["limit_stream/sprites"]), 0.8)]
+    goals += [("pxlDrawAddAlpha >= 12x SDL2 add (sprites)",
+               each(pixel, lambda r: ours("pxlDrawAddAlpha")(r) / r["SDL2_add/sprites"]), 12.0),
+              ("pxlDrawAddAlpha >= 1.5x pixman ADD (sprites)",
+               each(pixel, lambda r: ours("pxlDrawAddAlpha")(r) / r["pixman_add/sprites"]), 1.5),
+              ("vector copy limit >= memcpy (frame)",
+               each(pixel, lambda r: r["limit_copy/frame"] / r["limit_memcpy/frame"]), 1.0),
+              ("1000 x 32 x 32 >= 4x SDL2",
+               each(sprites, lambda r: r["sprites_pxlDraw32/32"] / r["sprites_SDL2_blend/32"]), 4.0),
+              ("1000 x 16 x 16 >= 3x SDL2",
+               each(sprites, lambda r: r["sprites_pxlDraw32/16"] / r["sprites_SDL2_blend/16"]), 3.0),
+              ("1000 x 32 x 32 within 2x one call (one call / calls >= 0.5)",
+               each(sprites, lambda r: r["sprites_pxlDraw32/32"] / r["one_call_pxlDraw32/32"]), 0.5)]
+    print("\n| goal | measured (range over runs) | |\n|---|---|---|")
+    for name, values, want in goals:
+        values = [v for v in values if v is not None]
+        verdict = "met" if min(values) >= want else "met in some runs" if max(values) >= want else "MISSED"
+        print(f"| {name} | {span(values, ratio)} | {verdict} |")
 
 
 if __name__ == "__main__":

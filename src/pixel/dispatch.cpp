@@ -1,4 +1,4 @@
-// Chooses the row functions once, at the first pixel operation. Builds
+// Chooses the row functions once, when the library is loaded. Builds
 // without the vector files (ZENTIL_FORCE_SCALAR, or not x86) have only the
 // scalar set.
 #include <cstdlib>
@@ -39,11 +39,14 @@ const PixelKernels& chooseKernels() {
   return scalarKernels();
 }
 
+// Chosen while the library is loaded (its static initialisation), so that a
+// call finds the set without the guard of a function-local static. A pixel
+// operation called before that (from another file's static initialisation)
+// chooses for itself.
+const PixelKernels* const kChosenKernels = &chooseKernels();
+
 }  // namespace
 
-const PixelKernels& activeKernels() {
-  static const PixelKernels& kernels = chooseKernels();
-  return kernels;
-}
+const PixelKernels& activeKernels() { return kChosenKernels ? *kChosenKernels : chooseKernels(); }
 
 }  // namespace zentil

@@ -20,6 +20,13 @@ struct HueWeights {
 };
 
 using BlendRowFn = void (*)(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity);
+// A blend of `rows` rows of n pixels, row y at dst + y * dstStride and
+// src + y * srcStride (strides in pixels), top to bottom; no row shares
+// memory with another's source or destination (the surfaces are distinct).
+// One call for a whole rectangle, so that a small one (a sprite) does not
+// pay a call and the vector set's setup for every row.
+using BlendRectFn = void (*)(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
+                             int rows, uint32_t opacity);
 using ColorRowFn = void (*)(uint32_t* pixels, int n, uint32_t color);
 using MonotoneRowFn = void (*)(uint32_t* pixels, int n);
 using HueRowFn = void (*)(uint32_t* pixels, int n, HueWeights weights);
@@ -30,6 +37,10 @@ struct PixelKernels {
   BlendRowFn alphaBlend;     // pxlDraw32
   BlendRowFn addBlend;       // pxlDrawAddAlpha, adding
   BlendRowFn subtractBlend;  // pxlDrawAddAlpha, subtracting
+  // The same three over a rectangle of distinct surfaces.
+  BlendRectFn alphaBlendRect;
+  BlendRectFn addBlendRect;
+  BlendRectFn subtractBlendRect;
   // Single-surface. color is 0x00RRGGBB for the colour offsets, the whole
   // pixel for the fill and alpha << 24 for the alpha setter.
   ColorRowFn addColor;
@@ -53,7 +64,7 @@ const PixelKernels& avx2KernelTable();
 
 // The set the operations use: the widest the processor runs, or the scalar
 // set when the build forces it (ZENTIL_FORCE_SCALAR) or the environment
-// variable ZENTIL_SCALAR is set to 1 (read once, at the first call).
+// variable ZENTIL_SCALAR is set to 1 (read once, when the library is loaded).
 const PixelKernels& activeKernels();
 
 // The scalar row functions, also used by the vector sets for the pixels left
@@ -62,6 +73,12 @@ namespace scalar {
 void alphaBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity);
 void addBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity);
 void subtractBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity);
+void alphaBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n, int rows,
+                    uint32_t opacity);
+void addBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n, int rows,
+                  uint32_t opacity);
+void subtractBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
+                       int rows, uint32_t opacity);
 void addColor(uint32_t* pixels, int n, uint32_t color);
 void subtractColor(uint32_t* pixels, int n, uint32_t color);
 void monotone(uint32_t* pixels, int n);

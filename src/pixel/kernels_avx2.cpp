@@ -46,6 +46,32 @@ struct Avx2 {
   static T select(T a, T b, T mask) { return _mm256_blendv_epi8(a, b, mask); }
   // Every bit of mask set in a.
   static bool covers(T a, T mask) { return _mm256_testc_si256(a, mask) != 0; }
+  // Bit k of clear (opaque) is set when the eight alphas of vector k of the
+  // four at p are all 0 (all 255). The alphas are packed to one byte a
+  // pixel; packing works within the 128-bit halves, so dword k of the low
+  // half holds pixels 0-3 of vector k and dword k of the high half its
+  // pixels 4-7.
+  static void classifyAlpha(const uint32_t* p, uint32_t& clear, uint32_t& opaque) {
+    const T a01 = _mm256_packus_epi32(srli32(load(p), 24), srli32(load(p + 8), 24));
+    const T a23 = _mm256_packus_epi32(srli32(load(p + 16), 24), srli32(load(p + 24), 24));
+    const T alphas = _mm256_packus_epi16(a01, a23);
+    const uint32_t c = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alphas, zero()))));
+    const uint32_t o = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alphas, ones()))));
+    clear = c & c >> 4;
+    opaque = o & o >> 4;
+  }
+  // Bit k set when the eight pixels of vector k of the four at p all have
+  // blue, green and red 0, in the same layout.
+  static uint32_t classifyBlack(const uint32_t* p) {
+    const T rgb = set32(0x00FFFFFF);
+    const auto black = [rgb](const uint32_t* q) { return _mm256_cmpeq_epi32(and_(load(q), rgb), zero()); };
+    const T b = _mm256_packs_epi16(_mm256_packs_epi32(black(p), black(p + 8)),
+                                   _mm256_packs_epi32(black(p + 16), black(p + 24)));
+    const uint32_t m = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(b, ones()))));
+    return m & m >> 4;
+  }
+  static T zero() { return _mm256_setzero_si256(); }
+  static T ones() { return _mm256_set1_epi32(-1); }
   // Permutation 1: (R', G', B') = (B, R, G), bytes 1, 2, 0 into blue, green,
   // red; permutation 2: (G, B, R), bytes 2, 0, 1. The alpha byte becomes 0.
   template <int K>

@@ -101,6 +101,27 @@ void subtractBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) 
   }
 }
 
+namespace {
+template <BlendRowFn Row>
+void eachRow(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n, int rows,
+             uint32_t opacity) {
+  for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride) Row(dst, src, n, opacity);
+}
+}  // namespace
+
+void alphaBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n, int rows,
+                    uint32_t opacity) {
+  eachRow<alphaBlend>(dst, dstStride, src, srcStride, n, rows, opacity);
+}
+void addBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n, int rows,
+                  uint32_t opacity) {
+  eachRow<addBlend>(dst, dstStride, src, srcStride, n, rows, opacity);
+}
+void subtractBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
+                       int rows, uint32_t opacity) {
+  eachRow<subtractBlend>(dst, dstStride, src, srcStride, n, rows, opacity);
+}
+
 void addColor(uint32_t* pixels, int n, uint32_t color) {
   const uint32_t ar = redOf(color), ag = greenOf(color), ab = blueOf(color);
   for (int i = 0; i < n; ++i) {
@@ -149,9 +170,19 @@ void changeAlpha(uint32_t* pixels, int n, uint32_t alpha) {
 
 const PixelKernels& scalarKernels() {
   static const PixelKernels kernels = {
-      "scalar",         scalar::alphaBlend,    scalar::addBlend, scalar::subtractBlend,
-      scalar::addColor, scalar::subtractColor, scalar::monotone, scalar::hue,
-      scalar::fill,     scalar::changeAlpha,
+      "scalar",
+      scalar::alphaBlend,
+      scalar::addBlend,
+      scalar::subtractBlend,
+      scalar::alphaBlendRect,
+      scalar::addBlendRect,
+      scalar::subtractBlendRect,
+      scalar::addColor,
+      scalar::subtractColor,
+      scalar::monotone,
+      scalar::hue,
+      scalar::fill,
+      scalar::changeAlpha,
   };
   return kernels;
 }

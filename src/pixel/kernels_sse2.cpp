@@ -37,6 +37,31 @@ struct Sse2 {
   static bool covers(T a, T mask) {
     return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, mask), mask)) == 0xFFFF;
   }
+  // mask ? b : a, bit by bit.
+  static T select(T a, T b, T mask) {
+    return _mm_or_si128(_mm_and_si128(mask, b), _mm_andnot_si128(mask, a));
+  }
+  // Bit k of clear (opaque) is set when the four alphas of vector k of the
+  // four at p are all 0 (all 255): packed to one byte a pixel, dword k holds
+  // vector k's alphas. The alphas fit the signed pack.
+  static void classifyAlpha(const uint32_t* p, uint32_t& clear, uint32_t& opaque) {
+    const T a01 = _mm_packs_epi32(srli32(load(p), 24), srli32(load(p + 4), 24));
+    const T a23 = _mm_packs_epi32(srli32(load(p + 8), 24), srli32(load(p + 12), 24));
+    const T alphas = _mm_packus_epi16(a01, a23);
+    clear = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alphas, _mm_setzero_si128()))));
+    opaque = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alphas, _mm_set1_epi32(-1)))));
+  }
+  // Bit k set when the four pixels of vector k of the four at p all have
+  // blue, green and red 0.
+  static uint32_t classifyBlack(const uint32_t* p) {
+    const T rgb = set32(0x00FFFFFF);
+    const auto black = [rgb](const uint32_t* q) {
+      return _mm_cmpeq_epi32(and_(load(q), rgb), _mm_setzero_si128());
+    };
+    const T b = _mm_packs_epi16(_mm_packs_epi32(black(p), black(p + 4)),
+                                _mm_packs_epi32(black(p + 8), black(p + 12)));
+    return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, _mm_set1_epi32(-1)))));
+  }
   // Permutation 1: (R', G', B') = (B, R, G); permutation 2: (G, B, R);
   // the alpha byte becomes 0.
   template <int K>

@@ -12,12 +12,18 @@
 // Products of two bytes fit a 16-bit lane, so pixels are split into their
 // even bytes (blue, red) and odd bytes (green, alpha), one per 16-bit lane.
 //
-// Whole vectors are loaded before they are stored, and vectors advance left
-// to right without ever revisiting a pixel, so a destination span that starts
+// Rows whose source and destination share memory (a surface drawn onto
+// itself, shifted) are walked left to right, whole vectors loaded before
+// they are stored and no pixel revisited, so a destination span that starts
 // before its source span in the same row gives the scalar result; the frame
 // sends rows whose destination starts inside the source span to the scalar
-// functions. The last n mod kPixels pixels of a row go to the scalar ones.
+// functions. Other rows of the two blends may be visited in any order (see
+// the run-aware rows below). The last n mod kPixels pixels of a row go to
+// the scalar functions.
 #pragma once
+
+#include <bit>
+#include <type_traits>
 
 #include "pixel/kernels.h"
 
@@ -39,17 +45,21 @@ struct VectorKernels {
   // floor(x * y / 255) = (x * (257 y + 1)) >> 16 for x <= 255 and y <= 254:
   // one high-half multiply per product. factor(y) = 257 y + 1.
   static T mulDiv255(T x, T factor) { return V::mulhi16(x, factor); }
+  static T factorOf(uint32_t y) { return V::set16(int16_t(257 * y + 1)); }
 
+  // ---- One vector of the blend ------------------------------------------
+  //
   // c = S.c * a / 255 + D.c * (255 - a) / 255 per channel, each truncated;
-  // a = S.A, or S.A * opacity / 255 when opacity is not 255.
+  // a = S.A, or S.A * opacity / 255 when opacity is not 255. The sum never
+  // exceeds 255 (it is at most (S.c a + D.c (255 - a)) / 255), so no clamp is
+  // needed.
   //
   // With byte shuffles each product costs one high-half multiply and needs
   // no special cases, by
   //   floor(x * a / 255) = ((257 x * (256 a + 1)) >> 16) >> 8
   // for all bytes x and a: 257 x is x in both bytes of a 16-bit lane and
   // 256 a + 1 is a over 1, and 255 - a over 1 is that factor XOR 0xFF00.
-  // One vector of the blend; sourceFactor is 256 a + 1 in the two 16-bit
-  // lanes of each pixel.
+  // sourceFactor is 256 a + 1 in the two 16-bit lanes of each pixel.
   static T blendByShuffles(T s, T d, T sourceFactor) {
     const T highBytes = V::set32(0xFF00FF00u);
     const T destFactor = V::xor_(sourceFactor, highBytes);
@@ -60,7 +70,7 @@ struct VectorKernels {
         V::add16(V::srli16(V::mulhi16(sEven, sourceFactor), 8), V::srli16(V::mulhi16(dEven, destFactor), 8));
     const T odd = V::add16(V::and_(V::mulhi16(sOdd, sourceFactor), highBytes),
                            V::and_(V::mulhi16(dOdd, destFactor), highBytes));
-    return V::or_(V::or_(even, odd), V::and_(d, V::set32(0xFF000000u)));
+    return V::select(V::or_(even, odd), d, V::set32(0xFF000000u));
   }
 
   template <bool FullOpacity>
@@ -70,103 +80,300 @@ struct VectorKernels {
     return V::or_(V::shuffle(a, 0x00800080u), V::set16(1));
   }
 
-  // Two vectors an iteration. a = 0 in both (every destination pixel stays
-  // as it is) skips them; a = 255 in both (the source colour with the
-  // destination's alpha) needs no products.
-  template <bool FullOpacity>
-  static void alphaBlendRowByShuffles(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
-    const T alphaMask = V::set32(0xFF000000u);
-    const T opacityFactor = V::set16(int16_t(257 * opacity + 1));  // used when opacity <= 254
-    int i = 0;
-    for (; i + 2 * kPixels <= n; i += 2 * kPixels) {
-      const T s0 = V::load(src + i), s1 = V::load(src + i + kPixels);
-      const T both = V::or_(s0, s1);
-      if (V::isZero(V::and_(both, alphaMask))) continue;
-      const T d0 = V::load(dst + i), d1 = V::load(dst + i + kPixels);
-      if (FullOpacity && V::covers(V::and_(s0, s1), alphaMask)) {
-        V::store(dst + i, V::select(s0, d0, alphaMask));
-        V::store(dst + i + kPixels, V::select(s1, d1, alphaMask));
-        continue;
-      }
-      V::store(dst + i, blendByShuffles(s0, d0, sourceFactorOf<FullOpacity>(s0, opacityFactor)));
-      V::store(dst + i + kPixels, blendByShuffles(s1, d1, sourceFactorOf<FullOpacity>(s1, opacityFactor)));
-    }
-    if (i + kPixels <= n) {
-      const T s = V::load(src + i), d = V::load(dst + i);
-      V::store(dst + i, blendByShuffles(s, d, sourceFactorOf<FullOpacity>(s, opacityFactor)));
-      i += kPixels;
-    }
-    scalar::alphaBlend(dst + i, src + i, n - i, opacity);
-  }
-
   // The same blend for instruction sets without byte shuffles (SSE2): the
   // products are formed with a low-half multiply and divided by 255 as
   //   floor(x / 255) = ((x + 1) * 257) >> 16   for 0 <= x <= 255 * 255.
   static T div255(T x) { return V::mulhi16(V::add16(x, V::set16(1)), V::set16(257)); }
 
   template <bool FullOpacity>
-  static void alphaBlendRowByProducts(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+  static T blendByProducts(T s, T d, T opacityFactor) {
     const T lo = V::set32(0x00FF00FF);
-    const T opacityFactor = V::set16(int16_t(257 * opacity + 1));  // used when opacity <= 254
-    int i = 0;
-    for (; i + kPixels <= n; i += kPixels) {
-      const T s = V::load(src + i);
-      T a = V::srli32(s, 24);
-      if (!FullOpacity) a = mulDiv255(a, opacityFactor);
-      if (V::isZero(a)) continue;
-      const T d = V::load(dst + i);
-      if (FullOpacity && V::covers(s, V::set32(0xFF000000u))) {
-        V::store(dst + i, join(V::and_(s, lo), V::srli16(s, 8), d));
-        continue;
-      }
-      const T a2 = V::or_(a, V::slli32(a, 16));  // a in both 16-bit lanes
-      const T ia2 = V::xor_(a2, lo);             // 255 - a in both lanes
-      const T even =
-          V::add16(div255(V::mullo16(V::and_(s, lo), a2)), div255(V::mullo16(V::and_(d, lo), ia2)));
-      const T odd =
-          V::add16(div255(V::mullo16(V::srli16(s, 8), a2)), div255(V::mullo16(V::srli16(d, 8), ia2)));
-      V::store(dst + i, join(even, odd, d));
+    T a = V::srli32(s, 24);
+    if (!FullOpacity) a = mulDiv255(a, opacityFactor);
+    const T a2 = V::or_(a, V::slli32(a, 16));  // a in both 16-bit lanes
+    const T ia2 = V::xor_(a2, lo);             // 255 - a in both lanes
+    const T even = V::add16(div255(V::mullo16(V::and_(s, lo), a2)), div255(V::mullo16(V::and_(d, lo), ia2)));
+    const T odd = V::add16(div255(V::mullo16(V::srli16(s, 8), a2)), div255(V::mullo16(V::srli16(d, 8), ia2)));
+    return join(even, odd, d);
+  }
+
+  template <bool FullOpacity>
+  static T blendVector(T s, T d, T opacityFactor) {
+    if constexpr (V::kByteShuffle) {
+      return blendByShuffles(s, d, sourceFactorOf<FullOpacity>(s, opacityFactor));
+    } else {
+      return blendByProducts<FullOpacity>(s, d, opacityFactor);
     }
-    scalar::alphaBlend(dst + i, src + i, n - i, opacity);
+  }
+
+  // A vector whose source pixels all have alpha 255, at an opacity below
+  // 255: a is the opacity for every pixel, so the factors are constants and
+  // the bytes need no doubling. sourceFactor = 257 opacity + 1 and
+  // destFactor = 257 (255 - opacity) + 1, both opacities at most 254.
+  static T blendAtConstantAlpha(T s, T d, T sourceFactor, T destFactor) {
+    const T lo = V::set32(0x00FF00FF);
+    const T even = V::add16(mulDiv255(V::and_(s, lo), sourceFactor), mulDiv255(V::and_(d, lo), destFactor));
+    const T odd = V::add16(mulDiv255(V::srli16(s, 8), sourceFactor), mulDiv255(V::srli16(d, 8), destFactor));
+    return join(even, odd, d);
+  }
+
+  // ---- Rows walked strictly left to right -------------------------------
+  //
+  // Every vector blended in order, whatever its alphas: no branch depends on
+  // the pixels. Used for rows too short to gain from classifying them, for
+  // rows whose source and destination share memory and for chunks without
+  // runs. Always inlined, so that in the rectangle loop below the blend's
+  // constants are set up once a rectangle rather than once a row.
+  template <bool FullOpacity>
+  __attribute__((always_inline)) static void alphaBlendInOrder(uint32_t* dst, const uint32_t* src, int n,
+                                                               uint32_t opacity) {
+    const T opacityFactor = factorOf(opacity);  // used when opacity <= 254
+    int i = 0;
+    for (; i + 2 * kPixels <= n; i += 2 * kPixels) {
+      const T s0 = V::load(src + i), s1 = V::load(src + i + kPixels);
+      const T d0 = V::load(dst + i), d1 = V::load(dst + i + kPixels);
+      V::store(dst + i, blendVector<FullOpacity>(s0, d0, opacityFactor));
+      V::store(dst + i + kPixels, blendVector<FullOpacity>(s1, d1, opacityFactor));
+    }
+    if (i + kPixels <= n) {
+      V::store(dst + i, blendVector<FullOpacity>(V::load(src + i), V::load(dst + i), opacityFactor));
+      i += kPixels;
+    }
+    if (i < n) scalar::alphaBlend(dst + i, src + i, n - i, opacity);
+  }
+
+  // ---- Run-aware rows ---------------------------------------------------
+  //
+  // Sprites are runs: clear backgrounds, opaque bodies and a soft edge
+  // between them. Clear pixels change nothing; opaque ones at opacity 255
+  // take the source colour and keep the destination's alpha. Choosing per
+  // vector between skipping, copying and blending costs a branch whose
+  // outcome flips at every edge, which mispredicts more than the work it
+  // saves. Instead a row is cut into chunks of up to kChunkVectors vectors;
+  // each chunk is first classified, four vectors at a time and without a
+  // branch, into one bit per vector for "all clear" and one for "all
+  // opaque"; then its opaque vectors are copied and its mixed ones blended,
+  // each set walked bit by bit. The clear vectors are never written (nor
+  // computed). The only branches that depend on the pixels end those two
+  // walks, twice a chunk.
+  //
+  // Content without runs (random alpha, photographs) gains nothing from the
+  // classification and pays for it, so a chunk found mostly mixed is blended
+  // in order, and taken as a sign: the next kDenseChunks chunks are blended
+  // in order without being classified.
+  //
+  // The walks visit vectors out of order, so source and destination must
+  // not share memory unless they are the same pixels (each vector then
+  // reads and writes only its own); rows that do are blended in order.
+  using ChunkMask = std::conditional_t<(sizeof(void*) >= 8), uint64_t, uint32_t>;
+  static constexpr int kChunkVectors = int(sizeof(ChunkMask)) * 8;
+  static constexpr int kGroupVectors = 4;  // vectors classified at once
+  static constexpr int kDenseChunks = 3;
+  // Rows of fewer vectors are blended in order: their walks would end,
+  // mispredicted, every few vectors.
+  static constexpr int kRunAwareMinVectors = 16;
+
+  static bool sharesMemory(const uint32_t* dst, const uint32_t* src, int n) {
+    const uintptr_t d = reinterpret_cast<uintptr_t>(dst), s = reinterpret_cast<uintptr_t>(src);
+    const uintptr_t bytes = uintptr_t(n) * 4;
+    return d != s && d < s + bytes && s < d + bytes;
+  }
+
+  // Mostly mixed: three quarters of the chunk's vectors or more.
+  static bool dense(ChunkMask work, int count) { return std::popcount(work) * 4 >= count * 3; }
+
+  // The chunks of a row: [first, first + count) vectors, count a multiple
+  // of kGroupVectors, at most kChunkVectors.
+  struct Chunk {
+    int first, count;
+    ChunkMask all() const { return count == kChunkVectors ? ~ChunkMask(0) : (ChunkMask(1) << count) - 1; }
+  };
+
+  // Walks the chunks of a row's first n / kPixels / kGroupVectors groups.
+  // classify(chunk) gives the chunk's classes, classified one chunk ahead so
+  // that the destination lines it asks for arrive before they are used;
+  // mixed(classes) the vectors that need the full pixel function;
+  // work(chunk, classes) does the chunk from its classes; inOrder(chunk)
+  // does a whole chunk in order. Returns the number of pixels done.
+  template <class Classes, class Classify, class Mixed, class Work, class InOrder>
+  static int walkChunks(int n, Classify&& classify, Mixed&& mixed, Work&& work, InOrder&& inOrder) {
+    const int vectors = n / kPixels / kGroupVectors * kGroupVectors;
+    auto chunkAt = [vectors](int first) {
+      return Chunk{first, vectors - first < kChunkVectors ? vectors - first : kChunkVectors};
+    };
+    Classes classes = classify(chunkAt(0));
+    for (int first = 0; first < vectors;) {
+      const Chunk chunk = chunkAt(first);
+      int after = first + chunk.count;
+      if (dense(mixed(classes) & chunk.all(), chunk.count)) {
+        inOrder(chunk);
+        for (int k = 0; k < kDenseChunks && after < vectors; ++k) {
+          const Chunk plain = chunkAt(after);
+          inOrder(plain);
+          after += plain.count;
+        }
+        if (after < vectors) classes = classify(chunkAt(after));
+      } else {
+        const Classes current = classes;
+        if (after < vectors) classes = classify(chunkAt(after));
+        work(chunk, current);
+      }
+      first = after;
+    }
+    return vectors * kPixels;
+  }
+
+  // The destination lines of a group are asked for as the group is
+  // classified, one chunk before they are used: the walks touch them out of
+  // order and only where the vectors are not skipped, which the processor's
+  // own prefetching does not foresee. All of them are asked for, skipped or
+  // not; choosing per line cost more than the reads it saved.
+  static constexpr int kGroupLines =
+      kGroupVectors * kPixels * 4 / 64 < 1 ? 1 : kGroupVectors * kPixels * 4 / 64;
+  static void prefetchGroup(const uint32_t* dst) {
+    for (int line = 0; line < kGroupLines; ++line) __builtin_prefetch(dst + line * 16, 1);
+  }
+
+  struct AlphaClasses {
+    ChunkMask clear, opaque;
+  };
+
+  // Bit k of clear (opaque) is set when every pixel of vector k of the chunk
+  // has alpha 0 (255).
+  static AlphaClasses classifyAlpha(uint32_t* dst, const uint32_t* src, Chunk chunk) {
+    AlphaClasses c = {0, 0};
+    for (int g = 0; g < chunk.count / kGroupVectors; ++g) {
+      const int at = (chunk.first + g * kGroupVectors) * kPixels;
+      uint32_t clear, opaque;
+      V::classifyAlpha(src + at, clear, opaque);
+      prefetchGroup(dst + at);
+      c.clear |= ChunkMask(clear) << (kGroupVectors * g);
+      c.opaque |= ChunkMask(opaque) << (kGroupVectors * g);
+    }
+    return c;
+  }
+
+  template <bool FullOpacity>
+  static void alphaBlendRunAware(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+    const T alphaMask = V::set32(0xFF000000u);
+    const T opacityFactor = factorOf(opacity);
+    const T sourceFactor = factorOf(opacity), destFactor = factorOf(255 - opacity);  // opacity <= 254
+    const int done = walkChunks<AlphaClasses>(
+        n, [&](Chunk chunk) { return classifyAlpha(dst, src, chunk); },
+        [](const AlphaClasses& c) { return ~(c.clear | c.opaque); },
+        [&](Chunk chunk, const AlphaClasses& c) {
+          uint32_t* d = dst + chunk.first * kPixels;
+          const uint32_t* s = src + chunk.first * kPixels;
+          for (ChunkMask opaque = c.opaque; opaque; opaque &= opaque - 1) {
+            const int i = std::countr_zero(opaque) * kPixels;
+            const T sv = V::load(s + i), dv = V::load(d + i);
+            // At opacity 255 the source colour with the destination's alpha.
+            V::store(d + i, FullOpacity ? V::select(sv, dv, alphaMask)
+                                        : blendAtConstantAlpha(sv, dv, sourceFactor, destFactor));
+          }
+          for (ChunkMask mixed = ~(c.clear | c.opaque) & chunk.all(); mixed; mixed &= mixed - 1) {
+            const int i = std::countr_zero(mixed) * kPixels;
+            V::store(d + i, blendVector<FullOpacity>(V::load(s + i), V::load(d + i), opacityFactor));
+          }
+        },
+        [&](Chunk chunk) {
+          const int at = chunk.first * kPixels;
+          alphaBlendInOrder<FullOpacity>(dst + at, src + at, chunk.count * kPixels, opacity);
+        });
+    alphaBlendInOrder<FullOpacity>(dst + done, src + done, n - done, opacity);
+  }
+
+  template <bool FullOpacity>
+  static void alphaBlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+    if (n / kPixels < kRunAwareMinVectors || sharesMemory(dst, src, n)) {
+      alphaBlendInOrder<FullOpacity>(dst, src, n, opacity);
+    } else {
+      alphaBlendRunAware<FullOpacity>(dst, src, n, opacity);
+    }
   }
 
   static void alphaBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
-    if constexpr (V::kByteShuffle) {
-      if (opacity == 255) {
-        alphaBlendRowByShuffles<true>(dst, src, n, opacity);
-      } else {
-        alphaBlendRowByShuffles<false>(dst, src, n, opacity);
-      }
-    } else if (opacity == 255) {
-      alphaBlendRowByProducts<true>(dst, src, n, opacity);
+    if (opacity == 255) {
+      alphaBlendRow<true>(dst, src, n, opacity);
     } else {
-      alphaBlendRowByProducts<false>(dst, src, n, opacity);
+      alphaBlendRow<false>(dst, src, n, opacity);
     }
   }
 
   // v = S.c * opacity / 255 per colour channel, alpha byte 0.
   static T scaledColor(T s, uint32_t opacity) {
     if (opacity == 255) return V::and_(s, V::set32(0x00FFFFFF));
-    const T factor = V::set16(int16_t(257 * opacity + 1));
+    const T factor = factorOf(opacity);
     const T even = mulDiv255(V::and_(s, V::set32(0x00FF00FF)), factor);
     const T odd = mulDiv255(V::srli16(s, 8), factor);
     return V::and_(V::or_(even, V::slli16(odd, 8)), V::set32(0x00FFFFFF));
   }
 
-  // c = D.c + v, at most 255 (a saturating byte add; alpha gets + 0).
-  static void addBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
-    int i = 0;
-    for (; i + kPixels <= n; i += kPixels)
-      V::store(dst + i, V::addsu8(V::load(dst + i), scaledColor(V::load(src + i), opacity)));
-    scalar::addBlend(dst + i, src + i, n - i, opacity);
+  // c = D.c + v, at most 255 (a saturating byte add; alpha gets + 0), or
+  // c = D.c - v, at least 0. A source pixel whose colour is 0 changes
+  // nothing in either direction, whatever its alpha (v = 0), so runs of them
+  // are skipped as the blend skips clear runs: the vectors whose pixels all
+  // have colour 0 are not touched.
+  template <bool Subtract>
+  static T addVector(T d, T s, uint32_t opacity) {
+    return Subtract ? V::subsu8(d, scaledColor(s, opacity)) : V::addsu8(d, scaledColor(s, opacity));
   }
 
-  // c = D.c - v, at least 0.
-  static void subtractBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+  template <bool Subtract>
+  __attribute__((always_inline)) static void addBlendInOrder(uint32_t* dst, const uint32_t* src, int n,
+                                                             uint32_t opacity) {
     int i = 0;
     for (; i + kPixels <= n; i += kPixels)
-      V::store(dst + i, V::subsu8(V::load(dst + i), scaledColor(V::load(src + i), opacity)));
-    scalar::subtractBlend(dst + i, src + i, n - i, opacity);
+      V::store(dst + i, addVector<Subtract>(V::load(dst + i), V::load(src + i), opacity));
+    if (i < n) (Subtract ? scalar::subtractBlend : scalar::addBlend)(dst + i, src + i, n - i, opacity);
+  }
+
+  // Bit k set when every pixel of vector k of the chunk has colour 0.
+  static ChunkMask classifyBlack(uint32_t* dst, const uint32_t* src, Chunk chunk) {
+    ChunkMask black = 0;
+    for (int g = 0; g < chunk.count / kGroupVectors; ++g) {
+      const int at = (chunk.first + g * kGroupVectors) * kPixels;
+      const uint32_t b = V::classifyBlack(src + at);
+      prefetchGroup(dst + at);
+      black |= ChunkMask(b) << (kGroupVectors * g);
+    }
+    return black;
+  }
+
+  template <bool Subtract>
+  static void addBlendRunAware(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+    const int done = walkChunks<ChunkMask>(
+        n, [&](Chunk chunk) { return classifyBlack(dst, src, chunk); },
+        [](ChunkMask black) { return ~black; },
+        [&](Chunk chunk, ChunkMask black) {
+          uint32_t* d = dst + chunk.first * kPixels;
+          const uint32_t* s = src + chunk.first * kPixels;
+          for (ChunkMask coloured = ~black & chunk.all(); coloured; coloured &= coloured - 1) {
+            const int i = std::countr_zero(coloured) * kPixels;
+            V::store(d + i, addVector<Subtract>(V::load(d + i), V::load(s + i), opacity));
+          }
+        },
+        [&](Chunk chunk) {
+          const int at = chunk.first * kPixels;
+          addBlendInOrder<Subtract>(dst + at, src + at, chunk.count * kPixels, opacity);
+        });
+    addBlendInOrder<Subtract>(dst + done, src + done, n - done, opacity);
+  }
+
+  template <bool Subtract>
+  static void addBlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+    if (n / kPixels < kRunAwareMinVectors || sharesMemory(dst, src, n)) {
+      addBlendInOrder<Subtract>(dst, src, n, opacity);
+    } else {
+      addBlendRunAware<Subtract>(dst, src, n, opacity);
+    }
+  }
+
+  static void addBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+    addBlendRow<false>(dst, src, n, opacity);
+  }
+  static void subtractBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+    addBlendRow<true>(dst, src, n, opacity);
   }
 
   static void addColor(uint32_t* pixels, int n, uint32_t color) {
@@ -279,9 +486,102 @@ struct VectorKernels {
     V::store(pixels + n - kPixels, last);
   }
 
+  // ---- Rectangles ---------------------------------------------------------
+  //
+  // A rectangle's rows are done here one after the other, with the row
+  // function inlined, so that its constants are set up once a rectangle. A
+  // row narrower than a vector goes straight to the scalar function. The
+  // rows of a narrow rectangle (a sprite) lie far apart in memory, each in
+  // lines of its own that the processor cannot foresee, so the lines of the
+  // rows a few ahead are asked for while a row is done.
+  static constexpr int kRowsAhead = 8;
+  static constexpr int kPrefetchMaxBytes = 1024;  // wider rows stream well by themselves
+
+  // Every line from the row's first byte to its last.
+  static void prefetchRow(const uint32_t* row, int n, bool forWriting) {
+    const uintptr_t first = reinterpret_cast<uintptr_t>(row) & ~uintptr_t(63);
+    const uintptr_t last = reinterpret_cast<uintptr_t>(row + n) - 1;
+    for (uintptr_t line = first; line <= last; line += 64) {
+      if (forWriting) {
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+      } else {
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 0);
+      }
+    }
+  }
+
+  template <class Row>
+  static void eachRow(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
+                      int rows, Row&& row) {
+    const bool prefetch = n * 4 <= kPrefetchMaxBytes;
+    if (prefetch) {
+      for (int y = 0; y < rows && y < kRowsAhead; ++y) {
+        prefetchRow(dst + int64_t(y) * dstStride, n, true);
+        prefetchRow(src + int64_t(y) * srcStride, n, false);
+      }
+    }
+    for (int y = 0; y < rows; ++y) {
+      if (prefetch && y + kRowsAhead < rows) {
+        prefetchRow(dst + int64_t(y + kRowsAhead) * dstStride, n, true);
+        prefetchRow(src + int64_t(y + kRowsAhead) * srcStride, n, false);
+      }
+      row(dst + int64_t(y) * dstStride, src + int64_t(y) * srcStride);
+    }
+  }
+
+  // Rows too short for the run-aware walk are blended in order, inlined.
+  template <bool FullOpacity>
+  static void alphaBlendRectOf(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride,
+                               int n, int rows, uint32_t opacity) {
+    if (n < kRunAwareMinVectors * kPixels) {
+      eachRow(dst, dstStride, src, srcStride, n, rows, [n, opacity](uint32_t* d, const uint32_t* s) {
+        alphaBlendInOrder<FullOpacity>(d, s, n, opacity);
+      });
+    } else {
+      eachRow(dst, dstStride, src, srcStride, n, rows, [n, opacity](uint32_t* d, const uint32_t* s) {
+        alphaBlendRunAware<FullOpacity>(d, s, n, opacity);
+      });
+    }
+  }
+
+  static void alphaBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
+                             int rows, uint32_t opacity) {
+    if (n < kPixels) {
+      scalar::alphaBlendRect(dst, dstStride, src, srcStride, n, rows, opacity);
+    } else if (opacity == 255) {
+      alphaBlendRectOf<true>(dst, dstStride, src, srcStride, n, rows, opacity);
+    } else {
+      alphaBlendRectOf<false>(dst, dstStride, src, srcStride, n, rows, opacity);
+    }
+  }
+
+  template <bool Subtract>
+  static void addBlendRectOf(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
+                             int rows, uint32_t opacity) {
+    if (n < kPixels) {
+      (Subtract ? scalar::subtractBlendRect : scalar::addBlendRect)(dst, dstStride, src, srcStride, n, rows,
+                                                                    opacity);
+    } else if (n < kRunAwareMinVectors * kPixels) {
+      eachRow(dst, dstStride, src, srcStride, n, rows,
+              [n, opacity](uint32_t* d, const uint32_t* s) { addBlendInOrder<Subtract>(d, s, n, opacity); });
+    } else {
+      eachRow(dst, dstStride, src, srcStride, n, rows,
+              [n, opacity](uint32_t* d, const uint32_t* s) { addBlendRunAware<Subtract>(d, s, n, opacity); });
+    }
+  }
+  static void addBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
+                           int rows, uint32_t opacity) {
+    addBlendRectOf<false>(dst, dstStride, src, srcStride, n, rows, opacity);
+  }
+  static void subtractBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride,
+                                int n, int rows, uint32_t opacity) {
+    addBlendRectOf<true>(dst, dstStride, src, srcStride, n, rows, opacity);
+  }
+
   static constexpr PixelKernels table(const char* name) {
-    return PixelKernels{name,          alphaBlend, addBlend, subtractBlend, addColor,
-                        subtractColor, monotone,   hue,      fill,          changeAlpha};
+    return PixelKernels{
+        name,     alphaBlend,    addBlend, subtractBlend, alphaBlendRect, addBlendRect, subtractBlendRect,
+        addColor, subtractColor, monotone, hue,           fill,           changeAlpha};
   }
 };
 

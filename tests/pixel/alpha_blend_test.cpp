@@ -161,4 +161,48 @@ TEST(PxlDraw32, TileAtNegativeDestination) {
     }
 }
 
+// No description of a surface is kept from one call to the next: a bitmap
+// that the caller deleted with DeleteObject, and a new, smaller one that the
+// system hands the same handle (Wine gives a slot's handle value out again
+// after some 250 creations, with the same pixel address), are described
+// afresh, so nothing is written past the new bitmap's pixels.
+TEST(PxlDraw32, DescribesTheSurfacesOfEveryCallAfresh) {
+  OwnedBitmap src(zt::filledSurface(64, 64, argb(255, 10, 20, 30)));
+  HBITMAP first = pxlNew(64, 64);
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(pxlDraw32(first, 0, 0, src, 0, 0, 0, 0, 255), 1);
+  ASSERT_EQ(pxlDrawAddAlpha(first, 0, 0, src, 0, 0, 0, 0, 255, 0), 1);
+  ASSERT_NE(DeleteObject(first), 0);
+  OwnedBitmap reused;
+  for (int i = 0; i < 5000 && !reused; ++i) {
+    HBITMAP h = pxlNew(2, 2);
+    if (h == first) {
+      reused.reset(h);
+    } else {
+      DeleteObject(h);
+    }
+  }
+  // Where handles do not come back so soon (the stand-in), a new bitmap
+  // made after the deletion stands in for it.
+  if (!reused) reused.reset(pxlNew(2, 2));
+  for (int i = 0; i < 4; ++i) zt::pixels(reused)[i] = argb(7, 1, 1, 1);
+  EXPECT_EQ(pxlDraw32(reused, 0, 0, src, 0, 0, 0, 0, 255), 1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(zt::pixels(reused)[i], argb(7, 10, 20, 30)) << i;
+  EXPECT_EQ(pxlDrawAddAlpha(reused, 0, 0, src, 0, 0, 0, 0, 255, 1), 1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(zt::pixels(reused)[i], argb(7, 0, 0, 0)) << i;
+}
+
+// Drawing that GDI was asked to do into a surface just before is part of the
+// pixels the next pixel operation reads (GDI on Windows may batch it; the
+// operations complete it first).
+TEST(TwoSurfaceFrame, SeesWhatGdiDrewJustBefore) {
+  OwnedBitmap d(zt::filledSurface(8, 8, 0));
+  OwnedBitmap copied(zt::filledSurface(8, 8, argb(255, 100, 50, 25)));
+  OwnedBitmap added(zt::filledSurface(8, 8, argb(0, 1, 2, 3)));
+  zt::SelectedDc into(d), from(copied);
+  BitBlt(into.dc, 0, 0, 8, 8, from.dc, 0, 0, SRCCOPY);
+  ASSERT_EQ(pxlDrawAddAlpha(d, 0, 0, added, 0, 0, 0, 0, 255, 0), 1);
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(zt::pixels(d)[i] & 0xFFFFFF, 0x65341Cu) << i;
+}
+
 }  // namespace

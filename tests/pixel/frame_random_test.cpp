@@ -132,6 +132,57 @@ TEST(PixelOperationsAgainstModel, TwoSurfaceOperations) {
   }
 }
 
+// Wide surfaces of sprite-like rows (runs of clear, opaque and soft pixels)
+// through the exports, so that the vector blends classify the rows and walk
+// them by class; a third of the cases draw a surface onto itself with a small
+// offset either way, so that rows overlap.
+TEST(PixelOperationsAgainstModel, TwoSurfaceOperationsOnSpriteRows) {
+  for (uint64_t seed = 1; seed <= 300; ++seed) {
+    zt::Rng rng(seed);
+    auto spriteSurface = [&rng](int w, int h) {
+      OwnedBitmap s(pxlNew(w, h));
+      uint32_t alpha = 0;
+      for (int i = 0; i < w * h; ++i) {
+        if (rng.next() % 16 == 0) alpha = rng.next() % 2 ? 255 : 0;
+        const uint32_t a = rng.next() % 10 == 0 ? rng.biasedByte() : alpha;
+        zt::pixels(s)[i] = a == 0 && rng.next() % 4 ? 0 : a << 24 | (rng.biasedPixel() & 0xFFFFFF);
+      }
+      return s;
+    };
+    const int w = rng.range(100, 1300), h = rng.range(1, 4);
+    OwnedBitmap dest = spriteSurface(w, h);
+    OwnedBitmap other = spriteSurface(rng.range(100, 1300), rng.range(1, 4));
+    const bool self = seed % 3 == 0;
+    HBITMAP src = self ? dest.get() : other.get();
+    int sx = rng.range(-20, 40), sy = rng.range(-1, 1), dx = rng.range(-40, 40), dy = rng.range(-1, 1);
+    if (self) dx = sx + rng.range(-12, 12), dy = sy + rng.range(-1, 1);
+    const int sw = rng.next() % 4 == 0 ? 0 : rng.range(1, 1300), sh = rng.range(0, 4);
+    const int op = int(seed % 3);
+    const int opacity = rng.next() % 2 ? 255 : rng.range(1, 254);
+    const int subtract = rng.next() % 2;
+    SCOPED_TRACE(::testing::Message()
+                 << "seed " << seed << " op " << op << " self " << self << " dx " << dx << " dy " << dy
+                 << " sx " << sx << " sy " << sy << " w " << sw << " h " << sh << " opacity " << opacity);
+    Surface want = snapshot(dest);
+    const Surface otherBefore = snapshot(other);
+    const Surface* modelSrc = self ? &want : &otherBefore;
+    int wantResult, gotResult;
+    if (op == 0) {
+      wantResult = modelTwoSurface(want, modelSrc, dx, dy, sx, sy, sw, sh, opacity, scalar::alphaBlend);
+      gotResult = pxlDraw32(dest, dx, dy, src, sx, sy, sw, sh, opacity);
+    } else {
+      wantResult = modelTwoSurface(want, modelSrc, dx, dy, sx, sy, sw, sh, opacity,
+                                   subtract ? scalar::subtractBlend : scalar::addBlend);
+      gotResult = pxlDrawAddAlpha(dest, dx, dy, src, sx, sy, sw, sh, opacity, subtract);
+    }
+    ASSERT_EQ(gotResult, wantResult);
+    const Surface got = snapshot(dest);
+    for (size_t i = 0; i < want.pixels.size(); ++i)
+      ASSERT_EQ(got.pixels[i], want.pixels[i])
+          << "pixel " << i % size_t(got.width) << "," << i / size_t(got.width);
+  }
+}
+
 TEST(PixelOperationsAgainstModel, SingleSurfaceOperations) {
   for (uint64_t seed = 1; seed <= 3000; ++seed) {
     zt::Rng rng(seed);

@@ -264,6 +264,185 @@ TEST(AlphaBlendKernels, SpriteRows) {
   }
 }
 
+// The run-aware rows: the vector blends sort the vectors of long rows into
+// clear (or black), opaque and mixed ones and treat each set apart, so every
+// kind of run is put at every length from 0 to 70 and every alignment, next
+// to every kind of neighbour, at the start of a row, around the boundary of
+// a chunk of a row and near its end; the bytes must be the scalar ones.
+enum class RunKind { kClear, kOpaque, kSoft };
+constexpr RunKind kRuns[] = {RunKind::kClear, RunKind::kOpaque, RunKind::kSoft};
+
+// A pixel of a run. Clear pixels have alpha 0 and colour 0, as image tools
+// save them, but now and then a colour, which the blend must ignore too;
+// soft ones any alpha from 1 to 254.
+uint32_t runPixel(RunKind run, zt::Rng& rng) {
+  const uint32_t colour = rng.biasedPixel() & 0xFFFFFF;
+  switch (run) {
+    case RunKind::kClear: return rng.next() % 8 == 0 ? colour : 0;
+    case RunKind::kOpaque: return 0xFF000000u | colour;
+    case RunKind::kSoft: return uint32_t(rng.range(1, 254)) << 24 | colour;
+  }
+  return 0;
+}
+
+// Rows put together from three rows of pixels of one kind each, so that
+// every case is cheap to make: `before` up to at, `length` pixels of `run`,
+// then `after`.
+class RunRows {
+ public:
+  RunRows(int width, uint64_t seed) : width_(width) {
+    zt::Rng rng(seed);
+    for (RunKind kind : kRuns) {
+      auto& pixels = pixels_[int(kind)];
+      pixels.resize(size_t(width));
+      for (auto& p : pixels) p = runPixel(kind, rng);
+    }
+  }
+  const std::vector<uint32_t>& row(int at, int length, RunKind before, RunKind run, RunKind after) {
+    row_.resize(size_t(width_));
+    for (int x = 0; x < width_; ++x) {
+      const RunKind kind = x < at ? before : x < at + length ? run : after;
+      row_[size_t(x)] = pixels_[int(kind)][size_t(x)];
+    }
+    return row_;
+  }
+
+ private:
+  int width_;
+  std::vector<uint32_t> pixels_[3];
+  std::vector<uint32_t> row_;
+};
+
+// Where a run starts: every alignment within a vector, at the start of a
+// row, across the boundary of a chunk (512 pixels for AVX2 and 256 for SSE2
+// in 64-bit builds, half that in 32-bit ones) and close to the end of a row.
+std::vector<int> runStarts(int width) {
+  std::vector<int> starts;
+  for (int a = 0; a < 8; ++a) {
+    starts.push_back(a);
+    for (int boundary : {128, 256, 512}) starts.push_back(boundary - 36 + a);
+    starts.push_back(width - 80 + a);
+  }
+  return starts;
+}
+
+TEST(RunAwareKernels, AlphaBlendRunsOfEveryLengthAndAlignment) {
+  constexpr int kWidth = 600;
+  FOR_EACH_VECTOR_SET(k) {
+    SCOPED_TRACE(k->name);
+    RunRows rows(kWidth, 7);
+    zt::Rng rng(7);
+    std::vector<uint32_t> dst(static_cast<size_t>(kWidth));
+    for (auto& p : dst) p = rng.biasedPixel();
+    for (uint32_t opacity : {255u, 128u})
+      for (int at : runStarts(kWidth))
+        for (int length = 0; length <= 70; ++length)
+          for (RunKind before : kRuns)
+            for (RunKind run : kRuns)
+              for (RunKind after : kRuns)
+                ASSERT_TRUE(sameTwoSurface(scalar::alphaBlend, k->alphaBlend,
+                                           rows.row(at, length, before, run, after), dst, opacity))
+                    << "opacity " << opacity << " at " << at << " length " << length << " kinds "
+                    << int(before) << int(run) << int(after);
+    // The ends of the opacity range, where the factors of an opaque vector
+    // are largest and smallest.
+    for (uint32_t opacity : {1u, 254u})
+      for (int length = 0; length <= 70; ++length)
+        for (RunKind around : kRuns)
+          ASSERT_TRUE(sameTwoSurface(
+              scalar::alphaBlend, k->alphaBlend,
+              rows.row(512 - 36 + length % 8, length, around, RunKind::kOpaque, around), dst, opacity))
+              << "opacity " << opacity << " length " << length;
+  }
+}
+
+// For the additive blend the pixels that change nothing are those of colour
+// 0 (whatever their alpha): runs of them among coloured ones.
+TEST(RunAwareKernels, AddBlendRunsOfEveryLengthAndAlignment) {
+  constexpr int kWidth = 600;
+  FOR_EACH_VECTOR_SET(k) {
+    SCOPED_TRACE(k->name);
+    zt::Rng rng(8);
+    std::vector<uint32_t> dst(static_cast<size_t>(kWidth));
+    for (auto& p : dst) p = rng.biasedPixel();
+    for (uint32_t opacity : {255u, 100u})
+      for (int at : runStarts(kWidth))
+        for (int length = 0; length <= 70; ++length)
+          for (bool blackRun : {true, false}) {
+            std::vector<uint32_t> src(static_cast<size_t>(kWidth));
+            for (int x = 0; x < kWidth; ++x) {
+              const bool black = (x >= at && x < at + length) == blackRun;
+              // Black pixels carry any alpha; coloured ones now and then
+              // only one channel, or a colour that scales to 0.
+              const uint32_t alpha = rng.biasedByte();
+              const uint32_t colour = rng.next() % 4 == 0 ? uint32_t(rng.range(1, 2)) << (8 * rng.range(0, 2))
+                                                          : rng.biasedPixel() & 0xFFFFFF;
+              src[size_t(x)] = alpha << 24 | (black ? 0 : colour);
+            }
+            ASSERT_TRUE(sameTwoSurface(scalar::addBlend, k->addBlend, src, dst, opacity))
+                << "adding, opacity " << opacity << " at " << at << " length " << length;
+            ASSERT_TRUE(sameTwoSurface(scalar::subtractBlend, k->subtractBlend, src, dst, opacity))
+                << "subtracting, opacity " << opacity << " at " << at << " length " << length;
+          }
+  }
+}
+
+// Long rows whose first part has no runs (random alpha) and whose rest has:
+// the blends go in order for a while after a chunk without runs, then look
+// at the runs again.
+TEST(RunAwareKernels, RowsWithAndWithoutRuns) {
+  FOR_EACH_VECTOR_SET(k) {
+    SCOPED_TRACE(k->name);
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+      zt::Rng rng(seed);
+      const int width = rng.range(600, 5000), plain = rng.range(0, width);
+      std::vector<uint32_t> src(static_cast<size_t>(width)), dst(static_cast<size_t>(width));
+      RunKind run = RunKind::kClear;
+      for (int x = 0; x < width; ++x) {
+        if (rng.next() % 24 == 0) run = kRuns[rng.next() % 3];
+        src[size_t(x)] = x < plain ? rng.next() : runPixel(run, rng);
+        dst[size_t(x)] = rng.biasedPixel();
+      }
+      const uint32_t opacity = seed % 3 == 0 ? uint32_t(rng.range(1, 254)) : 255;
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " width " << width << " plain " << plain);
+      EXPECT_TRUE(sameTwoSurface(scalar::alphaBlend, k->alphaBlend, src, dst, opacity));
+      EXPECT_TRUE(sameTwoSurface(scalar::addBlend, k->addBlend, src, dst, opacity));
+      EXPECT_TRUE(sameTwoSurface(scalar::subtractBlend, k->subtractBlend, src, dst, opacity));
+    }
+  }
+}
+
+// Source and destination in one buffer, with runs: the same pixels (each
+// blended with itself), and the destination starting up to 40 pixels before
+// the source, the overlaps that the frame leaves to the vector functions
+// (it walks the others pixel by pixel). The vectors of such rows must not
+// be visited out of order.
+TEST(RunAwareKernels, OverlappingRowsWithRuns) {
+  FOR_EACH_VECTOR_SET(k) {
+    SCOPED_TRACE(k->name);
+    for (uint64_t seed = 1; seed <= 240; ++seed) {
+      zt::Rng rng(seed);
+      const int n = rng.range(100, 1300), shift = seed % 5 == 0 ? 0 : rng.range(1, 40);
+      const uint32_t opacity = seed % 4 == 0 ? uint32_t(rng.range(1, 254)) : 255;
+      std::vector<uint32_t> row(static_cast<size_t>(n + shift));
+      RunKind run = RunKind::kClear;
+      for (auto& p : row) {
+        if (rng.next() % 20 == 0) run = kRuns[rng.next() % 3];
+        p = runPixel(run, rng);
+      }
+      const std::pair<BlendRowFn, BlendRowFn> pairs[] = {{scalar::alphaBlend, k->alphaBlend},
+                                                         {scalar::addBlend, k->addBlend},
+                                                         {scalar::subtractBlend, k->subtractBlend}};
+      for (const auto& fns : pairs) {
+        std::vector<uint32_t> want = row, got = row;
+        fns.first(want.data(), want.data() + shift, n, opacity);
+        fns.second(got.data(), got.data() + shift, n, opacity);
+        EXPECT_EQ(firstDifference(want, got), -1) << "seed " << seed << " n " << n << " shift " << shift;
+      }
+    }
+  }
+}
+
 // A destination span that starts before its source span in the same row (the
 // overlap the frame leaves to the vector paths) gives the scalar result.
 TEST(AllKernels, DestinationBeforeOverlappingSource) {
@@ -273,7 +452,7 @@ TEST(AllKernels, DestinationBeforeOverlappingSource) {
       zt::Rng rng(seed);
       const int n = rng.range(1, 60), shift = rng.range(1, 20);
       const uint32_t opacity = seed % 3 == 0 ? 255 : uint32_t(rng.range(1, 255));
-      std::vector<uint32_t> row(size_t(n + shift));
+      std::vector<uint32_t> row(static_cast<size_t>(n + shift));
       for (auto& p : row) p = rng.biasedPixel();
       const std::pair<BlendRowFn, BlendRowFn> pairs[] = {{scalar::alphaBlend, k->alphaBlend},
                                                          {scalar::addBlend, k->addBlend},

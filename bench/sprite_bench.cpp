@@ -1,0 +1,127 @@
+// Many small pxlDraw32 calls, as a game draws its sprites: 1000 sprites of
+// 32 x 32, 16 x 16 or 1 x 1 pixels from a sheet, at scattered places on a
+// 1920 x 1080 back buffer, through the exported call (so with its checks,
+// descriptions and clipping each time). Against, in the same run:
+//  - SDL2: one SDL_BlitSurface (SDL_BLENDMODE_BLEND, ARGB8888) per sprite,
+//    of the same sheet onto the same places;
+//  - one pxlDraw32 call of the same number of pixels: a source of the same
+//    sprites side by side (1024 x 1000 pixels for the 32 x 32 ones) drawn at
+//    once, which shows what the calls themselves cost.
+// Items are pixels.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <zentil.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sprite_content.h"
+
+namespace {
+
+constexpr int kFrameW = 1920, kFrameH = 1080, kSheet = 512, kSprites = 1000;
+
+struct Sprites {
+  HBITMAP back = nullptr, sheet = nullptr, strip = nullptr;
+  int size = 0, stripW = 0, stripH = 0;
+  std::vector<SDL_Rect> from, to;
+};
+
+// The sheet, the places and the one-call strip of one sprite size.
+Sprites& sprites(int size) {
+  static Sprites all[3];
+  Sprites& s = all[size == 32 ? 0 : size == 16 ? 1 : 2];
+  if (s.back) return s;
+  s.size = size;
+  s.back = pxlNew(kFrameW, kFrameH);
+  s.sheet = pxlNew(kSheet, kSheet);
+  std::mt19937 rng(11);
+  auto* back = static_cast<uint32_t*>(pxlGetBits(s.back));
+  for (int i = 0; i < kFrameW * kFrameH; ++i) back[i] = 0xFF000000u | (rng() & 0xFFFFFF);
+  auto* sheet = static_cast<uint32_t*>(pxlGetBits(s.sheet));
+  // A 1 x 1 sprite is one pixel of the 32 x 32 sheet.
+  bench::paintSpriteSheet(sheet, kSheet, kSheet, size == 1 ? 32 : size, 5);
+  const int perRow = kSheet / size;
+  for (int i = 0; i < kSprites; ++i) {
+    const int cell = int(rng() % uint32_t(perRow * perRow));
+    s.from.push_back({cell % perRow * size, cell / perRow * size, size, size});
+    s.to.push_back(
+        {int(rng() % uint32_t(kFrameW - size)), int(rng() % uint32_t(kFrameH - size)), size, size});
+  }
+  // The same sprites side by side: 1000 of them make a strip of 1024 x 1000
+  // pixels for 32 x 32, 512 x 500 for 16 x 16, 40 x 25 for 1 x 1.
+  s.stripW = size == 1 ? 40 : 32 * size;
+  s.stripH = kSprites * size * size / s.stripW;
+  s.strip = pxlNew(s.stripW, s.stripH);
+  auto* strip = static_cast<uint32_t*>(pxlGetBits(s.strip));
+  for (int i = 0; i < kSprites; ++i) {
+    const int x0 = i * size % s.stripW, y0 = i * size / s.stripW * size;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        strip[(y0 + y) * s.stripW + x0 + x] =
+            sheet[(s.from[size_t(i)].y + y) * kSheet + s.from[size_t(i)].x + x];
+  }
+  return s;
+}
+
+void finish(benchmark::State& state, int size) {
+  state.SetItemsProcessed(int64_t(state.iterations()) * kSprites * size * size);
+}
+
+void benchCalls(benchmark::State& state, int size) {
+  Sprites& s = sprites(size);
+  for (auto _ : state) {
+    for (int i = 0; i < kSprites; ++i) {
+      const SDL_Rect& f = s.from[size_t(i)];
+      const SDL_Rect& t = s.to[size_t(i)];
+      benchmark::DoNotOptimize(pxlDraw32(s.back, t.x, t.y, s.sheet, f.x, f.y, size, size, 255));
+    }
+  }
+  finish(state, size);
+}
+
+void benchOneCall(benchmark::State& state, int size) {
+  Sprites& s = sprites(size);
+  for (auto _ : state) benchmark::DoNotOptimize(pxlDraw32(s.back, 0, 0, s.strip, 0, 0, 0, 0, 255));
+  finish(state, size);
+}
+
+void benchSdl(benchmark::State& state, int size) {
+  Sprites& s = sprites(size);
+  SDL_Surface* back = SDL_CreateRGBSurfaceWithFormatFrom(pxlGetBits(s.back), kFrameW, kFrameH, 32,
+                                                         kFrameW * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormatFrom(pxlGetBits(s.sheet), kSheet, kSheet, 32, kSheet * 4,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+  SDL_SetSurfaceBlendMode(sheet, SDL_BLENDMODE_BLEND);
+  for (auto _ : state) {
+    for (int i = 0; i < kSprites; ++i) {
+      SDL_Rect to = s.to[size_t(i)];
+      benchmark::DoNotOptimize(SDL_BlitSurface(sheet, &s.from[size_t(i)], back, &to));
+    }
+  }
+  SDL_FreeSurface(sheet);
+  SDL_FreeSurface(back);
+  finish(state, size);
+}
+
+int registerAll() {
+  for (int size : {32, 16, 1}) {
+    const std::string n = std::to_string(size);
+    benchmark::RegisterBenchmark(("sprites_pxlDraw32/" + n).c_str(), benchCalls, size);
+    benchmark::RegisterBenchmark(("sprites_SDL2_blend/" + n).c_str(), benchSdl, size);
+    benchmark::RegisterBenchmark(("one_call_pxlDraw32/" + n).c_str(), benchOneCall, size);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  registerAll();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
