@@ -60,16 +60,6 @@ struct Avx2 {
     clear = c & c >> 4;
     opaque = o & o >> 4;
   }
-  // Bit k set when the eight pixels of vector k of the four at p all have
-  // blue, green and red 0, in the same layout.
-  static uint32_t classifyBlack(const uint32_t* p) {
-    const T rgb = set32(0x00FFFFFF);
-    const auto black = [rgb](const uint32_t* q) { return _mm256_cmpeq_epi32(and_(load(q), rgb), zero()); };
-    const T b = _mm256_packs_epi16(_mm256_packs_epi32(black(p), black(p + 8)),
-                                   _mm256_packs_epi32(black(p + 16), black(p + 24)));
-    const uint32_t m = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(b, ones()))));
-    return m & m >> 4;
-  }
   static T zero() { return _mm256_setzero_si256(); }
   static T ones() { return _mm256_set1_epi32(-1); }
   // Permutation 1: (R', G', B') = (B, R, G), bytes 1, 2, 0 into blue, green,

@@ -51,17 +51,6 @@ struct Sse2 {
     clear = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alphas, _mm_setzero_si128()))));
     opaque = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alphas, _mm_set1_epi32(-1)))));
   }
-  // Bit k set when the four pixels of vector k of the four at p all have
-  // blue, green and red 0.
-  static uint32_t classifyBlack(const uint32_t* p) {
-    const T rgb = set32(0x00FFFFFF);
-    const auto black = [rgb](const uint32_t* q) {
-      return _mm_cmpeq_epi32(and_(load(q), rgb), _mm_setzero_si128());
-    };
-    const T b = _mm_packs_epi16(_mm_packs_epi32(black(p), black(p + 4)),
-                                _mm_packs_epi32(black(p + 8), black(p + 12)));
-    return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, _mm_set1_epi32(-1)))));
-  }
   // Permutation 1: (R', G', B') = (B, R, G); permutation 2: (G, B, R);
   // the alpha byte becomes 0.
   template <int K>

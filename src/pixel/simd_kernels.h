@@ -17,7 +17,7 @@
 // they are stored and no pixel revisited, so a destination span that starts
 // before its source span in the same row gives the scalar result; the frame
 // sends rows whose destination starts inside the source span to the scalar
-// functions. Other rows of the two blends may be visited in any order (see
+// functions. Other rows of the alpha blend may be visited in any order (see
 // the run-aware rows below). The last n mod kPixels pixels of a row go to
 // the scalar functions.
 #pragma once
@@ -310,10 +310,14 @@ struct VectorKernels {
   }
 
   // c = D.c + v, at most 255 (a saturating byte add; alpha gets + 0), or
-  // c = D.c - v, at least 0. A source pixel whose colour is 0 changes
-  // nothing in either direction, whatever its alpha (v = 0), so runs of them
-  // are skipped as the blend skips clear runs: the vectors whose pixels all
-  // have colour 0 are not touched.
+  // c = D.c - v, at least 0.
+  //
+  // A source pixel whose colour is 0 changes nothing in either direction,
+  // whatever its alpha (v = 0), so runs of them could be skipped as the
+  // alpha blend skips clear runs. They are not: classifying a vector costs
+  // about as much as adding it, and adding every vector in order already
+  // moves the pixels at the speed of the memory. Measured on sprite-like
+  // rows, skipping was 10 % slower with AVX2 and a third slower with SSE2.
   template <bool Subtract>
   static T addVector(T d, T s, uint32_t opacity) {
     return Subtract ? V::subsu8(d, scaledColor(s, opacity)) : V::addsu8(d, scaledColor(s, opacity));
@@ -328,52 +332,11 @@ struct VectorKernels {
     if (i < n) (Subtract ? scalar::subtractBlend : scalar::addBlend)(dst + i, src + i, n - i, opacity);
   }
 
-  // Bit k set when every pixel of vector k of the chunk has colour 0.
-  static ChunkMask classifyBlack(uint32_t* dst, const uint32_t* src, Chunk chunk) {
-    ChunkMask black = 0;
-    for (int g = 0; g < chunk.count / kGroupVectors; ++g) {
-      const int at = (chunk.first + g * kGroupVectors) * kPixels;
-      const uint32_t b = V::classifyBlack(src + at);
-      prefetchGroup(dst + at);
-      black |= ChunkMask(b) << (kGroupVectors * g);
-    }
-    return black;
-  }
-
-  template <bool Subtract>
-  static void addBlendRunAware(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
-    const int done = walkChunks<ChunkMask>(
-        n, [&](Chunk chunk) { return classifyBlack(dst, src, chunk); },
-        [](ChunkMask black) { return ~black; },
-        [&](Chunk chunk, ChunkMask black) {
-          uint32_t* d = dst + chunk.first * kPixels;
-          const uint32_t* s = src + chunk.first * kPixels;
-          for (ChunkMask coloured = ~black & chunk.all(); coloured; coloured &= coloured - 1) {
-            const int i = std::countr_zero(coloured) * kPixels;
-            V::store(d + i, addVector<Subtract>(V::load(d + i), V::load(s + i), opacity));
-          }
-        },
-        [&](Chunk chunk) {
-          const int at = chunk.first * kPixels;
-          addBlendInOrder<Subtract>(dst + at, src + at, chunk.count * kPixels, opacity);
-        });
-    addBlendInOrder<Subtract>(dst + done, src + done, n - done, opacity);
-  }
-
-  template <bool Subtract>
-  static void addBlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
-    if (n / kPixels < kRunAwareMinVectors || sharesMemory(dst, src, n)) {
-      addBlendInOrder<Subtract>(dst, src, n, opacity);
-    } else {
-      addBlendRunAware<Subtract>(dst, src, n, opacity);
-    }
-  }
-
   static void addBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
-    addBlendRow<false>(dst, src, n, opacity);
+    addBlendInOrder<false>(dst, src, n, opacity);
   }
   static void subtractBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
-    addBlendRow<true>(dst, src, n, opacity);
+    addBlendInOrder<true>(dst, src, n, opacity);
   }
 
   static void addColor(uint32_t* pixels, int n, uint32_t color) {
@@ -561,12 +524,9 @@ struct VectorKernels {
     if (n < kPixels) {
       (Subtract ? scalar::subtractBlendRect : scalar::addBlendRect)(dst, dstStride, src, srcStride, n, rows,
                                                                     opacity);
-    } else if (n < kRunAwareMinVectors * kPixels) {
-      eachRow(dst, dstStride, src, srcStride, n, rows,
-              [n, opacity](uint32_t* d, const uint32_t* s) { addBlendInOrder<Subtract>(d, s, n, opacity); });
     } else {
       eachRow(dst, dstStride, src, srcStride, n, rows,
-              [n, opacity](uint32_t* d, const uint32_t* s) { addBlendRunAware<Subtract>(d, s, n, opacity); });
+              [n, opacity](uint32_t* d, const uint32_t* s) { addBlendInOrder<Subtract>(d, s, n, opacity); });
     }
   }
   static void addBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,

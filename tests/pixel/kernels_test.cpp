@@ -264,8 +264,8 @@ TEST(AlphaBlendKernels, SpriteRows) {
   }
 }
 
-// The run-aware rows: the vector blends sort the vectors of long rows into
-// clear (or black), opaque and mixed ones and treat each set apart, so every
+// The run-aware rows: the vector alpha blends sort the vectors of long rows
+// into clear, opaque and mixed ones and treat each set apart, so every
 // kind of run is put at every length from 0 to 70 and every alignment, next
 // to every kind of neighbour, at the start of a row, around the boundary of
 // a chunk of a row and near its end; the bytes must be the scalar ones.
@@ -356,8 +356,9 @@ TEST(RunAwareKernels, AlphaBlendRunsOfEveryLengthAndAlignment) {
   }
 }
 
-// For the additive blend the pixels that change nothing are those of colour
-// 0 (whatever their alpha): runs of them among coloured ones.
+// For the additive blends the pixels that change nothing are those of
+// colour 0 (whatever their alpha): runs of them among coloured ones, at the
+// same places and lengths.
 TEST(RunAwareKernels, AddBlendRunsOfEveryLengthAndAlignment) {
   constexpr int kWidth = 600;
   FOR_EACH_VECTOR_SET(k) {
