@@ -1,0 +1,141 @@
+// Tile transfers put straight on the pixels of 32-bit top-down DIB sections,
+// each giving exactly what the platform's transfer of the same tile gives.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "map/map_data.h"
+#include "pixel/frames.h"
+
+namespace zentil {
+
+// The part of a 32 x 32 block, from (sx, sy) of src to (x, y) of dest, that
+// lies inside both bitmaps, as the platform clips a transfer: tile columns
+// i0 <= i < i1 and rows j0 <= j < j1.
+//   i0 = max(0, -x, -sx), i1 = min(32, dest width - x, src width - sx)
+// and rows likewise. Computed in 64 bits, so any position is safe.
+struct TileClip {
+  int i0, i1, j0, j1;
+  bool empty() const { return i0 >= i1 || j0 >= j1; }
+};
+
+inline TileClip clipTile(const PixelSurface& d, int64_t x, int64_t y, const PixelSurface& s, int64_t sx,
+                         int64_t sy) {
+  const int64_t i0 = std::max<int64_t>({0, -x, -sx}), j0 = std::max<int64_t>({0, -y, -sy});
+  const int64_t i1 = std::min<int64_t>({TILE_SIZE, d.width - x, s.width - sx});
+  const int64_t j1 = std::min<int64_t>({TILE_SIZE, d.height - y, s.height - sy});
+  if (i0 >= i1 || j0 >= j1) return {0, 0, 0, 0};
+  return {int(i0), int(i1), int(j0), int(j1)};
+}
+
+// True when the pixel memory of two surfaces shares any byte.
+inline bool sharePixels(const PixelSurface& a, const PixelSurface& b) {
+  const auto begin = [](const PixelSurface& p) { return reinterpret_cast<uintptr_t>(p.bits); };
+  const auto end = [&](const PixelSurface& p) {
+    return begin(p) + uintptr_t(p.width) * uintptr_t(p.height) * 4;
+  };
+  return begin(a) < end(b) && begin(b) < end(a);
+}
+
+// True when the 32 x 32 block at (sx, sy) lies wholly inside s.
+inline bool blockInside(const PixelSurface& s, int sx, int sy) {
+  return sx >= 0 && sy >= 0 && int64_t(sx) + TILE_SIZE <= s.width && int64_t(sy) + TILE_SIZE <= s.height;
+}
+
+// n words from `from` to `to`. A whole tile row is a copy of known length,
+// which the compiler turns into a few vector moves.
+inline void copyRow(uint32_t* to, const uint32_t* from, int n) {
+  if (n == TILE_SIZE) {
+    std::memcpy(to, from, TILE_SIZE * 4);
+  } else {
+    std::memcpy(to, from, size_t(n) * 4);
+  }
+}
+
+// Every word of `from` whose colour (the low 24 bits) is not `key` replaces
+// the word of `to`, all four bytes of it:
+//   to[i] = (from[i] & 0xFFFFFF) == key ? to[i] : from[i].
+// A select rather than a branch, so the loop vectorises and key pixels
+// scattered over a tile cost no mispredictions. Kept out of line: inlined,
+// the compiler loses the promise that the rows do not overlap and falls back
+// to a scalar loop.
+[[gnu::noinline]] inline void keyRow(uint32_t* __restrict to, const uint32_t* __restrict from, int n,
+                                     uint32_t key) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t v = from[i];
+    const uint32_t keep = 0u - uint32_t((v & 0x00FFFFFFu) == key);  // all ones where keyed out
+    to[i] = (v & ~keep) | (to[i] & keep);
+  }
+}
+
+// BitBlt SRCCOPY of one tile between 32-bit DIB sections: the clipped block,
+// all four bytes of every pixel. When the two share pixel memory (dest is
+// the sheet) the block is read whole before any of it is written, as a
+// transfer within one bitmap behaves.
+inline void copyTile(const PixelSurface& d, int x, int y, const PixelSurface& s, int sx, int sy) {
+  const TileClip c = clipTile(d, x, y, s, sx, sy);
+  if (c.empty()) return;
+  const int n = c.i1 - c.i0;
+  const uint32_t* from = s.bits + (int64_t(sy) + c.j0) * s.width + sx + c.i0;
+  uint32_t* to = d.bits + (int64_t(y) + c.j0) * d.width + x + c.i0;
+  if (sharePixels(d, s)) {
+    uint32_t block[TILE_SIZE * TILE_SIZE];
+    const int rows = c.j1 - c.j0;
+    for (int j = 0; j < rows; ++j, from += s.width) std::memcpy(block + j * n, from, size_t(n) * 4);
+    for (int j = 0; j < rows; ++j, to += d.width) std::memcpy(to, block + j * n, size_t(n) * 4);
+    return;
+  }
+  for (int j = c.j0; j < c.j1; ++j, from += s.width, to += d.width) copyRow(to, from, n);
+}
+
+// TransparentBlt of one tile as documented (kKeyedCopyMatchesDocumentation):
+// the clipped block, each pixel whose colour is not keyRgb (0xRRGGBB)
+// copied with all four bytes. A sheet that shares the destination's pixels
+// is read whole first, as in copyTile.
+inline void keyTile(const PixelSurface& d, int x, int y, const PixelSurface& s, int sx, int sy,
+                    uint32_t keyRgb) {
+  const TileClip c = clipTile(d, x, y, s, sx, sy);
+  if (c.empty()) return;
+  const int n = c.i1 - c.i0;
+  const uint32_t* from = s.bits + (int64_t(sy) + c.j0) * s.width + sx + c.i0;
+  uint32_t* to = d.bits + (int64_t(y) + c.j0) * d.width + x + c.i0;
+  if (sharePixels(d, s)) {
+    uint32_t block[TILE_SIZE * TILE_SIZE];
+    const int rows = c.j1 - c.j0;
+    for (int j = 0; j < rows; ++j, from += s.width) std::memcpy(block + j * n, from, size_t(n) * 4);
+    for (int j = 0; j < rows; ++j, to += d.width) keyRow(to, block + j * n, n, keyRgb);
+    return;
+  }
+  for (int j = c.j0; j < c.j1; ++j, from += s.width, to += d.width) keyRow(to, from, n, keyRgb);
+}
+
+// The lower row where the upper row holds the key colour, the upper row
+// elsewhere:
+//   to[i] = (upper[i] & 0xFFFFFF) == key ? lower[i] : upper[i].
+[[gnu::noinline]] inline void keyOverRow(uint32_t* __restrict to, const uint32_t* __restrict lower,
+                                         const uint32_t* __restrict upper, int n, uint32_t key) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t keep = 0u - uint32_t((upper[i] & 0x00FFFFFFu) == key);  // all ones where keyed out
+    to[i] = (upper[i] & ~keep) | (lower[i] & keep);
+  }
+}
+
+// A lower tile and then a keyed upper tile on the same cell, row by row
+// through keyOverRow, which is what the copy and then the keyed transfer leave, provided both
+// blocks lie inside their sheets (so both transfers clip to the same part
+// of the destination) and neither sheet shares the destination's pixels.
+inline void copyAndKeyTile(const PixelSurface& d, int x, int y, const PixelSurface& lower, int lsx, int lsy,
+                           const PixelSurface& upper, int usx, int usy, uint32_t keyRgb) {
+  const TileClip c = clipTile(d, x, y, lower, lsx, lsy);
+  if (c.empty()) return;
+  const int n = c.i1 - c.i0;
+  const uint32_t* l = lower.bits + (int64_t(lsy) + c.j0) * lower.width + lsx + c.i0;
+  const uint32_t* u = upper.bits + (int64_t(usy) + c.j0) * upper.width + usx + c.i0;
+  uint32_t* to = d.bits + (int64_t(y) + c.j0) * d.width + x + c.i0;
+  for (int j = c.j0; j < c.j1; ++j, l += lower.width, u += upper.width, to += d.width)
+    keyOverRow(to, l, u, n, keyRgb);
+}
+
+}  // namespace zentil
