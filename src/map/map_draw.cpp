@@ -7,8 +7,10 @@
 // and row function, the colour-keyed one by the documented rule where the
 // platform follows it. Everything else goes through the platform's
 // transfers, on one set of device contexts for the whole call. Either way
-// each tile gives the pixels its own transfer would, in the same order.
+// every pixel ends as the tile transfers, one after the other, leave it.
 #include "map/map_draw.h"
+
+#include <array>
 
 #include "map/call_dcs.h"
 #include "map/map_window.h"
@@ -25,6 +27,48 @@ inline int tileTop(uint8_t tile) { return (tile >> 4) * TILE_SIZE; }
 // The key as the pixels hold it, 0xRRGGBB, from its COLORREF 0x00BBGGRR.
 inline uint32_t keyRgb(COLORREF key) { return (key & 0xFF) << 16 | (key & 0xFF00) | ((key >> 16) & 0xFF); }
 
+// A tile put down on the pixels, described by the rows it covers: rows
+// first <= y < end of the destination's memory, n pixels each, row y from
+// src + (y - first) * srcStride to dst + (y - first) * destination width.
+struct RowRun {
+  enum class Op : uint8_t { Copy, Blend, Key };
+  Op op;
+  bool ordered;  // the blend's rows read what they write: pixel by pixel
+  int n;
+  int64_t first, end;
+  int32_t dstStride, srcStride;
+  uint32_t key;
+  uint32_t* dst;
+  const uint32_t* src;
+};
+
+// The run of a copy or keyed copy of one tile between two top-down
+// surfaces, clipped to both; false when nothing of it is left.
+inline bool tileRun(RowRun::Op op, const PixelSurface& d, int x, int y, const PixelSurface& s, uint8_t tile,
+                    uint32_t key, RowRun* out) {
+  const int sx = tileLeft(tile), sy = tileTop(tile);
+  const TileClip c = clipTile(d, x, y, s, sx, sy);
+  if (c.empty()) return false;
+  *out = {op,
+          false,
+          c.i1 - c.i0,
+          int64_t(y) + c.j0,
+          int64_t(y) + c.j1,
+          d.width,
+          s.width,
+          key,
+          d.bits + (int64_t(y) + c.j0) * d.width + x + c.i0,
+          s.bits + (int64_t(sy) + c.j0) * s.width + sx + c.i0};
+  return true;
+}
+
+// A colour-keyed upper tile left to the platform's TransparentBlt.
+struct KeyedTile {
+  int x;
+  uint8_t tile;
+  COLORREF key;
+};
+
 // The tiles of one drawing call.
 class TilePainter {
  public:
@@ -32,9 +76,116 @@ class TilePainter {
       : dcs_(dest), lowerTiles_(lowerTiles), upperTiles_(upperTiles), blendRow_(activeKernels().alphaBlend) {
     // The blend sees the bitmaps as pxlDraw32 does: any 32-bit bitmap with
     // addressable pixels, whichever row comes first.
-    blendable_ = describeSurface(dest, &destBlend_) && describeSurface(upperTiles, &upperBlend_);
+    PixelSurface lower = {};
+    const bool destPixels = describeSurface(dest, &destBlend_);
+    const bool upperPixels = describeSurface(upperTiles, &upperBlend_);
+    const bool lowerPixels = describeSurface(lowerTiles, &lower);
+    blendable_ = destPixels && upperPixels;
+    sharing_ = (lowerTiles && lowerTiles == dest) || (upperTiles && upperTiles == dest) ||
+               (destPixels && upperPixels && sharePixels(destBlend_, upperBlend_)) ||
+               (destPixels && lowerPixels && sharePixels(destBlend_, lower));
   }
 
+  // True when the destination is, or shares pixels with, a sheet. Then
+  // each tile must be drawn from the sheet as the tiles before it left it,
+  // so tiles are drawn one after the other (drawCell); otherwise a row of
+  // cells may be drawn as a band (drawBand).
+  bool sharing() const { return sharing_; }
+
+  // One cell: its lower tile, when drawLower, then its upper tile, when
+  // drawUpper.
+  void drawCell(int x, int y, const MapCell& cell, bool drawLower, bool drawUpper) {
+    if (drawLower) lower(x, y, cell.lowerTile);
+    if (drawUpper) upper(x, y, cell.upperTile);
+  }
+
+  // A row of cells at y, from the left: the lower tiles (when drawLower)
+  // and the upper tiles of the cells that upperOf says have one in this
+  // pass. Tiles of different cells in a row cover different columns, and no
+  // sheet shares the destination's pixels, so only the order within a cell
+  // matters: every lower tile of the band is put down before any upper one.
+  // On the pixels this goes a destination row at a time, all lower rows and
+  // then all upper rows, so the destination is written in order and each
+  // lower row has left the processor's store queue before the upper row
+  // over it reads it back.
+  template <class UpperOf>
+  void drawBand(const MapCell* cells, int count, const int* xs, int y, bool drawLower, UpperOf upperOf) {
+    int runCount = 0, keyedCount = 0;
+    bool platformLower = false;
+    for (int i = 0; drawLower && i < count; ++i) {
+      const CallDcs::Pair held = dcs_.hold(lowerTiles_);
+      if (!held) break;
+      const uint8_t t = cells[i].lowerTile;
+      if (held.dest->direct && held.sheet->direct) {
+        runCount += tileRun(RowRun::Op::Copy, held.dest->pixels, xs[i], y, held.sheet->pixels, t, 0,
+                            &runs_[runCount]);
+      } else {
+        BitBlt(held.dest->dc, xs[i], y, TILE_SIZE, TILE_SIZE, held.sheet->dc, tileLeft(t), tileTop(t),
+               SRCCOPY);
+        platformLower = true;
+      }
+    }
+    for (int i = 0; i < count; ++i) {
+      if (!upperOf(cells[i])) continue;
+      const uint8_t t = cells[i].upperTile;
+      if (LibraryState.colorKeyFlag != 0) {
+        if (!upperTiles_) continue;
+        const COLORREF key = tmlGetColorKey();
+        const CallDcs::Pair held = dcs_.hold(upperTiles_);
+        if (!held) continue;
+        if (kKeyedCopyMatchesDocumentation && held.dest->direct && held.sheet->direct) {
+          runCount += tileRun(RowRun::Op::Key, held.dest->pixels, xs[i], y, held.sheet->pixels, t,
+                              keyRgb(key), &runs_[runCount]);
+        } else {
+          keyed_[keyedCount++] = {xs[i], t, key};
+        }
+      } else if (blendable_) {
+        // pxlDraw32(dest, x, y, upperTiles, tile's corner, 32, 32, 255):
+        // its walk gives the rows, recorded here and blended below.
+        RowRun run{RowRun::Op::Blend, false, 0,       0,      0, destBlend_.width,
+                   upperBlend_.width, 0,     nullptr, nullptr};
+        int rows = 0;
+        walkTwoSurface(destBlend_, xs[i], y, upperBlend_, tileLeft(t), tileTop(t), TILE_SIZE, TILE_SIZE,
+                       [&](uint32_t* d, const uint32_t* s, int n, bool ordered) {
+                         if (rows++ == 0) run.dst = d, run.src = s, run.n = n, run.ordered = ordered;
+                       });
+        if (rows == 0) continue;
+        run.first = (run.dst - destBlend_.bits) / destBlend_.width;
+        run.end = run.first + rows;
+        runs_[runCount++] = run;
+      }
+    }
+    if (platformLower) platformDrew_ = true;
+    if (runCount > 0) {
+      beforePixels();
+      const int64_t top = std::max(int64_t(y), int64_t(0)), bottom = int64_t(y) + TILE_SIZE;
+      for (int64_t row = top; row < bottom; ++row)
+        for (int i = 0; i < runCount; ++i) {
+          const RowRun& r = runs_[i];
+          if (row < r.first || row >= r.end) continue;
+          const int64_t k = row - r.first;
+          uint32_t* d = r.dst + k * r.dstStride;
+          const uint32_t* s = r.src + k * r.srcStride;
+          switch (r.op) {
+            case RowRun::Op::Copy: copyRow_(d, s, r.n); break;
+            case RowRun::Op::Blend: (r.ordered ? scalar::alphaBlend : blendRow_)(d, s, r.n, 255); break;
+            case RowRun::Op::Key: keyRow(d, s, r.n, r.key); break;
+          }
+        }
+    }
+    for (int i = 0; i < keyedCount; ++i) {
+      const CallDcs::Pair held = dcs_.hold(upperTiles_);
+      const KeyedTile& k = keyed_[i];
+      TransparentBlt(held.dest->dc, k.x, y, TILE_SIZE, TILE_SIZE, held.sheet->dc, tileLeft(k.tile),
+                     tileTop(k.tile), TILE_SIZE, TILE_SIZE, k.key);
+      platformDrew_ = true;
+    }
+  }
+
+  // The most cells drawBand takes at once.
+  static constexpr int kBandCells = 64;
+
+ private:
   // The lower tile of a cell.
   void lower(int x, int y, uint8_t tile) {
     const CallDcs::Pair held = dcs_.hold(lowerTiles_);
@@ -59,52 +210,6 @@ class TilePainter {
     }
   }
 
-  // A cell's lower tile and then its upper tile. Where both tiles lie inside
-  // their sheets, all three bitmaps are direct and no sheet shares the
-  // destination's pixels, each row is finished while it is in the cache:
-  // the lower row copied, then the upper row drawn over it. Both transfers
-  // clip to the same part of the destination then, so this leaves what the
-  // two tile transfers leave.
-  void lowerThenUpper(int x, int y, uint8_t lowerTile, uint8_t upperTile) {
-    const int lsx = tileLeft(lowerTile), lsy = tileTop(lowerTile);
-    const int usx = tileLeft(upperTile), usy = tileTop(upperTile);
-    const CallDcs::Pair low = dcs_.hold(lowerTiles_);
-    if (low && low.dest->direct && low.sheet->direct && blockInside(low.sheet->pixels, lsx, lsy) &&
-        !sharePixels(low.dest->pixels, low.sheet->pixels)) {
-      const PixelSurface& d = low.dest->pixels;
-      const PixelSurface& l = low.sheet->pixels;
-      if (LibraryState.colorKeyFlag == 0) {
-        if (blendable_ && blockInside(upperBlend_, usx, usy) && !sharePixels(d, upperBlend_)) {
-          beforePixels();
-          // The walk starts at the block's first row and column on the
-          // destination, tile row max(0, -y) and column max(0, -x), and
-          // visits its rows in order; the lower rows go along with them.
-          const uint32_t* lowerRow =
-              l.bits + (int64_t(lsy) + std::max(0, -y)) * l.width + lsx + std::max(0, -x);
-          walkTwoSurface(destBlend_, x, y, upperBlend_, usx, usy, TILE_SIZE, TILE_SIZE,
-                         [&](uint32_t* dst, const uint32_t* src, int n, bool ordered) {
-                           copyRow(dst, lowerRow, n);
-                           lowerRow += l.width;
-                           (ordered ? scalar::alphaBlend : blendRow_)(dst, src, n, 255);
-                         });
-          return;
-        }
-      } else if constexpr (kKeyedCopyMatchesDocumentation) {
-        const COLORREF key = tmlGetColorKey();
-        const CallDcs::Pair up = upperTiles_ ? dcs_.hold(upperTiles_) : CallDcs::Pair{nullptr, nullptr};
-        if (up && up.sheet->direct && blockInside(up.sheet->pixels, usx, usy) &&
-            !sharePixels(d, up.sheet->pixels)) {
-          beforePixels();
-          copyAndKeyTile(d, x, y, l, lsx, lsy, up.sheet->pixels, usx, usy, keyRgb(key));
-          return;
-        }
-      }
-    }
-    lower(x, y, lowerTile);
-    upper(x, y, upperTile);
-  }
-
- private:
   // TransparentBlt, or the documented rule on the pixels where the platform
   // follows it.
   void keyed(int x, int y, uint8_t tile, COLORREF key) {
@@ -146,9 +251,12 @@ class TilePainter {
   CallDcs dcs_;
   HBITMAP lowerTiles_, upperTiles_;
   BlendRowFn blendRow_;
-  bool blendable_ = false;
+  CopyRowFn copyRow_ = rowCopier();
+  bool blendable_ = false, sharing_ = false;
   PixelSurface destBlend_ = {}, upperBlend_ = {};
   bool flushed_ = false, platformDrew_ = false;
+  std::array<RowRun, 2 * kBandCells> runs_;
+  std::array<KeyedTile, kBandCells> keyed_;
 };
 
 }  // namespace
@@ -166,25 +274,27 @@ int drawMapPass(MapPass pass, HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTil
   if (cells.empty()) return 1;
 
   const bool priorityPass = pass == MapPass::Priority;
-  if (priorityPass) lowerTiles = nullptr;
-  TilePainter painter(dest, lowerTiles, upperTiles);
+  const bool drawLower = !priorityPass && lowerTiles;
+  const auto hasUpper = [priorityPass](const MapCell& cell) {
+    const bool priority = (cell.flags & CELL_PRIORITY) != 0;
+    return cell.upperTile != 0 && priority == priorityPass;
+  };
+  TilePainter painter(dest, drawLower ? lowerTiles : nullptr, upperTiles);
   for (int64_t r = cells.row0; r < cells.row1; ++r) {
     const MapCell* row = map.cells + r * map.width;
     // Every visited cell touches the destination, so its position lies
     // within (-32, bounds) and fits in an int.
     const int y = int(window.cellY(r, destY));
-    for (int64_t c = cells.col0; c < cells.col1; ++c) {
-      const MapCell cell = row[c];
-      const int x = int(window.cellX(c, destX));
-      const bool priority = (cell.flags & CELL_PRIORITY) != 0;
-      const bool upper = cell.upperTile != 0 && priority == priorityPass;
-      if (lowerTiles && upper) {
-        painter.lowerThenUpper(x, y, cell.lowerTile, cell.upperTile);
-      } else if (lowerTiles) {
-        painter.lower(x, y, cell.lowerTile);
-      } else if (upper) {
-        painter.upper(x, y, cell.upperTile);
-      }
+    if (painter.sharing()) {
+      for (int64_t c = cells.col0; c < cells.col1; ++c)
+        painter.drawCell(int(window.cellX(c, destX)), y, row[c], drawLower, hasUpper(row[c]));
+      continue;
+    }
+    for (int64_t c0 = cells.col0; c0 < cells.col1; c0 += TilePainter::kBandCells) {
+      const int count = int(std::min<int64_t>(cells.col1 - c0, TilePainter::kBandCells));
+      int xs[TilePainter::kBandCells];
+      for (int i = 0; i < count; ++i) xs[i] = int(window.cellX(c0 + i, destX));
+      painter.drawBand(row + c0, count, xs, y, drawLower, hasUpper);
     }
   }
   return 1;

@@ -8,6 +8,11 @@
 
 #include "map/map_data.h"
 #include "pixel/frames.h"
+#include "pixel/kernels.h"
+
+#if defined(__i386__) && defined(ZENTIL_PIXEL_SIMD)
+#include <emmintrin.h>
+#endif
 
 namespace zentil {
 
@@ -45,13 +50,41 @@ inline bool blockInside(const PixelSurface& s, int sx, int sy) {
 }
 
 // n words from `from` to `to`. A whole tile row is a copy of known length,
-// which the compiler turns into a few vector moves.
+// which the compiler turns into a few vector moves where the instruction
+// set has them.
 inline void copyRow(uint32_t* to, const uint32_t* from, int n) {
   if (n == TILE_SIZE) {
     std::memcpy(to, from, TILE_SIZE * 4);
   } else {
     std::memcpy(to, from, size_t(n) * 4);
   }
+}
+
+#if defined(__i386__) && defined(ZENTIL_PIXEL_SIMD)
+// 32-bit x86 does not promise SSE2, so there the compiler copies a tile row
+// with a string move, whose start-up costs more than the 128 bytes; where
+// the processor has SSE2, eight 16-byte moves copy it.
+[[gnu::target("sse2")]] inline void copyRowSse2(uint32_t* to, const uint32_t* from, int n) {
+  if (n != TILE_SIZE) {
+    std::memcpy(to, from, size_t(n) * 4);
+    return;
+  }
+  for (int i = 0; i < TILE_SIZE; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+}
+#endif
+
+using CopyRowFn = void (*)(uint32_t* to, const uint32_t* from, int n);
+
+// The row copy for this processor.
+inline CopyRowFn rowCopier() {
+#if defined(__i386__) && defined(ZENTIL_PIXEL_SIMD)
+  static const CopyRowFn fn = sse2Kernels() ? copyRowSse2 : copyRow;
+  return fn;
+#else
+  return copyRow;
+#endif
 }
 
 // Every word of `from` whose colour (the low 24 bits) is not `key` replaces
