@@ -29,17 +29,17 @@ inline uint32_t keyRgb(COLORREF key) { return (key & 0xFF) << 16 | (key & 0xFF00
 
 // A tile put down on the pixels, described by the rows it covers: rows
 // first <= y < end of the destination's memory, n pixels each, row y from
-// src + (y - first) * srcStride to dst + (y - first) * destination width.
+// src + (y - first) * srcStride to dst + (y - first) * dstStride.
 struct RowRun {
   enum class Op : uint8_t { Copy, Blend, Key };
-  Op op;
-  bool ordered;  // the blend's rows read what they write: pixel by pixel
-  int n;
-  int64_t first, end;
-  int32_t dstStride, srcStride;
-  uint32_t key;
-  uint32_t* dst;
-  const uint32_t* src;
+  Op op = Op::Copy;
+  bool ordered = false;  // the blend's rows read what they write: pixel by pixel
+  int n = 0;
+  int64_t first = 0, end = 0;
+  int32_t dstStride = 0, srcStride = 0;
+  uint32_t key = 0;  // 0xRRGGBB
+  uint32_t* dst = nullptr;
+  const uint32_t* src = nullptr;
 };
 
 // The run of a copy or keyed copy of one tile between two top-down
@@ -49,16 +49,15 @@ inline bool tileRun(RowRun::Op op, const PixelSurface& d, int x, int y, const Pi
   const int sx = tileLeft(tile), sy = tileTop(tile);
   const TileClip c = clipTile(d, x, y, s, sx, sy);
   if (c.empty()) return false;
-  *out = {op,
-          false,
-          c.i1 - c.i0,
-          int64_t(y) + c.j0,
-          int64_t(y) + c.j1,
-          d.width,
-          s.width,
-          key,
-          d.bits + (int64_t(y) + c.j0) * d.width + x + c.i0,
-          s.bits + (int64_t(sy) + c.j0) * s.width + sx + c.i0};
+  *out = {.op = op,
+          .n = c.i1 - c.i0,
+          .first = int64_t(y) + c.j0,
+          .end = int64_t(y) + c.j1,
+          .dstStride = d.width,
+          .srcStride = s.width,
+          .key = key,
+          .dst = d.bits + (int64_t(y) + c.j0) * d.width + x + c.i0,
+          .src = s.bits + (int64_t(sy) + c.j0) * s.width + sx + c.i0};
   return true;
 }
 
@@ -142,8 +141,7 @@ class TilePainter {
       } else if (blendable_) {
         // pxlDraw32(dest, x, y, upperTiles, tile's corner, 32, 32, 255):
         // its walk gives the rows, recorded here and blended below.
-        RowRun run{RowRun::Op::Blend, false, 0,       0,      0, destBlend_.width,
-                   upperBlend_.width, 0,     nullptr, nullptr};
+        RowRun run{.op = RowRun::Op::Blend, .dstStride = destBlend_.width, .srcStride = upperBlend_.width};
         int rows = 0;
         walkTwoSurface(destBlend_, xs[i], y, upperBlend_, tileLeft(t), tileTop(t), TILE_SIZE, TILE_SIZE,
                        [&](uint32_t* d, const uint32_t* s, int n, bool ordered) {

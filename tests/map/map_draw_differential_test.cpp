@@ -331,6 +331,38 @@ TEST_F(MapDrawDifferential, FullSheetsOnALargeSurface) {
   }
 }
 
+// Every kind of destination with every kind of lower and upper sheet, in
+// both modes, on a map that fills the destination: tiles put on the pixels
+// and tiles left to the platform meet in the same rows.
+TEST_F(MapDrawDifferential, EveryKindOfDestinationAndSheet) {
+  const Kind kinds[] = {Kind::Surface, Kind::BottomUp32, Kind::Bitfields32, Kind::Dib24,
+                        Kind::Dib8,    Kind::Ddb32,      Kind::Null};
+  uint64_t seed = 0;
+  for (bool keyed : {false, true})
+    for (Kind dest : kinds)
+      for (Kind lower : kinds)
+        for (Kind upper : kinds) {
+          Rng rng(++seed);
+          Case c;
+          c.map = zt::MapFile(6, 4);
+          for (uint32_t& v : c.map.cells) {
+            const uint8_t upperTile = rng.range(0, 2) ? uint8_t(rng.next() % 32) : 0;
+            v = zt::cell(uint8_t(rng.next() % 32), uint8_t(rng.next() & 0x1F), upperTile);
+          }
+          c.viewW = 5, c.viewH = 3;
+          c.call = {rng.range(0, 40), rng.range(0, 40), rng.range(-20, 20), rng.range(-20, 20)};
+          c.dest = {dest, rng.range(130, 160), rng.range(80, 100), rng.next()};
+          c.lower = {lower, 512, 64, rng.next()};
+          c.upper = {upper, 512, 64, rng.next()};
+          c.keyed = keyed;
+          c.keyFlag = keyed ? 1 : 0;
+          c.keyRed = 255, c.keyBlue = 255;
+          SCOPED_TRACE(::testing::Message() << "seed " << seed << ": " << describe(c));
+          checkCase(c);
+          if (HasFailure()) return;
+        }
+}
+
 // A destination that is also a sheet, with tiles landing across their own
 // blocks in it: each copy must read its block as it was before the copy
 // began, each blend see what the same blend wrote before, and the copies of
