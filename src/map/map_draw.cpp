@@ -165,7 +165,7 @@ class TilePainter {
           uint32_t* d = r.dst + k * r.dstStride;
           const uint32_t* s = r.src + k * r.srcStride;
           switch (r.op) {
-            case RowRun::Op::Copy: copyRow_(d, s, r.n); break;
+            case RowRun::Op::Copy: copyRow(d, s, r.n); break;
             case RowRun::Op::Blend: (r.ordered ? scalar::alphaBlend : blendRow_)(d, s, r.n, 255); break;
             case RowRun::Op::Key: keyRow(d, s, r.n, r.key); break;
           }
@@ -249,7 +249,6 @@ class TilePainter {
   CallDcs dcs_;
   HBITMAP lowerTiles_, upperTiles_;
   BlendRowFn blendRow_;
-  CopyRowFn copyRow_ = rowCopier();
   bool blendable_ = false, sharing_ = false;
   PixelSurface destBlend_ = {}, upperBlend_ = {};
   bool flushed_ = false, platformDrew_ = false;

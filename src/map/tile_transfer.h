@@ -44,47 +44,32 @@ inline bool sharePixels(const PixelSurface& a, const PixelSurface& b) {
   return begin(a) < end(b) && begin(b) < end(a);
 }
 
-// True when the 32 x 32 block at (sx, sy) lies wholly inside s.
-inline bool blockInside(const PixelSurface& s, int sx, int sy) {
-  return sx >= 0 && sy >= 0 && int64_t(sx) + TILE_SIZE <= s.width && int64_t(sy) + TILE_SIZE <= s.height;
-}
-
-// n words from `from` to `to`. A whole tile row is a copy of known length,
-// which the compiler turns into a few vector moves where the instruction
-// set has them.
-inline void copyRow(uint32_t* to, const uint32_t* from, int n) {
-  if (n == TILE_SIZE) {
-    std::memcpy(to, from, TILE_SIZE * 4);
-  } else {
-    std::memcpy(to, from, size_t(n) * 4);
-  }
-}
-
 #if defined(__i386__) && defined(ZENTIL_PIXEL_SIMD)
 // 32-bit x86 does not promise SSE2, so there the compiler copies a tile row
 // with a string move, whose start-up costs more than the 128 bytes; where
 // the processor has SSE2, eight 16-byte moves copy it.
-[[gnu::target("sse2")]] inline void copyRowSse2(uint32_t* to, const uint32_t* from, int n) {
-  if (n != TILE_SIZE) {
-    std::memcpy(to, from, size_t(n) * 4);
-    return;
-  }
+[[gnu::target("sse2")]] inline void copyTileRowSse2(uint32_t* to, const uint32_t* from) {
   for (int i = 0; i < TILE_SIZE; i += 4)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
 }
+inline bool haveSse2() {
+  static const bool yes = sse2Kernels() != nullptr;
+  return yes;
+}
 #endif
 
-using CopyRowFn = void (*)(uint32_t* to, const uint32_t* from, int n);
-
-// The row copy for this processor.
-inline CopyRowFn rowCopier() {
+// n words from `from` to `to`. A whole tile row is a copy of known length,
+// which the compiler turns into a few vector moves.
+inline void copyRow(uint32_t* to, const uint32_t* from, int n) {
+  if (n == TILE_SIZE) {
 #if defined(__i386__) && defined(ZENTIL_PIXEL_SIMD)
-  static const CopyRowFn fn = sse2Kernels() ? copyRowSse2 : copyRow;
-  return fn;
-#else
-  return copyRow;
+    if (haveSse2()) return copyTileRowSse2(to, from);
 #endif
+    std::memcpy(to, from, TILE_SIZE * 4);
+  } else {
+    std::memcpy(to, from, size_t(n) * 4);
+  }
 }
 
 // Every word of `from` whose colour (the low 24 bits) is not `key` replaces
@@ -142,33 +127,6 @@ inline void keyTile(const PixelSurface& d, int x, int y, const PixelSurface& s, 
     return;
   }
   for (int j = c.j0; j < c.j1; ++j, from += s.width, to += d.width) keyRow(to, from, n, keyRgb);
-}
-
-// The lower row where the upper row holds the key colour, the upper row
-// elsewhere:
-//   to[i] = (upper[i] & 0xFFFFFF) == key ? lower[i] : upper[i].
-[[gnu::noinline]] inline void keyOverRow(uint32_t* __restrict to, const uint32_t* __restrict lower,
-                                         const uint32_t* __restrict upper, int n, uint32_t key) {
-  for (int i = 0; i < n; ++i) {
-    const uint32_t keep = 0u - uint32_t((upper[i] & 0x00FFFFFFu) == key);  // all ones where keyed out
-    to[i] = (upper[i] & ~keep) | (lower[i] & keep);
-  }
-}
-
-// A lower tile and then a keyed upper tile on the same cell, row by row
-// through keyOverRow, which is what the copy and then the keyed transfer leave, provided both
-// blocks lie inside their sheets (so both transfers clip to the same part
-// of the destination) and neither sheet shares the destination's pixels.
-inline void copyAndKeyTile(const PixelSurface& d, int x, int y, const PixelSurface& lower, int lsx, int lsy,
-                           const PixelSurface& upper, int usx, int usy, uint32_t keyRgb) {
-  const TileClip c = clipTile(d, x, y, lower, lsx, lsy);
-  if (c.empty()) return;
-  const int n = c.i1 - c.i0;
-  const uint32_t* l = lower.bits + (int64_t(lsy) + c.j0) * lower.width + lsx + c.i0;
-  const uint32_t* u = upper.bits + (int64_t(usy) + c.j0) * upper.width + usx + c.i0;
-  uint32_t* to = d.bits + (int64_t(y) + c.j0) * d.width + x + c.i0;
-  for (int j = c.j0; j < c.j1; ++j, l += lower.width, u += upper.width, to += d.width)
-    keyOverRow(to, l, u, n, keyRgb);
 }
 
 }  // namespace zentil
