@@ -11,6 +11,7 @@
 #include "map/map_draw.h"
 
 #include <array>
+#include <climits>
 
 #include "map/call_dcs.h"
 #include "map/map_window.h"
@@ -28,14 +29,14 @@ inline int tileTop(uint8_t tile) { return (tile >> 4) * TILE_SIZE; }
 inline uint32_t keyRgb(COLORREF key) { return (key & 0xFF) << 16 | (key & 0xFF00) | ((key >> 16) & 0xFF); }
 
 // A tile put down on the pixels, described by the rows it covers: rows
-// first <= y < end of the destination's memory, n pixels each, row y from
-// src + (y - first) * srcStride to dst + (y - first) * dstStride.
+// first <= y < first + rows of the destination's memory, n pixels each,
+// row first + k from src + k * srcStride to dst + k * dstStride.
 struct RowRun {
   enum class Op : uint8_t { Copy, Blend, Key };
   Op op = Op::Copy;
   bool ordered = false;  // the blend's rows read what they write: pixel by pixel
   int n = 0;
-  int64_t first = 0, end = 0;
+  int32_t first = 0, rows = 0;
   int32_t dstStride = 0, srcStride = 0;
   uint32_t key = 0;  // 0xRRGGBB
   uint32_t* dst = nullptr;
@@ -51,8 +52,8 @@ inline bool tileRun(RowRun::Op op, const PixelSurface& d, int x, int y, const Pi
   if (c.empty()) return false;
   *out = {.op = op,
           .n = c.i1 - c.i0,
-          .first = int64_t(y) + c.j0,
-          .end = int64_t(y) + c.j1,
+          .first = y + c.j0,
+          .rows = c.j1 - c.j0,
           .dstStride = d.width,
           .srcStride = s.width,
           .key = key,
@@ -109,18 +110,18 @@ class TilePainter {
   // over it reads it back.
   template <class UpperOf>
   void drawBand(const MapCell* cells, int count, const int* xs, int y, bool drawLower, UpperOf upperOf) {
-    int runCount = 0, keyedCount = 0;
+    int lowerCount = 0, upperCount = 0, keyedCount = 0;
     bool platformLower = false;
-    for (int i = 0; drawLower && i < count; ++i) {
-      const CallDcs::Pair held = dcs_.hold(lowerTiles_);
-      if (!held) break;
+    // The contexts are the call's: made at its first lower tile, the same
+    // for every later one.
+    const CallDcs::Pair low = drawLower ? dcs_.hold(lowerTiles_) : CallDcs::Pair{nullptr, nullptr};
+    for (int i = 0; low && i < count; ++i) {
       const uint8_t t = cells[i].lowerTile;
-      if (held.dest->direct && held.sheet->direct) {
-        runCount += tileRun(RowRun::Op::Copy, held.dest->pixels, xs[i], y, held.sheet->pixels, t, 0,
-                            &runs_[runCount]);
+      if (low.dest->direct && low.sheet->direct) {
+        lowerCount += tileRun(RowRun::Op::Copy, low.dest->pixels, xs[i], y, low.sheet->pixels, t, 0,
+                              &lowerRuns_[lowerCount]);
       } else {
-        BitBlt(held.dest->dc, xs[i], y, TILE_SIZE, TILE_SIZE, held.sheet->dc, tileLeft(t), tileTop(t),
-               SRCCOPY);
+        BitBlt(low.dest->dc, xs[i], y, TILE_SIZE, TILE_SIZE, low.sheet->dc, tileLeft(t), tileTop(t), SRCCOPY);
         platformLower = true;
       }
     }
@@ -133,8 +134,8 @@ class TilePainter {
         const CallDcs::Pair held = dcs_.hold(upperTiles_);
         if (!held) continue;
         if (kKeyedCopyMatchesDocumentation && held.dest->direct && held.sheet->direct) {
-          runCount += tileRun(RowRun::Op::Key, held.dest->pixels, xs[i], y, held.sheet->pixels, t,
-                              keyRgb(key), &runs_[runCount]);
+          upperCount += tileRun(RowRun::Op::Key, held.dest->pixels, xs[i], y, held.sheet->pixels, t,
+                                keyRgb(key), &upperRuns_[upperCount]);
         } else {
           keyed_[keyedCount++] = {xs[i], t, key};
         }
@@ -148,28 +149,36 @@ class TilePainter {
                          if (rows++ == 0) run.dst = d, run.src = s, run.n = n, run.ordered = ordered;
                        });
         if (rows == 0) continue;
-        run.first = (run.dst - destBlend_.bits) / destBlend_.width;
-        run.end = run.first + rows;
-        runs_[runCount++] = run;
+        run.first = int32_t((run.dst - destBlend_.bits) / destBlend_.width);
+        run.rows = rows;
+        upperRuns_[upperCount++] = run;
       }
     }
     if (platformLower) platformDrew_ = true;
-    if (runCount > 0) {
+    if (lowerCount + upperCount > 0) {
       beforePixels();
-      const int64_t top = std::max(int64_t(y), int64_t(0)), bottom = int64_t(y) + TILE_SIZE;
-      for (int64_t row = top; row < bottom; ++row)
-        for (int i = 0; i < runCount; ++i) {
-          const RowRun& r = runs_[i];
-          if (row < r.first || row >= r.end) continue;
-          const int64_t k = row - r.first;
-          uint32_t* d = r.dst + k * r.dstStride;
-          const uint32_t* s = r.src + k * r.srcStride;
-          switch (r.op) {
-            case RowRun::Op::Copy: copyRow(d, s, r.n); break;
-            case RowRun::Op::Blend: (r.ordered ? scalar::alphaBlend : blendRow_)(d, s, r.n, 255); break;
-            case RowRun::Op::Key: keyRow(d, s, r.n, r.key); break;
+      // Runs end within the destination, so its row numbers bound the loop.
+      const int bottom = int(std::min<int64_t>(int64_t(y) + TILE_SIZE, INT32_MAX));
+      for (int row = std::max(y, 0); row < bottom; ++row) {
+        for (int i = 0; i < lowerCount; ++i) {
+          const RowRun& r = lowerRuns_[i];
+          const int k = row - r.first;
+          if (unsigned(k) < unsigned(r.rows))
+            copyRow(r.dst + ptrdiff_t(k) * r.dstStride, r.src + ptrdiff_t(k) * r.srcStride, r.n);
+        }
+        for (int i = 0; i < upperCount; ++i) {
+          const RowRun& r = upperRuns_[i];
+          const int k = row - r.first;
+          if (unsigned(k) >= unsigned(r.rows)) continue;
+          uint32_t* d = r.dst + ptrdiff_t(k) * r.dstStride;
+          const uint32_t* s = r.src + ptrdiff_t(k) * r.srcStride;
+          if (r.op == RowRun::Op::Key) {
+            keyRow(d, s, r.n, r.key);
+          } else {
+            (r.ordered ? scalar::alphaBlend : blendRow_)(d, s, r.n, 255);
           }
         }
+      }
     }
     for (int i = 0; i < keyedCount; ++i) {
       const CallDcs::Pair held = dcs_.hold(upperTiles_);
@@ -252,7 +261,7 @@ class TilePainter {
   bool blendable_ = false, sharing_ = false;
   PixelSurface destBlend_ = {}, upperBlend_ = {};
   bool flushed_ = false, platformDrew_ = false;
-  std::array<RowRun, 2 * kBandCells> runs_;
+  std::array<RowRun, kBandCells> lowerRuns_, upperRuns_;
   std::array<KeyedTile, kBandCells> keyed_;
 };
 
