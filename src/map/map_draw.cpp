@@ -101,9 +101,11 @@ class TilePainter {
 
   // A row of cells at y, from the left: the lower tiles (when drawLower)
   // and the upper tiles of the cells that upperOf says have one in this
-  // pass. Tiles of different cells in a row cover different columns, and no
-  // sheet shares the destination's pixels, so only the order within a cell
-  // matters: every lower tile of the band is put down before any upper one.
+  // pass. Tiles of different cells in a row cover different columns (on a
+  // bottom-up destination too, where the blend's rows are those of another
+  // row of cells), rows of cells are drawn in order, and no sheet shares the
+  // destination's pixels, so only the order within a cell matters: every
+  // lower tile of the band is put down before any upper one.
   // On the pixels this goes a destination row at a time, all lower rows and
   // then all upper rows, so the destination is written in order and each
   // lower row has left the processor's store queue before the upper row
