@@ -1,10 +1,17 @@
 // One frame of a map screen: a 1920 x 1080 back buffer, a 64 x 64-cell map,
-// the lower layer, alpha-blended upper tiles on half the cells, the priority
-// pass and the hit overlay. Compared in the same run with one pxlDraw32 of
-// the whole frame plus one full-frame copy, and with the same tiles drawn by
-// SDL2, one SDL_BlitSurface per tile.
+// the lower layer, an alpha-blended upper tile on half the cells (a quarter
+// of them in the priority pass), then the priority pass. Compared in the
+// same run with one pxlDraw32 of the whole frame plus one full-frame copy,
+// with the same frame drawn tile by tile through the library's own
+// reference (every tile through a transfer of its own), and with the same
+// tiles drawn by SDL2 and by pixman, one call per tile.
+//
+// Before every frame the back buffer is presented: copied out to a screen
+// buffer, as a game does, outside the timing. So each frame starts with the
+// caches as a game's does, not with the back buffer alone in them.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 #include <unistd.h>
 #include <zentil.h>
 
@@ -15,13 +22,16 @@
 #include <string>
 #include <vector>
 
+#include "map/map_draw_per_tile.h"
+
 namespace {
 
-constexpr int kFrameW = 1920, kFrameH = 1080, kMapCells = 64, kTile = 32;
+constexpr int kFrameW = 1920, kFrameH = 1080, kMapCells = 64, kTile = 32, kSheet = 16 * kTile;
 // Enough cells to cover the frame; a scroll off the tile grid shows one
 // more column and row.
 constexpr int kViewW = kFrameW / kTile, kViewH = (kFrameH + kTile - 1) / kTile;
 constexpr int kScrollX = 37, kScrollY = 23;
+constexpr uint32_t kMagenta = 0x00FF00FFu;
 
 uint32_t mix(uint32_t v) {
   v ^= v >> 16;
@@ -31,9 +41,15 @@ uint32_t mix(uint32_t v) {
   return v ^ (v >> 16);
 }
 
+// The visible cells, as the library works them out.
+constexpr int kFirstCol = kScrollX / kTile, kFirstRow = kScrollY / kTile;
+constexpr int kEndCol = std::min(kFirstCol + kViewW + (kScrollX % kTile != 0), kMapCells);
+constexpr int kEndRow = std::min(kFirstRow + kViewH + (kScrollY % kTile != 0), kMapCells);
+
 struct Scene {
   std::vector<uint8_t> cells;  // the map file's cells
   HBITMAP back = nullptr, lower = nullptr, upper = nullptr, frameSource = nullptr;
+  std::vector<uint32_t> screen = std::vector<uint32_t>(size_t(kFrameW) * kFrameH);
 
   Scene() {
     // Every other cell has an upper tile; one in four of those is a
@@ -47,16 +63,19 @@ struct Scene {
       for (uint8_t b : {uint8_t(r), flags, upper, uint8_t(0)}) cells.push_back(b);
     }
     back = pxlNew(kFrameW, kFrameH);
-    lower = pxlNew(16 * kTile, 16 * kTile);
-    upper = pxlNew(16 * kTile, 16 * kTile);
+    lower = pxlNew(kSheet, kSheet);
+    upper = pxlNew(kSheet, kSheet);
     frameSource = pxlNew(kFrameW, kFrameH);
     auto* l = static_cast<uint32_t*>(pxlGetBits(lower));
     auto* u = static_cast<uint32_t*>(pxlGetBits(upper));
-    for (int i = 0; i < 512 * 512; ++i) {
+    for (int i = 0; i < kSheet * kSheet; ++i) {
       l[i] = 0xFF000000u | (mix(uint32_t(i) + 1) & 0xFFFFFF);
-      // Upper tiles: clear, opaque and part-transparent pixels.
-      const uint32_t a = (i / 7) % 3 == 0 ? 0 : (i / 7) % 3 == 1 ? 255 : mix(uint32_t(i)) >> 24;
-      u[i] = a << 24 | (mix(uint32_t(i) + 2) & 0xFFFFFF);
+      // Upper tiles: clear (magenta, so that the colour key leaves them out
+      // too), opaque and part-transparent pixels, in runs.
+      const int run = (i / 7) % 3;
+      u[i] = run == 0   ? kMagenta
+             : run == 1 ? 0xFF000000u | (mix(uint32_t(i) + 2) & 0xFFFFFF)
+                        : (mix(uint32_t(i)) & 0xFF000000u) | (mix(uint32_t(i) + 2) & 0xFEFFFF);
     }
     auto* f = static_cast<uint32_t*>(pxlGetBits(frameSource));
     for (int i = 0; i < kFrameW * kFrameH; ++i) f[i] = mix(uint32_t(i) + 3);
@@ -65,7 +84,9 @@ struct Scene {
     for (HBITMAP b : {back, lower, upper, frameSource}) pxlDelete(b);
   }
 
-  void loadMap() const {
+  const uint8_t* cell(int c, int r) const { return &cells[size_t(r * kMapCells + c) * 4]; }
+
+  void loadMap(bool keyed = false) const {
     std::vector<uint8_t> file(8);
     const int32_t size[2] = {kMapCells, kMapCells};
     std::memcpy(file.data(), size, 8);
@@ -77,7 +98,16 @@ struct Scene {
     tmlLoadMapData(path.c_str());
     std::remove(path.c_str());
     tmlSetMapViewSize(kViewW, kViewH);
-    tmlSetColorKeyFlag(0);
+    tmlSetColorKey(255, 0, 255);
+    tmlSetColorKeyFlag(keyed ? 1 : 0);
+  }
+
+  // The back buffer copied out to the screen, outside the timing.
+  void present(benchmark::State& state, const void* backPixels) {
+    state.PauseTiming();
+    std::memcpy(screen.data(), backPixels, screen.size() * 4);
+    benchmark::ClobberMemory();
+    state.ResumeTiming();
   }
 };
 
@@ -86,120 +116,122 @@ Scene& scene() {
   return s;
 }
 
-void BM_MapFrame(benchmark::State& state) {
-  Scene& s = scene();
-  s.loadMap();
-  for (auto _ : state) {
-    tmlDrawMap(s.back, s.lower, s.upper, kScrollX, kScrollY, 0, 0);
-    tmlDrawPriorityMap(s.back, s.upper, kScrollX, kScrollY, 0, 0);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * int64_t(kFrameW) * kFrameH);
-}
-BENCHMARK(BM_MapFrame)->Unit(benchmark::kMicrosecond);
+// The fastest repetition, beside the median: on a shared machine the
+// lowest time is the one least disturbed by other work.
+double lowest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-void BM_MapFrameWithOverlay(benchmark::State& state) {
-  Scene& s = scene();
-  s.loadMap();
-  for (auto _ : state) {
-    tmlDrawMap(s.back, s.lower, s.upper, kScrollX, kScrollY, 0, 0);
-    tmlDrawPriorityMap(s.back, s.upper, kScrollX, kScrollY, 0, 0);
-    tmlDrawHitJudge(s.back, kScrollX, kScrollY, 0, 0, 40, 0, 0);
-    benchmark::ClobberMemory();
-  }
+void frameItems(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(kFrameW) * kFrameH);
 }
-BENCHMARK(BM_MapFrameWithOverlay)->Unit(benchmark::kMicrosecond);
 
-// The same frame with the upper tiles colour-keyed (TransparentBlt through
-// two device contexts per tile) instead of blended.
-void BM_MapFrameKeyed(benchmark::State& state) {
+// The frame as a host draws it: tmlDrawMap, then tmlDrawPriorityMap.
+void BM_MapFrame(benchmark::State& state, bool keyed, bool overlay) {
   Scene& s = scene();
-  s.loadMap();
-  tmlSetColorKey(255, 0, 255);
+  s.loadMap(keyed);
   for (auto _ : state) {
+    s.present(state, pxlGetBits(s.back));
     tmlDrawMap(s.back, s.lower, s.upper, kScrollX, kScrollY, 0, 0);
     tmlDrawPriorityMap(s.back, s.upper, kScrollX, kScrollY, 0, 0);
+    if (overlay) tmlDrawHitJudge(s.back, kScrollX, kScrollY, 0, 0, 40, 0, 0);
     benchmark::ClobberMemory();
   }
-  tmlSetColorKeyFlag(0);
-  state.SetItemsProcessed(state.iterations() * int64_t(kFrameW) * kFrameH);
+  frameItems(state);
 }
-BENCHMARK(BM_MapFrameKeyed)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MapFrame, blended, false, false)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", lowest);
+BENCHMARK_CAPTURE(BM_MapFrame, keyed, true, false)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", lowest);
+BENCHMARK_CAPTURE(BM_MapFrame, blended_with_overlay, false, true)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", lowest);
+
+// The same frame with every tile through a transfer of its own: two memory
+// device contexts per lower and keyed tile, one pxlDraw32 per blended tile.
+void BM_MapFramePerTile(benchmark::State& state, bool keyed) {
+  Scene& s = scene();
+  s.loadMap(keyed);
+  using zentil::MapPass;
+  for (auto _ : state) {
+    s.present(state, pxlGetBits(s.back));
+    zentil::drawMapPassPerTile(MapPass::LowerAndOrdinary, s.back, s.lower, s.upper, kScrollX, kScrollY, 0, 0);
+    zentil::drawMapPassPerTile(MapPass::Priority, s.back, nullptr, s.upper, kScrollX, kScrollY, 0, 0);
+    benchmark::ClobberMemory();
+  }
+  frameItems(state);
+}
+BENCHMARK_CAPTURE(BM_MapFramePerTile, blended, false)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", lowest);
+BENCHMARK_CAPTURE(BM_MapFramePerTile, keyed, true)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", lowest);
 
 // The parts on their own, to see where a frame's time goes.
 void BM_MapLowerLayerOnly(benchmark::State& state) {
   Scene& s = scene();
   s.loadMap();
   for (auto _ : state) {
+    s.present(state, pxlGetBits(s.back));
     tmlDrawMap(s.back, s.lower, nullptr, kScrollX, kScrollY, 0, 0);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_MapLowerLayerOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapLowerLayerOnly)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", lowest);
 
 void BM_MapUpperLayersOnly(benchmark::State& state) {
   Scene& s = scene();
   s.loadMap();
   for (auto _ : state) {
+    s.present(state, pxlGetBits(s.back));
     tmlDrawMap(s.back, nullptr, s.upper, kScrollX, kScrollY, 0, 0);
     tmlDrawPriorityMap(s.back, s.upper, kScrollX, kScrollY, 0, 0);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_MapUpperLayersOnly)->Unit(benchmark::kMicrosecond);
-
-// The lower layer from a 1 x 1 sheet: every tile transfer clips to nothing,
-// so this is what the two device contexts and four selections per tile cost.
-void BM_MapLowerLayerContextsOnly(benchmark::State& state) {
-  Scene& s = scene();
-  s.loadMap();
-  HBITMAP tiny = pxlNew(1, 1);
-  for (auto _ : state) {
-    tmlDrawMap(s.back, tiny, nullptr, kScrollX, kScrollY, 0, 0);
-    benchmark::ClobberMemory();
-  }
-  pxlDelete(tiny);
-}
-BENCHMARK(BM_MapLowerLayerContextsOnly)->Unit(benchmark::kMicrosecond);
-
-// The floor for the lower layer: the same tiles copied row by row with
-// memcpy, no device contexts and no clipping.
-void BM_TileCopyFloor(benchmark::State& state) {
-  Scene& s = scene();
-  auto* back = static_cast<uint32_t*>(pxlGetBits(s.back));
-  const auto* sheet = static_cast<const uint32_t*>(pxlGetBits(s.lower));
-  for (auto _ : state) {
-    for (int r = kScrollY / kTile; r * kTile - kScrollY < kFrameH; ++r)
-      for (int c = kScrollX / kTile; c * kTile - kScrollX < kFrameW; ++c) {
-        const uint8_t tile = s.cells[size_t(r * kMapCells + c) * 4];
-        const int x = c * kTile - kScrollX, y = r * kTile - kScrollY;
-        const int x0 = std::max(x, 0), x1 = std::min(x + kTile, kFrameW);
-        for (int ty = std::max(y, 0); ty < std::min(y + kTile, kFrameH); ++ty)
-          std::memcpy(back + size_t(ty) * kFrameW + x0,
-                      sheet + size_t((tile >> 4) * kTile + ty - y) * 512 + (tile & 15) * kTile + (x0 - x),
-                      size_t(x1 - x0) * 4);
-      }
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_TileCopyFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapUpperLayersOnly)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", lowest);
 
 void BM_MapHitOverlayOnly(benchmark::State& state) {
   Scene& s = scene();
   s.loadMap();
   for (auto _ : state) {
+    s.present(state, pxlGetBits(s.back));
     tmlDrawHitJudge(s.back, kScrollX, kScrollY, 0, 0, 1, 0, 0);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_MapHitOverlayOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapHitOverlayOnly)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", lowest);
+
+// The floor for the lower layer: the same tiles copied row by row with
+// memcpy, no clipping beyond the frame's edges.
+void BM_TileCopyFloor(benchmark::State& state) {
+  Scene& s = scene();
+  auto* back = static_cast<uint32_t*>(pxlGetBits(s.back));
+  const auto* sheet = static_cast<const uint32_t*>(pxlGetBits(s.lower));
+  for (auto _ : state) {
+    s.present(state, back);
+    for (int r = kFirstRow; r < kEndRow; ++r)
+      for (int c = kFirstCol; c < kEndCol; ++c) {
+        const uint8_t tile = s.cell(c, r)[0];
+        const int x = c * kTile - kScrollX, y = r * kTile - kScrollY;
+        const int x0 = std::max(x, 0), x1 = std::min(x + kTile, kFrameW);
+        for (int ty = std::max(y, 0); ty < std::min(y + kTile, kFrameH); ++ty)
+          std::memcpy(back + size_t(ty) * kFrameW + x0,
+                      sheet + size_t((tile >> 4) * kTile + ty - y) * kSheet + (tile & 15) * kTile + (x0 - x),
+                      size_t(x1 - x0) * 4);
+      }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_TileCopyFloor)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", lowest);
 
 // The yardstick: one blend of a whole frame and one copy of a whole frame
-// (BitBlt through two memory device contexts, as the lower tiles go).
+// (BitBlt through two memory device contexts).
 void BM_FullFrameDraw32AndCopy(benchmark::State& state) {
   Scene& s = scene();
   for (auto _ : state) {
+    s.present(state, pxlGetBits(s.back));
     pxlDraw32(s.back, 0, 0, s.frameSource, 0, 0, kFrameW, kFrameH, 255);
     HDC destDc = CreateCompatibleDC(nullptr), srcDc = CreateCompatibleDC(nullptr);
     HGDIOBJ oldDest = SelectObject(destDc, s.back), oldSrc = SelectObject(srcDc, s.frameSource);
@@ -210,38 +242,55 @@ void BM_FullFrameDraw32AndCopy(benchmark::State& state) {
     DeleteDC(srcDc);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * int64_t(kFrameW) * kFrameH);
+  frameItems(state);
 }
-BENCHMARK(BM_FullFrameDraw32AndCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullFrameDraw32AndCopy)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", lowest);
 
 // The yardstick's two parts, and a plain memcpy of a frame as the memory's
 // limit.
 void BM_FullFrameDraw32Only(benchmark::State& state) {
   Scene& s = scene();
   for (auto _ : state) {
+    s.present(state, pxlGetBits(s.back));
     pxlDraw32(s.back, 0, 0, s.frameSource, 0, 0, kFrameW, kFrameH, 255);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FullFrameDraw32Only)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullFrameDraw32Only)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", lowest);
 
 void BM_FullFrameMemcpy(benchmark::State& state) {
   Scene& s = scene();
   for (auto _ : state) {
+    s.present(state, pxlGetBits(s.back));
     std::memcpy(pxlGetBits(s.back), pxlGetBits(s.frameSource), size_t(kFrameW) * kFrameH * 4);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FullFrameMemcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullFrameMemcpy)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", lowest);
+
+// Both passes over the visible cells, one call per tile: lower(tile, c, r)
+// for every cell in the first pass, upper(tile, c, r) for the upper tiles of
+// each pass.
+template <class Lower, class Upper>
+void drawTiles(const Scene& s, Lower lower, Upper upper) {
+  for (int pass = 0; pass < 2; ++pass)
+    for (int r = kFirstRow; r < kEndRow; ++r)
+      for (int c = kFirstCol; c < kEndCol; ++c) {
+        const uint8_t* cell = s.cell(c, r);
+        const bool priority = cell[1] & 0x10;
+        if (pass == 0) lower(cell[0], c * kTile - kScrollX, r * kTile - kScrollY);
+        if (cell[2] && priority == (pass == 1)) upper(cell[2], c * kTile - kScrollX, r * kTile - kScrollY);
+      }
+}
 
 // The same frame drawn by SDL2: opaque lower tiles, blended upper tiles,
 // then the priority tiles, one SDL_BlitSurface per tile.
 void BM_Sdl2PerTileFrame(benchmark::State& state) {
   Scene& s = scene();
   SDL_Surface* back = SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Surface* lower = SDL_CreateRGBSurfaceWithFormatFrom(pxlGetBits(s.lower), 512, 512, 32, 512 * 4,
+  SDL_Surface* lower = SDL_CreateRGBSurfaceWithFormatFrom(pxlGetBits(s.lower), kSheet, kSheet, 32, kSheet * 4,
                                                           SDL_PIXELFORMAT_ARGB8888);
-  SDL_Surface* upper = SDL_CreateRGBSurfaceWithFormatFrom(pxlGetBits(s.upper), 512, 512, 32, 512 * 4,
+  SDL_Surface* upper = SDL_CreateRGBSurfaceWithFormatFrom(pxlGetBits(s.upper), kSheet, kSheet, 32, kSheet * 4,
                                                           SDL_PIXELFORMAT_ARGB8888);
   if (!back || !lower || !upper) {
     state.SkipWithError(SDL_GetError());
@@ -249,31 +298,61 @@ void BM_Sdl2PerTileFrame(benchmark::State& state) {
   }
   SDL_SetSurfaceBlendMode(lower, SDL_BLENDMODE_NONE);
   SDL_SetSurfaceBlendMode(upper, SDL_BLENDMODE_BLEND);
-  const int firstCol = kScrollX / kTile, firstRow = kScrollY / kTile;
-  const int endCol = std::min(firstCol + kViewW + (kScrollX % kTile != 0), kMapCells);
-  const int endRow = std::min(firstRow + kViewH + (kScrollY % kTile != 0), kMapCells);
-  auto blitTile = [&](SDL_Surface* sheet, uint8_t tile, int c, int r) {
-    SDL_Rect src{(tile & 15) * kTile, (tile >> 4) * kTile, kTile, kTile};
-    SDL_Rect dst{c * kTile - kScrollX, r * kTile - kScrollY, kTile, kTile};
-    SDL_BlitSurface(sheet, &src, back, &dst);
+  auto blit = [&](SDL_Surface* sheet) {
+    return [back, sheet](uint8_t tile, int x, int y) {
+      SDL_Rect src{(tile & 15) * kTile, (tile >> 4) * kTile, kTile, kTile};
+      SDL_Rect dst{x, y, kTile, kTile};
+      SDL_BlitSurface(sheet, &src, back, &dst);
+    };
   };
   for (auto _ : state) {
-    for (int pass = 0; pass < 2; ++pass)
-      for (int r = firstRow; r < endRow; ++r)
-        for (int c = firstCol; c < endCol; ++c) {
-          const uint8_t* cell = &s.cells[size_t(r * kMapCells + c) * 4];
-          const bool priority = cell[1] & 0x10;
-          if (pass == 0) blitTile(lower, cell[0], c, r);
-          if (cell[2] && priority == (pass == 1)) blitTile(upper, cell[2], c, r);
-        }
+    s.present(state, back->pixels);
+    drawTiles(s, blit(lower), blit(upper));
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * int64_t(kFrameW) * kFrameH);
+  frameItems(state);
   SDL_FreeSurface(upper);
   SDL_FreeSurface(lower);
   SDL_FreeSurface(back);
 }
-BENCHMARK(BM_Sdl2PerTileFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sdl2PerTileFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", lowest);
+
+// The same frame drawn by pixman: SRC for the lower tiles, OVER for the
+// upper ones from a premultiplied copy of the upper sheet, one
+// pixman_image_composite32 per tile.
+void BM_PixmanPerTileFrame(benchmark::State& state) {
+  Scene& s = scene();
+  std::vector<uint32_t> backPixels(size_t(kFrameW) * kFrameH), premultiplied(size_t(kSheet) * kSheet);
+  const auto* u = static_cast<const uint32_t*>(pxlGetBits(s.upper));
+  for (size_t i = 0; i < premultiplied.size(); ++i) {
+    const uint32_t a = u[i] >> 24;
+    uint32_t p = a << 24;
+    for (int shift = 0; shift < 24; shift += 8) p |= (((u[i] >> shift) & 0xFF) * a + 127) / 255 << shift;
+    premultiplied[i] = p;
+  }
+  pixman_image_t* back =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameW, kFrameH, backPixels.data(), kFrameW * 4);
+  pixman_image_t* lower = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSheet, kSheet,
+                                                   static_cast<uint32_t*>(pxlGetBits(s.lower)), kSheet * 4);
+  pixman_image_t* upper =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kSheet, kSheet, premultiplied.data(), kSheet * 4);
+  auto composite = [&](pixman_op_t op, pixman_image_t* sheet) {
+    return [back, op, sheet](uint8_t tile, int x, int y) {
+      pixman_image_composite32(op, sheet, nullptr, back, (tile & 15) * kTile, (tile >> 4) * kTile, 0, 0, x, y,
+                               kTile, kTile);
+    };
+  };
+  for (auto _ : state) {
+    s.present(state, backPixels.data());
+    drawTiles(s, composite(PIXMAN_OP_SRC, lower), composite(PIXMAN_OP_OVER, upper));
+    benchmark::ClobberMemory();
+  }
+  frameItems(state);
+  pixman_image_unref(upper);
+  pixman_image_unref(lower);
+  pixman_image_unref(back);
+}
+BENCHMARK(BM_PixmanPerTileFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", lowest);
 
 }  // namespace
 

@@ -18,3 +18,21 @@
 #endif
 
 #include <zentil.h>
+
+namespace zentil {
+
+// Whether TransparentBlt between 32-bit DIB sections does what its
+// documentation says: a source pixel is left out when its red, green and
+// blue equal the key's, whatever its alpha; every other pixel is copied with
+// all four of its bytes; the block is clipped to both bitmaps. The stand-in
+// is written to do exactly that, so the library may put such a transfer on
+// the pixels itself. The real services decide for themselves (some compare
+// the whole word and write alpha 0 over the block), so there only
+// TransparentBlt may draw it.
+#if defined(_WIN32)
+inline constexpr bool kKeyedCopyMatchesDocumentation = false;
+#else
+inline constexpr bool kKeyedCopyMatchesDocumentation = true;
+#endif
+
+}  // namespace zentil

@@ -1,8 +1,22 @@
 // Drawing the map's layers: the lower layer and the ordinary upper tiles,
 // then, in a second pass, the priority upper tiles.
-#include "frame/memory_dc.h"
-#include "frame/platform.h"
+//
+// A call describes its destination and sheets once. Between 32-bit top-down
+// DIB sections the tiles go straight onto the pixels: the lower tile as a
+// clipped copy of rows, the blended upper tile through the blend's own walk
+// and row function, the colour-keyed one by the documented rule where the
+// platform follows it. Everything else goes through the platform's
+// transfers, on one set of device contexts for the whole call. Either way
+// every pixel ends as the tile transfers, one after the other, leave it.
+#include "map/map_draw.h"
+
+#include <array>
+#include <climits>
+
+#include "map/call_dcs.h"
 #include "map/map_window.h"
+#include "map/tile_transfer.h"
+#include "pixel/kernels.h"
 
 namespace zentil {
 namespace {
@@ -11,35 +25,251 @@ namespace {
 inline int tileLeft(uint8_t tile) { return (tile & 15) * TILE_SIZE; }
 inline int tileTop(uint8_t tile) { return (tile >> 4) * TILE_SIZE; }
 
-// One tile from a sheet to (x, y) of dest through two memory device
-// contexts made for this tile alone (one, when dest is the sheet itself): a
-// plain copy, or, when keyed, one that leaves out the sheet's pixels of the
-// key colour. A tile whose contexts cannot be made, or whose bitmaps cannot
-// be selected, is not drawn.
-void gdiTileTransfer(HBITMAP dest, HBITMAP sheet, int x, int y, uint8_t tile, bool keyed, COLORREF key) {
-  const TransferDcs dcs(dest, sheet);
-  if (!dcs.ok()) return;
-  if (keyed) {
-    TransparentBlt(dcs.dest(), x, y, TILE_SIZE, TILE_SIZE, dcs.source(), tileLeft(tile), tileTop(tile),
-                   TILE_SIZE, TILE_SIZE, key);
-  } else {
-    BitBlt(dcs.dest(), x, y, TILE_SIZE, TILE_SIZE, dcs.source(), tileLeft(tile), tileTop(tile), SRCCOPY);
-  }
+// The key as the pixels hold it, 0xRRGGBB, from its COLORREF 0x00BBGGRR.
+inline uint32_t keyRgb(COLORREF key) { return (key & 0xFF) << 16 | (key & 0xFF00) | ((key >> 16) & 0xFF); }
+
+// A tile put down on the pixels, described by the rows it covers: rows
+// first <= y < first + rows of the destination's memory, n pixels each,
+// row first + k from src + k * srcStride to dst + k * dstStride.
+struct RowRun {
+  enum class Op : uint8_t { Copy, Blend, Key };
+  Op op = Op::Copy;
+  bool ordered = false;  // the blend's rows read what they write: pixel by pixel
+  int n = 0;
+  int32_t first = 0, rows = 0;
+  int32_t dstStride = 0, srcStride = 0;
+  uint32_t key = 0;  // 0xRRGGBB
+  uint32_t* dst = nullptr;
+  const uint32_t* src = nullptr;
+};
+
+// The run of a copy or keyed copy of one tile between two top-down
+// surfaces, clipped to both; false when nothing of it is left.
+inline bool tileRun(RowRun::Op op, const PixelSurface& d, int x, int y, const PixelSurface& s, uint8_t tile,
+                    uint32_t key, RowRun* out) {
+  const int sx = tileLeft(tile), sy = tileTop(tile);
+  const TileClip c = clipTile(d, x, y, s, sx, sy);
+  if (c.empty()) return false;
+  *out = {.op = op,
+          .n = c.i1 - c.i0,
+          .first = y + c.j0,
+          .rows = c.j1 - c.j0,
+          .dstStride = d.width,
+          .srcStride = s.width,
+          .key = key,
+          .dst = d.bits + (int64_t(y) + c.j0) * d.width + x + c.i0,
+          .src = s.bits + (int64_t(sy) + c.j0) * s.width + sx + c.i0};
+  return true;
 }
 
-// An upper tile, colour-keyed or blended as the colour-key flag says at the
-// moment it is drawn.
-void drawUpperTile(HBITMAP dest, HBITMAP upperTiles, int x, int y, uint8_t tile) {
-  if (LibraryState.colorKeyFlag != 0) {
-    if (upperTiles) gdiTileTransfer(dest, upperTiles, x, y, tile, true, tmlGetColorKey());
-  } else {
-    pxlDraw32(dest, x, y, upperTiles, tileLeft(tile), tileTop(tile), TILE_SIZE, TILE_SIZE, 255);
+// A colour-keyed upper tile left to the platform's TransparentBlt.
+struct KeyedTile {
+  int x;
+  uint8_t tile;
+  COLORREF key;
+};
+
+// The tiles of one drawing call.
+class TilePainter {
+ public:
+  TilePainter(HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles)
+      : dcs_(dest), lowerTiles_(lowerTiles), upperTiles_(upperTiles), blendRow_(activeKernels().alphaBlend) {
+    // The blend sees the bitmaps as pxlDraw32 does: any 32-bit bitmap with
+    // addressable pixels, whichever row comes first.
+    PixelSurface lower = {};
+    const bool destPixels = describeSurface(dest, &destBlend_);
+    const bool upperPixels = describeSurface(upperTiles, &upperBlend_);
+    const bool lowerPixels = describeSurface(lowerTiles, &lower);
+    blendable_ = destPixels && upperPixels;
+    sharing_ = (lowerTiles && lowerTiles == dest) || (upperTiles && upperTiles == dest) ||
+               (destPixels && upperPixels && sharePixels(destBlend_, upperBlend_)) ||
+               (destPixels && lowerPixels && sharePixels(destBlend_, lower));
   }
-}
 
-enum class Pass { LowerAndOrdinary, Priority };
+  // True when the destination is, or shares pixels with, a sheet. Then
+  // each tile must be drawn from the sheet as the tiles before it left it,
+  // so tiles are drawn one after the other (drawCell); otherwise a row of
+  // cells may be drawn as a band (drawBand).
+  bool sharing() const { return sharing_; }
 
-int drawMapPass(Pass pass, HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles, int scrollX, int scrollY,
+  // One cell: its lower tile, when drawLower, then its upper tile, when
+  // drawUpper.
+  void drawCell(int x, int y, const MapCell& cell, bool drawLower, bool drawUpper) {
+    if (drawLower) lower(x, y, cell.lowerTile);
+    if (drawUpper) upper(x, y, cell.upperTile);
+  }
+
+  // A row of cells at y, from the left: the lower tiles (when drawLower)
+  // and the upper tiles of the cells that upperOf says have one in this
+  // pass. Tiles of different cells in a row cover different columns (on a
+  // bottom-up destination too, where the blend's rows are those of another
+  // row of cells), rows of cells are drawn in order, and no sheet shares the
+  // destination's pixels, so only the order within a cell matters: every
+  // lower tile of the band is put down before any upper one.
+  // On the pixels this goes a destination row at a time, all lower rows and
+  // then all upper rows, so the destination is written in order and each
+  // lower row has left the processor's store queue before the upper row
+  // over it reads it back.
+  template <class UpperOf>
+  void drawBand(const MapCell* cells, int count, const int* xs, int y, bool drawLower, UpperOf upperOf) {
+    int lowerCount = 0, upperCount = 0, keyedCount = 0;
+    bool platformLower = false;
+    // The contexts are the call's: made at its first lower tile, the same
+    // for every later one.
+    const CallDcs::Pair low = drawLower ? dcs_.hold(lowerTiles_) : CallDcs::Pair{nullptr, nullptr};
+    for (int i = 0; low && i < count; ++i) {
+      const uint8_t t = cells[i].lowerTile;
+      if (low.dest->direct && low.sheet->direct) {
+        lowerCount += tileRun(RowRun::Op::Copy, low.dest->pixels, xs[i], y, low.sheet->pixels, t, 0,
+                              &lowerRuns_[lowerCount]);
+      } else {
+        BitBlt(low.dest->dc, xs[i], y, TILE_SIZE, TILE_SIZE, low.sheet->dc, tileLeft(t), tileTop(t), SRCCOPY);
+        platformLower = true;
+      }
+    }
+    for (int i = 0; i < count; ++i) {
+      if (!upperOf(cells[i])) continue;
+      const uint8_t t = cells[i].upperTile;
+      if (LibraryState.colorKeyFlag != 0) {
+        if (!upperTiles_) continue;
+        const COLORREF key = tmlGetColorKey();
+        const CallDcs::Pair held = dcs_.hold(upperTiles_);
+        if (!held) continue;
+        if (kKeyedCopyMatchesDocumentation && held.dest->direct && held.sheet->direct) {
+          upperCount += tileRun(RowRun::Op::Key, held.dest->pixels, xs[i], y, held.sheet->pixels, t,
+                                keyRgb(key), &upperRuns_[upperCount]);
+        } else {
+          keyed_[keyedCount++] = {xs[i], t, key};
+        }
+      } else if (blendable_) {
+        // pxlDraw32(dest, x, y, upperTiles, tile's corner, 32, 32, 255):
+        // its walk gives the rows, recorded here and blended below.
+        RowRun run{.op = RowRun::Op::Blend, .dstStride = destBlend_.width, .srcStride = upperBlend_.width};
+        int rows = 0;
+        walkTwoSurface(destBlend_, xs[i], y, upperBlend_, tileLeft(t), tileTop(t), TILE_SIZE, TILE_SIZE,
+                       [&](uint32_t* d, const uint32_t* s, int n, bool ordered) {
+                         if (rows++ == 0) run.dst = d, run.src = s, run.n = n, run.ordered = ordered;
+                       });
+        if (rows == 0) continue;
+        run.first = int32_t((run.dst - destBlend_.bits) / destBlend_.width);
+        run.rows = rows;
+        upperRuns_[upperCount++] = run;
+      }
+    }
+    if (platformLower) platformDrew_ = true;
+    if (lowerCount + upperCount > 0) {
+      beforePixels();
+      // Runs end within the destination, so its row numbers bound the loop.
+      const int bottom = int(std::min<int64_t>(int64_t(y) + TILE_SIZE, INT32_MAX));
+      for (int row = std::max(y, 0); row < bottom; ++row) {
+        for (int i = 0; i < lowerCount; ++i) {
+          const RowRun& r = lowerRuns_[i];
+          const int k = row - r.first;
+          if (unsigned(k) < unsigned(r.rows))
+            copyRow(r.dst + ptrdiff_t(k) * r.dstStride, r.src + ptrdiff_t(k) * r.srcStride, r.n);
+        }
+        for (int i = 0; i < upperCount; ++i) {
+          const RowRun& r = upperRuns_[i];
+          const int k = row - r.first;
+          if (unsigned(k) >= unsigned(r.rows)) continue;
+          uint32_t* d = r.dst + ptrdiff_t(k) * r.dstStride;
+          const uint32_t* s = r.src + ptrdiff_t(k) * r.srcStride;
+          if (r.op == RowRun::Op::Key) {
+            keyRow(d, s, r.n, r.key);
+          } else {
+            (r.ordered ? scalar::alphaBlend : blendRow_)(d, s, r.n, 255);
+          }
+        }
+      }
+    }
+    for (int i = 0; i < keyedCount; ++i) {
+      const CallDcs::Pair held = dcs_.hold(upperTiles_);
+      const KeyedTile& k = keyed_[i];
+      TransparentBlt(held.dest->dc, k.x, y, TILE_SIZE, TILE_SIZE, held.sheet->dc, tileLeft(k.tile),
+                     tileTop(k.tile), TILE_SIZE, TILE_SIZE, k.key);
+      platformDrew_ = true;
+    }
+  }
+
+  // The most cells drawBand takes at once.
+  static constexpr int kBandCells = 64;
+
+ private:
+  // The lower tile of a cell.
+  void lower(int x, int y, uint8_t tile) {
+    const CallDcs::Pair held = dcs_.hold(lowerTiles_);
+    if (!held) return;
+    if (held.dest->direct && held.sheet->direct) {
+      beforePixels();
+      copyTile(held.dest->pixels, x, y, held.sheet->pixels, tileLeft(tile), tileTop(tile));
+    } else {
+      BitBlt(held.dest->dc, x, y, TILE_SIZE, TILE_SIZE, held.sheet->dc, tileLeft(tile), tileTop(tile),
+             SRCCOPY);
+      platformDrew_ = true;
+    }
+  }
+
+  // An upper tile, colour-keyed or blended as the colour-key flag says at
+  // the moment it is drawn.
+  void upper(int x, int y, uint8_t tile) {
+    if (LibraryState.colorKeyFlag != 0) {
+      if (upperTiles_) keyed(x, y, tile, tmlGetColorKey());
+    } else {
+      blended(x, y, tile);
+    }
+  }
+
+  // TransparentBlt, or the documented rule on the pixels where the platform
+  // follows it.
+  void keyed(int x, int y, uint8_t tile, COLORREF key) {
+    const CallDcs::Pair held = dcs_.hold(upperTiles_);
+    if (!held) return;
+    if (kKeyedCopyMatchesDocumentation && held.dest->direct && held.sheet->direct) {
+      beforePixels();
+      keyTile(held.dest->pixels, x, y, held.sheet->pixels, tileLeft(tile), tileTop(tile), keyRgb(key));
+    } else {
+      TransparentBlt(held.dest->dc, x, y, TILE_SIZE, TILE_SIZE, held.sheet->dc, tileLeft(tile), tileTop(tile),
+                     TILE_SIZE, TILE_SIZE, key);
+      platformDrew_ = true;
+    }
+  }
+
+  // pxlDraw32(dest, x, y, upperTiles, tile's corner, 32, 32, 255): the same
+  // walk and row functions, a row that reads what it has just written going
+  // pixel by pixel. Nothing unless both are 32-bit with addressable pixels.
+  void blended(int x, int y, uint8_t tile) {
+    if (!blendable_) return;
+    beforePixels();
+    const BlendRowFn rowFn = blendRow_;
+    walkTwoSurface(destBlend_, x, y, upperBlend_, tileLeft(tile), tileTop(tile), TILE_SIZE, TILE_SIZE,
+                   [rowFn](uint32_t* d, const uint32_t* s, int n, bool ordered) {
+                     (ordered ? scalar::alphaBlend : rowFn)(d, s, n, 255);
+                   });
+  }
+
+  // The platform may hold back what it was asked to draw until it is
+  // flushed, so pixels are read or written only after a flush: once before
+  // the first, and again after every transfer of the platform's.
+  void beforePixels() {
+    if (flushed_ && !platformDrew_) return;
+    GdiFlush();
+    flushed_ = true;
+    platformDrew_ = false;
+  }
+
+  CallDcs dcs_;
+  HBITMAP lowerTiles_, upperTiles_;
+  BlendRowFn blendRow_;
+  bool blendable_ = false, sharing_ = false;
+  PixelSurface destBlend_ = {}, upperBlend_ = {};
+  bool flushed_ = false, platformDrew_ = false;
+  std::array<RowRun, kBandCells> lowerRuns_, upperRuns_;
+  std::array<KeyedTile, kBandCells> keyed_;
+};
+
+}  // namespace
+
+int drawMapPass(MapPass pass, HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles, int scrollX, int scrollY,
                 int destX, int destY) {
   const MapStateRecord& map = LibraryState.mapState;
   if (!map.cells) return 0;
@@ -51,25 +281,33 @@ int drawMapPass(Pass pass, HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles,
   const CellRange cells = touchingCells(window, destX, destY, bm.bmWidth, bm.bmHeight);
   if (cells.empty()) return 1;
 
-  const bool priorityPass = pass == Pass::Priority;
+  const bool priorityPass = pass == MapPass::Priority;
+  const bool drawLower = !priorityPass && lowerTiles;
+  const auto hasUpper = [priorityPass](const MapCell& cell) {
+    const bool priority = (cell.flags & CELL_PRIORITY) != 0;
+    return cell.upperTile != 0 && priority == priorityPass;
+  };
+  TilePainter painter(dest, drawLower ? lowerTiles : nullptr, upperTiles);
   for (int64_t r = cells.row0; r < cells.row1; ++r) {
     const MapCell* row = map.cells + r * map.width;
     // Every visited cell touches the destination, so its position lies
     // within (-32, bounds) and fits in an int.
     const int y = int(window.cellY(r, destY));
-    for (int64_t c = cells.col0; c < cells.col1; ++c) {
-      const MapCell cell = row[c];
-      const int x = int(window.cellX(c, destX));
-      if (!priorityPass && lowerTiles) gdiTileTransfer(dest, lowerTiles, x, y, cell.lowerTile, false, 0);
-      const bool priority = (cell.flags & CELL_PRIORITY) != 0;
-      if (cell.upperTile != 0 && priority == priorityPass)
-        drawUpperTile(dest, upperTiles, x, y, cell.upperTile);
+    if (painter.sharing()) {
+      for (int64_t c = cells.col0; c < cells.col1; ++c)
+        painter.drawCell(int(window.cellX(c, destX)), y, row[c], drawLower, hasUpper(row[c]));
+      continue;
+    }
+    for (int64_t c0 = cells.col0; c0 < cells.col1; c0 += TilePainter::kBandCells) {
+      const int count = int(std::min<int64_t>(cells.col1 - c0, TilePainter::kBandCells));
+      int xs[TilePainter::kBandCells];
+      for (int i = 0; i < count; ++i) xs[i] = int(window.cellX(c0 + i, destX));
+      painter.drawBand(row + c0, count, xs, y, drawLower, hasUpper);
     }
   }
   return 1;
 }
 
-}  // namespace
 }  // namespace zentil
 
 using namespace zentil;
@@ -78,12 +316,12 @@ extern "C" {
 
 int ZENTIL_CALL tmlDrawMap(HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles, int scrollX, int scrollY,
                            int destX, int destY) {
-  return drawMapPass(Pass::LowerAndOrdinary, dest, lowerTiles, upperTiles, scrollX, scrollY, destX, destY);
+  return drawMapPass(MapPass::LowerAndOrdinary, dest, lowerTiles, upperTiles, scrollX, scrollY, destX, destY);
 }
 
 int ZENTIL_CALL tmlDrawPriorityMap(HBITMAP dest, HBITMAP upperTiles, int scrollX, int scrollY, int destX,
                                    int destY) {
-  return drawMapPass(Pass::Priority, dest, nullptr, upperTiles, scrollX, scrollY, destX, destY);
+  return drawMapPass(MapPass::Priority, dest, nullptr, upperTiles, scrollX, scrollY, destX, destY);
 }
 
 }  // extern "C"

@@ -1,0 +1,302 @@
+// Timing of zentil.dll on the real graphics services: a map screen's frame
+// and sprites, each against its yardstick measured in the same process.
+//
+// Every measurement is one case run once per round; the rounds interleave
+// the cases in a shuffled order, and each case reports the median of its
+// rounds. Before every frame the back buffer is presented (copied out to a
+// screen buffer), as a game does, outside the timing. Times come from
+// QueryPerformanceCounter.
+//
+//   zentil_dll_timing [--rounds N]
+//
+// The scene is the native map benchmark's: a 1920 x 1080 back buffer, a
+// 64 x 64-cell map seen through a view of 60 x 34 cells at scroll (37, 23),
+// lower tiles everywhere and an upper tile (clear, opaque and
+// part-transparent pixels, magenta where clear) on every other cell, a
+// quarter of those in the priority pass.
+#include <windows.h>
+#include <zentil.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFrameW = 1920, kFrameH = 1080, kMapCells = 64, kTile = 32, kSheet = 16 * kTile;
+constexpr int kViewW = kFrameW / kTile, kViewH = (kFrameH + kTile - 1) / kTile;
+constexpr int kScrollX = 37, kScrollY = 23;
+constexpr int kSprites = 1000;
+
+uint32_t mix(uint32_t v) {
+  v ^= v >> 16;
+  v *= 0x7FEB352Du;
+  v ^= v >> 15;
+  v *= 0x846CA68Bu;
+  return v ^ (v >> 16);
+}
+
+double now() {
+  static const double toSeconds = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return 1.0 / double(f.QuadPart);
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return double(t.QuadPart) * toSeconds;
+}
+
+uint32_t* bits(HBITMAP b) { return static_cast<uint32_t*>(pxlGetBits(b)); }
+
+// Two memory device contexts holding two bitmaps, for the yardsticks.
+struct DcPair {
+  HDC dest, src;
+  HGDIOBJ oldDest, oldSrc;
+  DcPair(HBITMAP d, HBITMAP s)
+      : dest(CreateCompatibleDC(nullptr)),
+        src(CreateCompatibleDC(nullptr)),
+        oldDest(SelectObject(dest, d)),
+        oldSrc(SelectObject(src, s)) {}
+  ~DcPair() {
+    SelectObject(dest, oldDest);
+    SelectObject(src, oldSrc);
+    DeleteDC(dest);
+    DeleteDC(src);
+  }
+};
+
+struct Scene {
+  std::vector<uint8_t> cells;
+  HBITMAP back, lower, upper, frameSource, spriteTarget, bigSource;
+  std::vector<uint32_t> screen = std::vector<uint32_t>(size_t(kFrameW) * kFrameH);
+  std::vector<POINT> spriteAt;
+  std::vector<uint8_t> spriteTile;
+
+  Scene() {
+    for (int i = 0; i < kMapCells * kMapCells; ++i) {
+      const uint32_t r = mix(uint32_t(i));
+      const bool hasUpper = (i + i / kMapCells) % 2 == 0;
+      const uint8_t flags =
+          uint8_t(((r >> 8) % 4 == 0 ? 0x01 : 0) | (hasUpper && (r >> 12) % 4 == 0 ? 0x10 : 0));
+      const uint8_t upperTile = hasUpper ? uint8_t(1 + (r >> 16) % 255) : 0;
+      for (uint8_t b : {uint8_t(r), flags, upperTile, uint8_t(0)}) cells.push_back(b);
+    }
+    back = pxlNew(kFrameW, kFrameH);
+    lower = pxlNew(kSheet, kSheet);
+    upper = pxlNew(kSheet, kSheet);
+    frameSource = pxlNew(kFrameW, kFrameH);
+    spriteTarget = pxlNew(kFrameW, kFrameH);
+    bigSource = pxlNew(1024, kSprites);
+    uint32_t* l = bits(lower);
+    uint32_t* u = bits(upper);
+    for (int i = 0; i < kSheet * kSheet; ++i) {
+      l[i] = 0xFF000000u | (mix(uint32_t(i) + 1) & 0xFFFFFF);
+      const int run = (i / 7) % 3;
+      u[i] = run == 0   ? 0x00FF00FFu
+             : run == 1 ? 0xFF000000u | (mix(uint32_t(i) + 2) & 0xFFFFFF)
+                        : (mix(uint32_t(i)) & 0xFF000000u) | (mix(uint32_t(i) + 2) & 0xFEFFFF);
+    }
+    uint32_t* f = bits(frameSource);
+    for (int i = 0; i < kFrameW * kFrameH; ++i) f[i] = mix(uint32_t(i) + 3);
+    // The one large call draws pixels like the sprites': tiles of the
+    // upper sheet side by side.
+    uint32_t* big = bits(bigSource);
+    for (int y = 0; y < kSprites; ++y)
+      for (int x = 0; x < 1024; ++x) big[size_t(y) * 1024 + x] = u[size_t(y % kSheet) * kSheet + x % kSheet];
+    for (int i = 0; i < kSprites; ++i) {
+      const uint32_t r = mix(uint32_t(i) + 77);
+      spriteAt.push_back({LONG(r % (kFrameW - kTile)), LONG((r >> 12) % (kFrameH - kTile))});
+      spriteTile.push_back(uint8_t(r >> 24));
+    }
+  }
+  ~Scene() {
+    for (HBITMAP b : {back, lower, upper, frameSource, spriteTarget, bigSource}) pxlDelete(b);
+  }
+
+  bool loadMap() const {
+    std::vector<uint8_t> file(8);
+    const int32_t size[2] = {kMapCells, kMapCells};
+    std::memcpy(file.data(), size, 8);
+    file.insert(file.end(), cells.begin(), cells.end());
+    char dir[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    GetTempFileNameA(dir, "zmp", 0, path);
+    FILE* out = std::fopen(path, "wb");
+    if (!out) return false;
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
+    const int loaded = tmlLoadMapData(path);
+    DeleteFileA(path);
+    tmlSetMapViewSize(kViewW, kViewH);
+    tmlSetColorKey(255, 0, 255);
+    tmlSetColorKeyFlag(0);
+    return loaded == 1;
+  }
+
+  void present(HBITMAP b) {
+    GdiFlush();
+    std::memcpy(screen.data(), bits(b), screen.size() * 4);
+  }
+
+  // Both passes' upper tiles, as the map draws them: cell positions and
+  // tiles in drawing order.
+  template <class Fn>
+  void forEachUpperTile(Fn fn) const {
+    const int firstCol = kScrollX / kTile, firstRow = kScrollY / kTile;
+    const int endCol = std::min(firstCol + kViewW + (kScrollX % kTile != 0), kMapCells);
+    const int endRow = std::min(firstRow + kViewH + (kScrollY % kTile != 0), kMapCells);
+    for (int pass = 0; pass < 2; ++pass)
+      for (int r = firstRow; r < endRow; ++r)
+        for (int c = firstCol; c < endCol; ++c) {
+          const uint8_t* cell = &cells[size_t(r * kMapCells + c) * 4];
+          if (cell[2] && ((cell[1] & 0x10) != 0) == (pass == 1))
+            fn(cell[2], c * kTile - kScrollX, r * kTile - kScrollY);
+        }
+  }
+};
+
+void copyFrame(HBITMAP dest, HBITMAP src) {
+  const DcPair dcs(dest, src);
+  BitBlt(dcs.dest, 0, 0, kFrameW, kFrameH, dcs.src, 0, 0, SRCCOPY);
+}
+
+struct Case {
+  const char* name;
+  std::function<void()> run;
+  HBITMAP presented;  // the back buffer presented before each run, or null
+  std::vector<double> times;
+  double median() const {
+    std::vector<double> t = times;
+    std::sort(t.begin(), t.end());
+    return t.empty() ? 0 : t[t.size() / 2];
+  }
+  double low() const { return times.empty() ? 0 : *std::min_element(times.begin(), times.end()); }
+  double high() const { return times.empty() ? 0 : *std::max_element(times.begin(), times.end()); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = 21;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: %s [--rounds N]\n", argv[0]);
+      return 2;
+    }
+  }
+  Scene s;
+  if (!s.back || !s.lower || !s.upper || !s.frameSource || !s.spriteTarget || !s.bigSource || !s.loadMap()) {
+    std::fprintf(stderr, "cannot make the scene\n");
+    return 1;
+  }
+
+  constexpr int kCallRepeats = 1000;  // small calls, timed a thousand at a time
+  std::vector<Case> cases = {
+      {"map frame, blended upper tiles",
+       [&] {
+         tmlSetColorKeyFlag(0);
+         tmlDrawMap(s.back, s.lower, s.upper, kScrollX, kScrollY, 0, 0);
+         tmlDrawPriorityMap(s.back, s.upper, kScrollX, kScrollY, 0, 0);
+       },
+       s.back,
+       {}},
+      {"map frame, colour-keyed upper tiles",
+       [&] {
+         tmlSetColorKeyFlag(1);
+         tmlDrawMap(s.back, s.lower, s.upper, kScrollX, kScrollY, 0, 0);
+         tmlDrawPriorityMap(s.back, s.upper, kScrollX, kScrollY, 0, 0);
+       },
+       s.back,
+       {}},
+      {"yardstick: whole-frame pxlDraw32 + whole-frame BitBlt",
+       [&] {
+         pxlDraw32(s.back, 0, 0, s.frameSource, 0, 0, kFrameW, kFrameH, 255);
+         copyFrame(s.back, s.frameSource);
+       },
+       s.back,
+       {}},
+      {"keyed floor: the upper tiles by TransparentBlt on one DC pair + BitBlt",
+       [&] {
+         copyFrame(s.back, s.frameSource);
+         const DcPair dcs(s.back, s.upper);
+         s.forEachUpperTile([&](uint8_t tile, int x, int y) {
+           TransparentBlt(dcs.dest, x, y, kTile, kTile, dcs.src, (tile & 15) * kTile, (tile >> 4) * kTile,
+                          kTile, kTile, RGB(255, 0, 255));
+         });
+       },
+       s.back,
+       {}},
+      {"1000 sprites of 32 x 32 by pxlDraw32",
+       [&] {
+         for (int i = 0; i < kSprites; ++i)
+           pxlDraw32(s.spriteTarget, s.spriteAt[i].x, s.spriteAt[i].y, s.upper,
+                     (s.spriteTile[i] & 15) * kTile, (s.spriteTile[i] >> 4) * kTile, kTile, kTile, 255);
+       },
+       s.spriteTarget,
+       {}},
+      {"one pxlDraw32 of the same pixels (1024 x 1000)",
+       [&] { pxlDraw32(s.spriteTarget, 0, 0, s.bigSource, 0, 0, 1024, kSprites, 255); },
+       s.spriteTarget,
+       {}},
+      {"1000 pxlDraw32 calls of 32 x 32",
+       [&] {
+         for (int i = 0; i < kCallRepeats; ++i)
+           pxlDraw32(s.spriteTarget, 100, 100, s.upper, 64, 0, kTile, kTile, 255);
+       },
+       nullptr,
+       {}},
+      {"1000 pxlDraw32 calls of 1 x 1",
+       [&] {
+         for (int i = 0; i < kCallRepeats; ++i)
+           pxlDraw32(s.spriteTarget, 100, 100, s.upper, 64, 0, 1, 1, 255);
+       },
+       nullptr,
+       {}},
+  };
+
+  // A first round warms the caches and the services; it is not counted.
+  for (Case& c : cases) c.run();
+  std::vector<size_t> order(cases.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  uint32_t shuffle = 12345;
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[(shuffle = mix(shuffle)) % i]);
+    for (size_t k : order) {
+      Case& c = cases[k];
+      if (c.presented) s.present(c.presented);
+      const double t0 = now();
+      c.run();
+      GdiFlush();
+      c.times.push_back(now() - t0);
+    }
+  }
+  tmlSetColorKeyFlag(0);
+  tmlDeleteMapData();
+
+  std::printf("zentil.dll, %d rounds; times in ms: median (lowest - highest)\n\n", rounds);
+  for (const Case& c : cases)
+    std::printf("  %-72s %9.3f (%.3f - %.3f)\n", c.name, c.median() * 1e3, c.low() * 1e3, c.high() * 1e3);
+
+  const auto median = [&](int i) { return cases[size_t(i)].median(); };
+  const struct {
+    const char* goal;
+    double value, limit;
+  } goals[] = {
+      {"blended frame / yardstick <= 2", median(0) / median(2), 2.0},
+      {"keyed frame / keyed floor <= 1.2", median(1) / median(3), 1.2},
+      {"1000 sprites / one call of the same pixels <= 2", median(4) / median(5), 2.0},
+      {"1 x 1 call / 32 x 32 call <= 0.1", median(7) / median(6), 0.1},
+  };
+  std::printf("\n");
+  for (const auto& g : goals)
+    std::printf("  %-52s %7.2f  %s\n", g.goal, g.value, g.value <= g.limit ? "met" : "MISSED");
+  return 0;
+}
