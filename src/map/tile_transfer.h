@@ -35,15 +35,6 @@ inline TileClip clipTile(const PixelSurface& d, int64_t x, int64_t y, const Pixe
   return {int(i0), int(i1), int(j0), int(j1)};
 }
 
-// True when the pixel memory of two surfaces shares any byte.
-inline bool sharePixels(const PixelSurface& a, const PixelSurface& b) {
-  const auto begin = [](const PixelSurface& p) { return reinterpret_cast<uintptr_t>(p.bits); };
-  const auto end = [&](const PixelSurface& p) {
-    return begin(p) + uintptr_t(p.width) * uintptr_t(p.height) * 4;
-  };
-  return begin(a) < end(b) && begin(b) < end(a);
-}
-
 #if defined(__i386__) && defined(ZENTIL_PIXEL_SIMD)
 // 32-bit x86 does not promise SSE2, so there the compiler copies a tile row
 // with a string move, whose start-up costs more than the 128 bytes; where
