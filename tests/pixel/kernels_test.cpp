@@ -468,6 +468,42 @@ TEST(AllKernels, DestinationBeforeOverlappingSource) {
   }
 }
 
+// The rectangle functions of every set against the scalar row functions run
+// row by row: narrow rectangles (rows narrower than a vector, sprites of a
+// few vectors) and wide ones, with strides wider than the rows so that the
+// pixels between rows must stay as they were. Each case replays from its
+// seed.
+TEST(AllKernels, RectanglesMatchTheScalarRows) {
+  std::vector<const PixelKernels*> sets = vectorSets();
+  sets.push_back(&scalarKernels());
+  for (const PixelKernels* k : sets) {
+    SCOPED_TRACE(k->name);
+    for (uint64_t seed = 1; seed <= 400; ++seed) {
+      zt::Rng rng(seed);
+      const int n = seed % 5 == 0 ? rng.range(100, 700) : rng.range(1, 40), rows = rng.range(1, 6);
+      const int dstStride = n + rng.range(0, 9), srcStride = n + rng.range(0, 9);
+      const uint32_t opacity = seed % 3 == 0 ? uint32_t(rng.range(1, 254)) : 255;
+      std::vector<uint32_t> src(size_t(srcStride) * size_t(rows)), dst(size_t(dstStride) * size_t(rows));
+      RunKind run = RunKind::kClear;
+      for (auto& p : src) {
+        if (rng.next() % 12 == 0) run = kRuns[rng.next() % 3];
+        p = runPixel(run, rng);
+      }
+      for (auto& p : dst) p = rng.biasedPixel();
+      const std::pair<BlendRowFn, BlendRectFn> fns[] = {{scalar::alphaBlend, k->alphaBlendRect},
+                                                        {scalar::addBlend, k->addBlendRect},
+                                                        {scalar::subtractBlend, k->subtractBlendRect}};
+      for (const auto& [row, rect] : fns) {
+        std::vector<uint32_t> want = dst, got = dst;
+        for (int y = 0; y < rows; ++y)
+          row(want.data() + y * dstStride, src.data() + y * srcStride, n, opacity);
+        rect(got.data(), dstStride, src.data(), srcStride, n, rows, opacity);
+        EXPECT_EQ(firstDifference(want, got), -1) << "seed " << seed << " n " << n << " rows " << rows;
+      }
+    }
+  }
+}
+
 TEST(Dispatch, ActiveSetIsOneOfTheSets) {
   const PixelKernels& active = activeKernels();
   const PixelKernels* sse2 = sse2Kernels();
