@@ -1,6 +1,5 @@
 // The hit overlay: tints the visible cells that carry the hit-all flag.
 #include "frame/platform.h"
-
 #include "map/map_window.h"
 #include "map/tint.h"
 #include "pixel/clip.h"

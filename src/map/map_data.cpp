@@ -2,11 +2,10 @@
 // three hit queries and the colour key of the upper layer.
 #include "map/map_data.h"
 
-#include "frame/platform.h"
-
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/platform.h"
 #include "frame/regular_file.h"
 
 namespace zentil {

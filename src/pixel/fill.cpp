@@ -1,6 +1,5 @@
 // Solid fill and setting the alpha channel.
 #include "frame/platform.h"
-
 #include "pixel/frames.h"
 #include "pixel/kernels.h"
 

@@ -1,7 +1,6 @@
 // pxlMonotone: every pixel of a rectangle becomes the grey of the mean of
 // its red, green and blue; alpha unchanged.
 #include "frame/platform.h"
-
 #include "pixel/frames.h"
 #include "pixel/kernels.h"
 
