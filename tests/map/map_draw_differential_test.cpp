@@ -136,7 +136,7 @@ RawPixels rawPixels(HBITMAP b) {
   return {static_cast<uint8_t*>(bm.bmBits), size_t(bm.bmWidthBytes) * size_t(bm.bmHeight)};
 }
 
-// A bitmap of the spec, filled from its seed. 32-bit pixels are often the
+// A bitmap as its description says, filled from its seed. 32-bit pixels are often the
 // key colour, with alpha 0 or any other.
 OwnedBitmap makeBitmap(const BitmapSpec& spec, uint32_t keyRgb) {
   Rng rng(spec.contentSeed);
