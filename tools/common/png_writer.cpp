@@ -23,11 +23,12 @@ void onError(png_structp png, png_const_charp message) {
 }
 void onWarning(png_structp, png_const_charp) {}
 
-}  // namespace
-
-bool writePng(const std::string& path, const uint8_t* pixels, int width, int height, int strideBytes,
-              std::string* error) {
-  if (!pixels || width <= 0 || height <= 0) {
+// Writes height rows of width pixels, each made by rowOf(y) as `channels`
+// bytes a pixel (3: RGB, 4: RGBA).
+template <class RowOf>
+bool writeRows(const std::string& path, int width, int height, int colorType, RowOf&& rowOf,
+               std::string* error) {
+  if (width <= 0 || height <= 0) {
     *error = "no pixels to write";
     return false;
   }
@@ -39,23 +40,14 @@ bool writePng(const std::string& path, const uint8_t* pixels, int width, int hei
   PngFailure failure;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  std::vector<uint8_t> row(size_t(width) * 3);
   bool ok = false;
   if (png && info) {
     if (setjmp(png_jmpbuf(png)) == 0) {
       png_init_io(png, f);
-      png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
-                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+      png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colorType, PNG_INTERLACE_NONE,
+                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
       png_write_info(png, info);
-      for (int y = 0; y < height; ++y) {
-        const uint8_t* src = pixels + size_t(y) * size_t(strideBytes);
-        for (int x = 0; x < width; ++x) {
-          row[size_t(x) * 3 + 0] = src[x * 4 + 2];
-          row[size_t(x) * 3 + 1] = src[x * 4 + 1];
-          row[size_t(x) * 3 + 2] = src[x * 4 + 0];
-        }
-        png_write_row(png, row.data());
-      }
+      for (int y = 0; y < height; ++y) png_write_row(png, rowOf(y));
       png_write_end(png, nullptr);
       ok = true;
     } else {
@@ -70,6 +62,39 @@ bool writePng(const std::string& path, const uint8_t* pixels, int width, int hei
     ok = false;
   }
   return ok;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const uint8_t* pixels, int width, int height, int strideBytes,
+              std::string* error) {
+  if (!pixels) {
+    *error = "no pixels to write";
+    return false;
+  }
+  std::vector<uint8_t> row(size_t(width > 0 ? width : 0) * 3);
+  return writeRows(
+      path, width, height, PNG_COLOR_TYPE_RGB,
+      [&](int y) {
+        const uint8_t* src = pixels + size_t(y) * size_t(strideBytes);
+        for (int x = 0; x < width; ++x) {
+          row[size_t(x) * 3 + 0] = src[x * 4 + 2];
+          row[size_t(x) * 3 + 1] = src[x * 4 + 1];
+          row[size_t(x) * 3 + 2] = src[x * 4 + 0];
+        }
+        return row.data();
+      },
+      error);
+}
+
+bool writeRgbaPng(const std::string& path, const uint8_t* rgba, int width, int height, std::string* error) {
+  if (!rgba) {
+    *error = "no pixels to write";
+    return false;
+  }
+  return writeRows(
+      path, width, height, PNG_COLOR_TYPE_RGBA,
+      [&](int y) { return const_cast<uint8_t*>(rgba + size_t(y) * size_t(width) * 4); }, error);
 }
 
 }  // namespace tools

@@ -14,4 +14,8 @@ namespace tools {
 bool writePng(const std::string& path, const uint8_t* pixels, int width, int height, int strideBytes,
               std::string* error);
 
+// Writes width x height pixels of red, green, blue, alpha bytes (top row
+// first, rows packed) as an 8-bit RGBA PNG file, alpha as it stands.
+bool writeRgbaPng(const std::string& path, const uint8_t* rgba, int width, int height, std::string* error);
+
 }  // namespace tools

@@ -1,5 +1,5 @@
 // Images that keep their alpha, for the tilesets written beside a Tiled map.
-// (tools/common/png_writer writes opaque pictures.)
+// (The libpng writing itself is tools/common/png_writer.)
 #pragma once
 
 #include <cstdint>
