@@ -5,7 +5,8 @@ to the peers (SDL2, pixman) and to the memory limit, as ranges over the runs,
 then the goals as met or missed by their worst and best run.
 
 Usage: report.py BIN_DIR [--runs N] [--quick]
-  BIN_DIR  the directory holding pixel_bench and sprite_bench
+  BIN_DIR  the directory holding pixel_bench and sprite_bench (or the path
+           of pixel_bench itself)
   --runs   how many times to run each program (default 3)
   --quick  five repetitions instead of nine (for a first look)
 Each repetition runs for at least 0.2 s, so one run of both programs takes
@@ -58,6 +59,8 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--quick", action="store_true")
     args = parser.parse_args()
+    if os.path.isfile(args.bin):
+        args.bin = os.path.dirname(args.bin)
     repetitions = 5 if args.quick else 9
     pixel = [run([os.path.join(args.bin, "pixel_bench")], repetitions) for _ in range(args.runs)]
     sprites = [run([os.path.join(args.bin, "sprite_bench")], repetitions) for _ in range(args.runs)]

@@ -477,18 +477,24 @@ struct VectorKernels {
   static void eachRow(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
                       int rows, Row&& row) {
     const bool prefetch = n * 4 <= kPrefetchMaxBytes;
+    // The row a few ahead, for the prefetches; it runs past the last row
+    // only while nothing is asked for.
+    uint32_t* dstAhead = dst;
+    const uint32_t* srcAhead = src;
+    int ahead = 0;
     if (prefetch) {
-      for (int y = 0; y < rows && y < kRowsAhead; ++y) {
-        prefetchRow(dst + int64_t(y) * dstStride, n, true);
-        prefetchRow(src + int64_t(y) * srcStride, n, false);
+      for (; ahead < rows && ahead < kRowsAhead; ++ahead, dstAhead += dstStride, srcAhead += srcStride) {
+        prefetchRow(dstAhead, n, true);
+        prefetchRow(srcAhead, n, false);
       }
     }
-    for (int y = 0; y < rows; ++y) {
-      if (prefetch && y + kRowsAhead < rows) {
-        prefetchRow(dst + int64_t(y + kRowsAhead) * dstStride, n, true);
-        prefetchRow(src + int64_t(y + kRowsAhead) * srcStride, n, false);
+    for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride) {
+      if (prefetch && ahead < rows) {
+        prefetchRow(dstAhead, n, true);
+        prefetchRow(srcAhead, n, false);
+        ++ahead, dstAhead += dstStride, srcAhead += srcStride;
       }
-      row(dst + int64_t(y) * dstStride, src + int64_t(y) * srcStride);
+      row(dst, src);
     }
   }
 
