@@ -47,7 +47,7 @@ const char* heldName(Held h) {
   return names[int(h)];
 }
 
-struct BitmapSpec {
+struct BitmapRecipe {
   Kind kind = Kind::Null;
   int width = 0, height = 0;
   uint64_t contentSeed = 0;
@@ -57,7 +57,7 @@ struct Case {
   zt::MapFile map;
   int viewW = 0, viewH = 0;
   zt::DrawCall call;
-  BitmapSpec dest, lower, upper;
+  BitmapRecipe dest, lower, upper;
   Alias alias = Alias::None;
   Held held = Held::None;
   bool keyed = false;
@@ -68,15 +68,15 @@ struct Case {
 };
 
 std::string describe(const Case& c) {
-  const auto spec = [](const BitmapSpec& b) {
+  const auto recipe = [](const BitmapRecipe& b) {
     return std::string(kindName(b.kind)) + " " + std::to_string(b.width) + " x " + std::to_string(b.height);
   };
   return "map " + std::to_string(c.map.width) + " x " + std::to_string(c.map.height) + ", view " +
          std::to_string(c.viewW) + " x " + std::to_string(c.viewH) + ", scroll " +
          std::to_string(c.call.scrollX) + ", " + std::to_string(c.call.scrollY) + ", at " +
-         std::to_string(c.call.destX) + ", " + std::to_string(c.call.destY) + "; dest " + spec(c.dest) +
-         ", lower " + spec(c.lower) + ", upper " + spec(c.upper) + "; " + (c.keyed ? "keyed" : "blended") +
-         " " + aliasName(c.alias) + " " + heldName(c.held);
+         std::to_string(c.call.destX) + ", " + std::to_string(c.call.destY) + "; dest " + recipe(c.dest) +
+         ", lower " + recipe(c.lower) + ", upper " + recipe(c.upper) + "; " +
+         (c.keyed ? "keyed" : "blended") + " " + aliasName(c.alias) + " " + heldName(c.held);
 }
 
 Kind randomKind(Rng& rng) {
@@ -136,13 +136,13 @@ RawPixels rawPixels(HBITMAP b) {
   return {static_cast<uint8_t*>(bm.bmBits), size_t(bm.bmWidthBytes) * size_t(bm.bmHeight)};
 }
 
-// A bitmap as its description says, filled from its seed. 32-bit pixels are often the
+// A bitmap made to its recipe, filled from its seed. 32-bit pixels are often the
 // key colour, with alpha 0 or any other.
-OwnedBitmap makeBitmap(const BitmapSpec& spec, uint32_t keyRgb) {
-  Rng rng(spec.contentSeed);
-  const int w = spec.width, h = spec.height;
+OwnedBitmap makeBitmap(const BitmapRecipe& recipe, uint32_t keyRgb) {
+  Rng rng(recipe.contentSeed);
+  const int w = recipe.width, h = recipe.height;
   OwnedBitmap b;
-  switch (spec.kind) {
+  switch (recipe.kind) {
     case Kind::Null: return b;
     case Kind::Surface: b.reset(pxlNew(w, h)); break;
     case Kind::BottomUp32: b.reset(zt::makeDib(w, h, 32)); break;
@@ -161,7 +161,7 @@ OwnedBitmap makeBitmap(const BitmapSpec& spec, uint32_t keyRgb) {
     case Kind::Ddb32: {
       // Filled from a surface of the same size through the platform.
       b.reset(CreateBitmap(w, h, 1, 32, nullptr));
-      OwnedBitmap from(makeBitmap({Kind::Surface, w, h, spec.contentSeed}, keyRgb));
+      OwnedBitmap from(makeBitmap({Kind::Surface, w, h, recipe.contentSeed}, keyRgb));
       pxlDraw(b, 0, 0, from, 0, 0, 0, 0);
       return b;
     }
