@@ -453,6 +453,99 @@ ZENTIL_API int ZENTIL_CALL pxlDrawFont(HBITMAP surface, const char* text, int fo
 ZENTIL_API int ZENTIL_CALL pxlDrawFontDC(HDC dc, const char* text, int fontHeight, int x, int y, int red,
                                          int green, int blue);
 
+/* ======================================================================== */
+/* Extensions                                                               */
+/* ======================================================================== */
+
+/* Calls beyond the 44 above, on every target. None of them changes what the
+ * 44 do, apart from zentilGetError's message, which the 44 also set when
+ * they refuse for a cause worth telling. Paths and text are UTF-8 here on
+ * every target. */
+
+#define ZENTIL_VERSION_MAJOR 0
+#define ZENTIL_VERSION_MINOR 2
+#define ZENTIL_VERSION_PATCH 0
+#define ZENTIL_VERSION_STRING "0.2.0"
+
+/* The library's version, "MAJOR.MINOR.PATCH": the ZENTIL_VERSION_STRING of
+ * the header it was built with. Static text, never 0. */
+ZENTIL_API const char* ZENTIL_CALL zentilVersion(void);
+
+/* A human-readable reason for the most recent failure on the calling thread,
+ * naming the file and the cause where there is one, e.g. "cannot open
+ * 'hero.bmp': no such file". Failing calls set it, successful calls leave it
+ * as it was; the 44 calls above set it when they refuse for a cause worth
+ * telling (not a surface, a size over the limit, a file that cannot be read)
+ * without changing their results. "" before the first failure. The text is
+ * UTF-8, stays valid until the next call on the same thread, and belongs to
+ * the library. */
+ZENTIL_API const char* ZENTIL_CALL zentilGetError(void);
+
+/* Makes a new surface from the w x h part starting at (sx, sy) of the PNG or
+ * BMP image at path (UTF-8), with the region rules of pxlLoad: w or h of 0 or
+ * less take the image's full width or height, parts outside the image stay
+ * 0. The surface is 32-bit top-down with straight (not premultiplied) alpha.
+ * PNG: every colour type and bit depth, palette and colour-key transparency
+ * (tRNS), interlacing; 16-bit samples are reduced to 8 bits by rounding
+ * (v * 255 / 65535, to nearest); an image without alpha is opaque. The
+ * platform decodes the image (libpng on Linux, the Windows Imaging
+ * Component on Windows). BMP: read as pxlLoad reads it. An image wider or
+ * taller than 32768 pixels, or whose pixels would need more than 2^31 - 1
+ * bytes, is refused before anything that size is allocated. Result: the new
+ * surface, owned by the caller, or 0 (the reason in zentilGetError). */
+ZENTIL_API HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, int w, int h);
+
+/* Writes the surface to path (UTF-8) as an 8-bit RGBA PNG, each pixel's
+ * colour and alpha as stored (not premultiplied). A surface of another depth
+ * is written as its 32-bit copy (pxlGet32bppDIB). An existing file is
+ * replaced. Result: 1 when written; 0 when surface is not a bitmap or the
+ * file cannot be written (the reason in zentilGetError). */
+ZENTIL_API int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path);
+
+/* Draws one line of UTF-8 text onto the 32-bit surface with the font record
+ * of pxlSetFont (fontHeight is stored into it, as for pxlDrawFont), (x, y)
+ * the top-left corner of the text, identically on every target but for the
+ * glyph shapes. The platform draws the glyphs' coverage c (0 to 255) into a
+ * mask; each covered pixel of colour D and alpha A becomes, with colour S of
+ * the low 8 bits of red, green and blue:
+ *   alpha  a' = c + A * (255 - c) / 255, rounded to nearest;
+ *   colour  D' = (S * c * 255 + D * A * (255 - c)) / (a' * 255), rounded to
+ *   nearest (the straight-alpha "over" rule),
+ * so text drawn on a clear surface gets the glyphs' coverage as alpha and
+ * can be blended with pxlDraw32 afterwards. Pixels of coverage 0 are not
+ * touched. Invalid UTF-8 draws U+FFFD for each bad sequence; a null or empty
+ * text draws nothing. Result: 0 when surface is not a 32-bit bitmap with
+ * addressable pixels or the font cannot be made; 1 otherwise. */
+ZENTIL_API int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, int fontHeight, int x, int y,
+                                           int red, int green, int blue);
+
+/* The size in pixels that one line of text covers when drawn with the font
+ * record and fontHeight (not stored into the record), from the platform's
+ * text extent: pxlMeasureTextUTF8 for UTF-8 text (as pxlDrawTextUTF8 draws
+ * it), pxlMeasureText for text in the system's ANSI code page (as
+ * pxlDrawFont draws it). A null or empty text measures 0 wide and the font's
+ * height high. width or height may be null. Result: 1, or 0 when the font
+ * cannot be made (both sizes then 0). */
+ZENTIL_API int ZENTIL_CALL pxlMeasureTextUTF8(const char* text, int fontHeight, int* width, int* height);
+ZENTIL_API int ZENTIL_CALL pxlMeasureText(const char* text, int fontHeight, int* width, int* height);
+
+/* One sprite of pxlDraw32Batch: the arguments of one pxlDraw32 call. Seven
+ * 32-bit ints, 28 bytes, no padding. */
+typedef struct ZentilSprite {
+  int destX, destY;
+  int srcX, srcY;
+  int width, height;
+  int opacity;
+} ZentilSprite;
+
+/* Draws count sprites of src onto dest in array order, each exactly as
+ * pxlDraw32(dest, destX, destY, src, srcX, srcY, width, height, opacity)
+ * draws it (a sprite of opacity 0 draws nothing), for the cost of one call.
+ * Result: 0 when either handle is not a 32-bit bitmap with addressable
+ * pixels, or sprites is null while count > 0, or count < 0 (nothing drawn);
+ * 1 otherwise. */
+ZENTIL_API int ZENTIL_CALL pxlDraw32Batch(HBITMAP dest, HBITMAP src, const ZentilSprite* sprites, int count);
+
 #ifdef __cplusplus
 }
 #endif

@@ -36,8 +36,8 @@ import struct
 import sys
 import weakref
 
-__all__ = ["ZentilError", "Surface", "MemoryDC", "lib", "load_library", "load_map", "map_size",
-           "map_view_size", "text_encoding"]
+__all__ = ["ZentilError", "Surface", "MemoryDC", "ZentilSprite", "lib", "load_library", "load_map", "map_size",
+           "map_view_size", "text_encoding", "last_error", "sprite_dtype"]
 
 # Text and face names given as str are encoded with this, the character set
 # of the library's default font (Shift-JIS). Pass bytes for text in another
@@ -156,6 +156,30 @@ class _Text:
         return str(value).encode(text_encoding)
 
 
+class _Utf8:
+    """Text or a path for the extensions, which take UTF-8 on every target:
+    str and os.PathLike encoded as UTF-8; bytes as they are; None as a null
+    pointer."""
+
+    @classmethod
+    def from_param(cls, value):
+        if value is None or isinstance(value, bytes):
+            return value
+        return os.fspath(value).encode("utf-8")
+
+
+class ZentilSprite(ctypes.Structure):
+    """One sprite of pxlDraw32Batch: the arguments of one pxlDraw32 call."""
+    _fields_ = [(name, ctypes.c_int32) for name in
+                ("destX", "destY", "srcX", "srcY", "width", "height", "opacity")]
+
+
+def sprite_dtype():
+    """The NumPy dtype of a ZentilSprite, for building batches as arrays."""
+    import numpy
+    return numpy.dtype([(name, numpy.int32) for name, _ in ZentilSprite._fields_])
+
+
 def _ints(n):
     return [_int] * n
 
@@ -206,6 +230,15 @@ _EXPORTS = {
     "pxlSetFont": (None, [_Text] + _ints(7)),
     "pxlDrawFont": (_int, [_handle, _Text] + _ints(6)),
     "pxlDrawFontDC": (_int, [_handle, _Text] + _ints(6)),
+    # Extensions
+    "zentilVersion": (ctypes.c_char_p, []),
+    "zentilGetError": (ctypes.c_char_p, []),
+    "pxlLoadImage": (_handle, [_Utf8] + _ints(4)),
+    "pxlSavePNG": (_int, [_handle, _Utf8]),
+    "pxlDrawTextUTF8": (_int, [_handle, _Utf8] + _ints(6)),
+    "pxlMeasureTextUTF8": (_int, [_Utf8, _int, ctypes.POINTER(_int), ctypes.POINTER(_int)]),
+    "pxlMeasureText": (_int, [_Text, _int, ctypes.POINTER(_int), ctypes.POINTER(_int)]),
+    "pxlDraw32Batch": (_int, [_handle, _handle, _pointer, _int]),
 }
 
 # The platform's calls a host needs to make a device context for the DC
@@ -216,12 +249,20 @@ _DC_CALLS = {
     "DeleteDC": (_int, [_handle]),
 }
 
-_CREATORS = ("pxlNew", "pxlGet32bppDIB", "pxlLoad")
+_CREATORS = ("pxlNew", "pxlGet32bppDIB", "pxlLoad", "pxlLoadImage")
+
+
+def last_error():
+    """The library's reason for the most recent failure on this thread ("" for none)."""
+    return lib.zentilGetError().decode("utf-8", "replace")
 
 
 def _creator_check(name):
     def check(result, func, args):
         if not result:
+            reason = last_error()
+            if reason:
+                raise ZentilError("%s%r failed: %s" % (name, tuple(args), reason))
             if name == "pxlLoad":
                 raise ZentilError("pxlLoad could not load %r as a BMP image (file missing, unreadable or "
                                   "refused, or the surface could not be made)" % (args[0],))

@@ -27,7 +27,7 @@ if [ "$target" != native ]; then
   imports=$(echo "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
   for dll in $imports; do
     case "$dll" in
-      kernel32.dll|gdi32.dll|msimg32.dll|user32.dll|msvcrt.dll|advapi32.dll|ntdll.dll|api-ms-win-*) ;;
+      kernel32.dll|gdi32.dll|msimg32.dll|user32.dll|ole32.dll|windowscodecs.dll|msvcrt.dll|advapi32.dll|ntdll.dll|api-ms-win-*) ;;
       *) echo "DLL imports a non-system DLL: $dll"; exit 1 ;;
     esac
   done

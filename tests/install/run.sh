@@ -12,19 +12,19 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in include/zentil.h include/zentil/portgdi.h include/zentil/portgdi/win32_types.h \
          include/zentil/portgdi/win32_calls.h "$libdir/libzentil.so" "$libdir/libzentil.so.0" \
-         "$libdir/libzentil.so.0.1.0" "$libdir/pkgconfig/zentil.pc" "$libdir/cmake/zentil/zentilConfig.cmake" \
+         "$libdir/libzentil.so.0.2.0" "$libdir/pkgconfig/zentil.pc" "$libdir/cmake/zentil/zentilConfig.cmake" \
          "$libdir/cmake/zentil/zentilTargets.cmake" "$libdir/cmake/zentil/zentilConfigVersion.cmake" \
          share/doc/zentil/LICENSE share/zentil/python/zentil.py; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 
 # Hosts record the SONAME, which names the major version only.
-soname=$(readelf -d "$prefix/$libdir/libzentil.so.0.1.0" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
+soname=$(readelf -d "$prefix/$libdir/libzentil.so.0.2.0" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 [ "$soname" = libzentil.so.0 ] || { echo "SONAME is '$soname', not libzentil.so.0"; exit 1; }
 
 # The package answers for any version of the same major number that is not
 # newer than itself.
-for pair in 0.0:TRUE 0.1:TRUE 0.1.0:TRUE 0.2:FALSE 1.0:FALSE; do
+for pair in 0.0:TRUE 0.1:TRUE 0.2:TRUE 0.2.0:TRUE 0.3:FALSE 1.0:FALSE; do
   got=$(cmake -DPACKAGE_FIND_VERSION="${pair%%:*}" -DVERSION_FILE="$prefix/$libdir/cmake/zentil/zentilConfigVersion.cmake" \
           -P "$here/version_check.cmake" 2>&1)
   [ "$got" = "${pair#*:}" ] || { echo "zentil ${pair%%:*} asked: compatible '$got', want ${pair#*:}"; exit 1; }

@@ -131,7 +131,9 @@ C_TYPES = {
     "void*": [ctypes.c_void_p],
     "long long": [ctypes.c_longlong],
     "COLORREF": [ctypes.c_uint32],
-    "const char*": [zentil._Path, zentil._Text],
+    "const char*": [zentil._Path, zentil._Text, zentil._Utf8, ctypes.c_char_p],
+    "int*": [ctypes.POINTER(ctypes.c_int)],
+    "const ZentilSprite*": [ctypes.c_void_p],
 }
 
 
@@ -145,8 +147,10 @@ def header_declarations():
 
 
 def test_every_export_of_the_definition_file_is_declared_in_the_header_and_the_module():
-    def_names = re.findall(r"^  (\w+)$", (SOURCE / "zentil.def").read_text(), re.M)
-    assert len(def_names) == 44
+    definitions = (SOURCE / "zentil.def").read_text()
+    def_names = re.findall(r"^  (\w+)$", definitions, re.M)
+    specified = re.findall(r"^  (\w+)$", definitions.split("; Extensions")[0], re.M)
+    assert len(specified) == 44
     assert sorted(header_declarations()) == sorted(def_names)
     assert sorted(zentil._EXPORTS) == sorted(def_names)
 

@@ -1,0 +1,30 @@
+// The reason for the most recent failure on the calling thread, as
+// zentilGetError hands it out. A call that fails or refuses for a cause worth
+// telling says why here; a call that succeeds leaves the reason alone.
+#pragma once
+
+#include <cstdarg>
+
+namespace zentil {
+
+#if defined(__GNUC__)
+#define ZENTIL_PRINTF_LIKE(f, a) __attribute__((format(printf, f, a)))
+#else
+#define ZENTIL_PRINTF_LIKE(f, a)
+#endif
+
+// Sets the calling thread's reason, printf-style (only %s, %c, %d, %u, %x
+// and their widths: the Windows C runtime knows no more). A reason longer
+// than the buffer is cut on a UTF-8 character boundary.
+void reportFailure(const char* format, ...) ZENTIL_PRINTF_LIKE(1, 2);
+void reportFailureV(const char* format, va_list args);
+
+// The calling thread's reason; "" when none was set.
+const char* currentFailure();
+
+// A path as it appears in a reason: at most 200 bytes of it (cut on a UTF-8
+// boundary, with "..." after), "(null)" for none. The text lives in a
+// per-thread buffer until the next call of quotedPath on the thread.
+const char* quotedPath(const char* path);
+
+}  // namespace zentil

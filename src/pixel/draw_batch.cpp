@@ -1,0 +1,51 @@
+// pxlDraw32Batch: many pxlDraw32 calls between the same two surfaces for the
+// price of one. The surfaces are described and GDI's pending work finished
+// once; each sprite is then placed and blended exactly as its own pxlDraw32
+// call would place and blend it, in array order.
+#include "frame/failure.h"
+#include "frame/platform.h"
+#include "pixel/frames.h"
+#include "pixel/kernels.h"
+
+using namespace zentil;
+
+extern "C" {
+
+int ZENTIL_CALL pxlDraw32Batch(HBITMAP dest, HBITMAP src, const ZentilSprite* sprites, int count) {
+  if (count < 0 || (count > 0 && !sprites)) {
+    reportFailure("pxlDraw32Batch: %d sprites at %s", count, sprites ? "a valid array" : "a null array");
+    return 0;
+  }
+  PixelSurface s, d;
+  const bool srcOk = src && describeSurface(src, &s);
+  const bool destOk = dest && (dest == src ? (d = s, srcOk) : describeSurface(dest, &d));
+  if (!srcOk || !destOk) {
+    reportFailure("pxlDraw32Batch: %s is not a 32-bit surface with addressable pixels", destOk ? "src" : "dest");
+    return 0;
+  }
+  const PixelKernels& k = activeKernels();
+  const bool shared = sharePixels(d, s);
+  bool flushed = false;
+  for (int i = 0; i < count; ++i) {
+    const ZentilSprite& sprite = sprites[i];
+    const uint32_t op = uint32_t(sprite.opacity) & 0xFF;
+    if (op == 0) continue;
+    const TwoSurfaceRows r =
+        placeTwoSurface(d, sprite.destX, sprite.destY, s, sprite.srcX, sprite.srcY, sprite.width, sprite.height);
+    if (r.empty()) continue;
+    if (!flushed) {
+      finishPendingGdiDrawing();
+      flushed = true;
+    }
+    if (!shared) {
+      k.alphaBlendRect(r.dst, r.dstStride, r.src, r.srcStride, r.n, r.rows, op);
+    } else {
+      walkRows(r, [&](uint32_t* dstRow, const uint32_t* srcRow, int n, bool ordered) {
+        (ordered ? scalar::alphaBlend : k.alphaBlend)(dstRow, srcRow, n, op);
+      });
+    }
+  }
+  return 1;
+}
+
+}  // extern "C"
