@@ -18,19 +18,16 @@ thread_local char threadPath[kPathBytes + 4];
 
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Cuts text (at most size - 1 bytes) so that it does not end inside a UTF-8
-// character.
+// Ends text, which holds length bytes, so that it does not stop inside a
+// UTF-8 character: a last character whose bytes are not all there goes.
 void endOnCharacterBoundary(char* text, size_t length) {
+  size_t start = length;  // where the last character begins
+  while (start > 0 && isContinuationByte(text[start - 1])) --start;
   size_t end = length;
-  while (end > 0 && isContinuationByte(text[end - 1])) --end;
-  if (end > 0 && static_cast<unsigned char>(text[end - 1]) >= 0xC0) {
-    // A lead byte: keep its character only if all its bytes are there.
-    const unsigned char lead = static_cast<unsigned char>(text[end - 1]);
-    const size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (length - (end - 1) < need) end -= 1;
-    else end = length;
-  } else {
-    end = length;
+  if (start > 0) {
+    const unsigned char lead = static_cast<unsigned char>(text[start - 1]);
+    const size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (length - (start - 1) < need) end = start - 1;
   }
   text[end] = '\0';
 }

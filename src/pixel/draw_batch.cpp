@@ -20,7 +20,8 @@ int ZENTIL_CALL pxlDraw32Batch(HBITMAP dest, HBITMAP src, const ZentilSprite* sp
   const bool srcOk = src && describeSurface(src, &s);
   const bool destOk = dest && (dest == src ? (d = s, srcOk) : describeSurface(dest, &d));
   if (!srcOk || !destOk) {
-    reportFailure("pxlDraw32Batch: %s is not a 32-bit surface with addressable pixels", destOk ? "src" : "dest");
+    reportFailure("pxlDraw32Batch: %s is not a 32-bit surface with addressable pixels",
+                  destOk ? "src" : "dest");
     return 0;
   }
   const PixelKernels& k = activeKernels();
@@ -30,8 +31,8 @@ int ZENTIL_CALL pxlDraw32Batch(HBITMAP dest, HBITMAP src, const ZentilSprite* sp
     const ZentilSprite& sprite = sprites[i];
     const uint32_t op = uint32_t(sprite.opacity) & 0xFF;
     if (op == 0) continue;
-    const TwoSurfaceRows r =
-        placeTwoSurface(d, sprite.destX, sprite.destY, s, sprite.srcX, sprite.srcY, sprite.width, sprite.height);
+    const TwoSurfaceRows r = placeTwoSurface(d, sprite.destX, sprite.destY, s, sprite.srcX, sprite.srcY,
+                                             sprite.width, sprite.height);
     if (r.empty()) continue;
     if (!flushed) {
       finishPendingGdiDrawing();

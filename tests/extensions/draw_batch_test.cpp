@@ -118,7 +118,8 @@ TEST(Draw32Batch, SpriteRecordIsSevenPlainInts) {
 TEST(Version, MacrosAndCallAgree) {
   EXPECT_STREQ(zentilVersion(), ZENTIL_VERSION_STRING);
   const std::string composed = std::to_string(ZENTIL_VERSION_MAJOR) + "." +
-                               std::to_string(ZENTIL_VERSION_MINOR) + "." + std::to_string(ZENTIL_VERSION_PATCH);
+                               std::to_string(ZENTIL_VERSION_MINOR) + "." +
+                               std::to_string(ZENTIL_VERSION_PATCH);
   EXPECT_EQ(composed, ZENTIL_VERSION_STRING);
 }
 
