@@ -375,7 +375,10 @@ ZENTIL_API void ZENTIL_CALL tmlSetColorKeyFlag(int flag);
  * tmlDrawPriorityMap draws only the upper tiles of the cells with the
  * priority flag, the same way, at the same places. A null dest draws
  * nothing; a null sheet skips its layer; a tile that lies outside its sheet
- * is clipped; a tile for which no device context can be made is skipped.
+ * is clipped. The call holds dest and each sheet in one memory device
+ * context for its whole length; when one of them cannot be held (no context
+ * can be made, or a device context of the caller's still holds the bitmap),
+ * none of the tiles that need it are drawn, and the rest of the call goes on.
  * Result: 0 when no map is loaded (nothing drawn), otherwise 1. */
 ZENTIL_API int ZENTIL_CALL tmlDrawMap(HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles, int scrollX,
                                       int scrollY, int destX, int destY);

@@ -20,6 +20,8 @@ extern "C" int ZENTIL_CALL tmlDrawHitJudge(HBITMAP dest, int scrollX, int scroll
   const CellRange cells = touchingCells(window, destX, destY, s.width, s.height);
   // Blue, green and red amounts as a pixel with alpha 0, so alpha stays.
   const uint32_t add = uint32_t(r & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF);
+  // The tint reads and writes the pixels behind GDI's back.
+  finishPendingGdiDrawing();
 
   for (int64_t row = cells.row0; row < cells.row1; ++row) {
     const MapCell* cellRow = map.cells + row * map.width;
