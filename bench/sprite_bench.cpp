@@ -4,6 +4,7 @@
 // descriptions and clipping each time). Against, in the same run:
 //  - SDL2: one SDL_BlitSurface (SDL_BLENDMODE_BLEND, ARGB8888) per sprite,
 //    of the same sheet onto the same places;
+//  - one pxlDraw32Batch call of the same 1000 sprites;
 //  - one pxlDraw32 call of the same number of pixels: a source of the same
 //    sprites side by side (1024 x 1000 pixels for the 32 x 32 ones) drawn at
 //    once, which shows what the calls themselves cost.
@@ -82,6 +83,18 @@ void benchCalls(benchmark::State& state, int size) {
   finish(state, size);
 }
 
+void benchBatch(benchmark::State& state, int size) {
+  Sprites& s = sprites(size);
+  std::vector<ZentilSprite> batch;
+  for (int i = 0; i < kSprites; ++i) {
+    const SDL_Rect& f = s.from[size_t(i)];
+    const SDL_Rect& t = s.to[size_t(i)];
+    batch.push_back({t.x, t.y, f.x, f.y, size, size, 255});
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(pxlDraw32Batch(s.back, s.sheet, batch.data(), kSprites));
+  finish(state, size);
+}
+
 void benchOneCall(benchmark::State& state, int size) {
   Sprites& s = sprites(size);
   for (auto _ : state) benchmark::DoNotOptimize(pxlDraw32(s.back, 0, 0, s.strip, 0, 0, 0, 0, 255));
@@ -110,6 +123,7 @@ int registerAll() {
   for (int size : {32, 16, 1}) {
     const std::string n = std::to_string(size);
     benchmark::RegisterBenchmark(("sprites_pxlDraw32/" + n).c_str(), benchCalls, size);
+    benchmark::RegisterBenchmark(("sprites_pxlDraw32Batch/" + n).c_str(), benchBatch, size);
     benchmark::RegisterBenchmark(("sprites_SDL2_blend/" + n).c_str(), benchSdl, size);
     benchmark::RegisterBenchmark(("one_call_pxlDraw32/" + n).c_str(), benchOneCall, size);
   }
