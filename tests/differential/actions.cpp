@@ -22,6 +22,7 @@ const Action kActions[] = {
     {"pxlDrawColor", 4, fillColour},
     {"pxlChangeAlpha", 3, changeAlpha},
     {"pxlDraw32", 4, blend32},
+    {"pxlDraw32Batch", 2, blend32Batch},
     {"pxlDrawAddAlpha", 3, blendAdd},
     {"pxlAddColor", 2, addColour},
     {"pxlMonotone", 2, monotone},

@@ -40,6 +40,7 @@ bool drawAlphaDc(Context& ctx);
 bool fillColour(Context& ctx);
 bool changeAlpha(Context& ctx);
 bool blend32(Context& ctx);
+bool blend32Batch(Context& ctx);
 bool blendAdd(Context& ctx);
 bool addColour(Context& ctx);
 bool monotone(Context& ctx);

@@ -1,5 +1,6 @@
 // The library's own pixel operations on 32-bit surfaces.
 #include <climits>
+#include <vector>
 
 #include "actions.h"
 #include "arguments.h"
@@ -109,6 +110,33 @@ bool blend32(Context& ctx) {
       pxlDraw32(t->dest.bitmap(), t->dx, t->dy, t->src.bitmap(), t->s.x, t->s.y, t->s.w, t->s.h, opacity);
   ctx.line.result(result);
   if (result) addFlow(ctx, "weigh", memoryToken(t->src), memoryToken(t->dest));
+  return true;
+}
+
+// pxlDraw32Batch: a few sprites between the same two surfaces, each placed
+// like a pxlDraw32 call of its own.
+bool blend32Batch(Context& ctx) {
+  const std::optional<TwoSurfaces> t = twoSurfaces(ctx);
+  if (!t) return false;
+  std::vector<ZentilSprite> sprites;
+  const int count = ctx.rng.below(5);
+  for (int i = 0; i < count; ++i) {
+    int dx, dy;
+    destCorner(ctx.rng, t->dest.width(), t->dest.height(), dx, dy);
+    const Rect s = sourceRect(ctx.rng, t->src.width(), t->src.height(), true);
+    sprites.push_back({dx, dy, s.x, s.y, s.w, s.h, channelArgument(ctx.rng)});
+  }
+  ctx.line.call("pxlDraw32Batch");
+  ctx.line.arg("dest", t->dest.token);
+  ctx.line.arg("src", t->src.token);
+  for (const ZentilSprite& s : sprites) {
+    for (const int v : {s.destX, s.destY, s.srcX, s.srcY, s.width, s.height, s.opacity})
+      ctx.line.arg("sprite", v);
+  }
+  ctx.announce();
+  const int result = pxlDraw32Batch(t->dest.bitmap(), t->src.bitmap(), sprites.data(), count);
+  ctx.line.result(result);
+  if (result && count > 0) addFlow(ctx, "weigh", memoryToken(t->src), memoryToken(t->dest));
   return true;
 }
 
