@@ -49,9 +49,10 @@ RegularFile::RegularFile(const char* path, PathText text) {
   // caller's identity.
   constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
   constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS;
-  HANDLE file = text == PathText::Utf8
-                    ? CreateFileW(widePath(path).c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr)
-                    : CreateFileA(path, GENERIC_READ, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr);
+  HANDLE file =
+      text == PathText::Utf8
+          ? CreateFileW(widePath(path).c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr)
+          : CreateFileA(path, GENERIC_READ, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   // A pipe or a character device (a console, NUL, a serial port) is no disk
   // file. A folder cannot be opened this way at all; its attribute is
@@ -85,7 +86,8 @@ size_t RegularFile::read(void* out, size_t n) {
 
 const char* replaceFileUtf8(const char* path, const void* bytes, size_t size) {
   const std::wstring target = widePath(path), part = widePath(temporaryName(path).c_str());
-  HANDLE file = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "cannot create the file";
   const auto* from = static_cast<const char*>(bytes);
   size_t done = 0;

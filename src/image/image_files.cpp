@@ -97,8 +97,8 @@ HBITMAP loadPng(const char* path, const FileBytes& file) {
   const BITMAP bm = describeBitmap(image);
   if (!bm.bmBits) {
     if (image) DeleteObject(image);
-    reportFailure("'%s': no surface of %u x %u pixels could be made", quotedPath(path), unsigned(header.width),
-                  unsigned(header.height));
+    reportFailure("'%s': no surface of %u x %u pixels could be made", quotedPath(path),
+                  unsigned(header.width), unsigned(header.height));
     return nullptr;
   }
   if (!decodePng(file.data.get(), file.size, header, static_cast<uint32_t*>(bm.bmBits), &cause)) {
@@ -176,7 +176,8 @@ int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path) {
   GdiFlush();
   std::vector<uint8_t> bytes;
   const char* cause = nullptr;
-  const bool encoded = encodePng(static_cast<const uint32_t*>(bm.bmBits), bm.bmWidth, bm.bmHeight, &bytes, &cause);
+  const bool encoded =
+      encodePng(static_cast<const uint32_t*>(bm.bmBits), bm.bmWidth, bm.bmHeight, &bytes, &cause);
   DeleteObject(copy);
   if (!encoded) {
     reportFailure("cannot write '%s': %s", quotedPath(path), cause);

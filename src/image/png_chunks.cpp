@@ -10,7 +10,9 @@ namespace zentil {
 
 namespace {
 
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t be32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 // Finds the first chunk of the given type before the first IDAT. Result:
 // its data and length, or nullptr when there is none or the walk leaves the
@@ -85,7 +87,8 @@ bool readPngHeader(const uint8_t* data, size_t size, PngHeader* header, const ch
   header->bitDepth = f[8];
   header->colorType = f[9];
   header->interlace = f[12];
-  if (header->width == 0 || header->height == 0 || header->width > 0x7FFFFFFF || header->height > 0x7FFFFFFF) {
+  if (header->width == 0 || header->height == 0 || header->width > 0x7FFFFFFF ||
+      header->height > 0x7FFFFFFF) {
     *cause = "the header's size is no valid PNG size";
     return false;
   }

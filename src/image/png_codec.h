@@ -60,7 +60,8 @@ inline uint8_t widenGrey(uint32_t v, int depth) { return uint8_t(v * 255 / ((1u 
 // words, row 0 first, alpha straight. The caller has checked the header's
 // sizes. False when the data is damaged or truncated; *cause then says why
 // (static text).
-bool decodePng(const uint8_t* data, size_t size, const PngHeader& header, uint32_t* pixels, const char** cause);
+bool decodePng(const uint8_t* data, size_t size, const PngHeader& header, uint32_t* pixels,
+               const char** cause);
 
 // Encodes width x height BGRA words (row 0 first, stride width) as an 8-bit
 // RGBA PNG, non-interlaced, into out. False, with *cause, when the encoder

@@ -50,9 +50,9 @@ void onError(png_structp png, png_const_charp message) {
     if (std::strstr(message, "CRC"))
       failure->cause = "a chunk's CRC does not match its data";
     else if (std::strstr(message, "image data") || std::strstr(message, "IDAT") ||
-             std::strstr(message, "zlib") || std::strstr(message, "inflate") || std::strstr(message, "deflate") ||
-             std::strstr(message, "distance") || std::strstr(message, "block") || std::strstr(message, "code") ||
-             std::strstr(message, "check"))
+             std::strstr(message, "zlib") || std::strstr(message, "inflate") ||
+             std::strstr(message, "deflate") || std::strstr(message, "distance") ||
+             std::strstr(message, "block") || std::strstr(message, "code") || std::strstr(message, "check"))
       failure->cause = "the compressed image data is damaged";
     else
       failure->cause = "the PNG data is damaged";
@@ -75,7 +75,8 @@ void flushNothing(png_structp) {}
 
 }  // namespace
 
-bool decodePng(const uint8_t* data, size_t size, const PngHeader& header, uint32_t* pixels, const char** cause) {
+bool decodePng(const uint8_t* data, size_t size, const PngHeader& header, uint32_t* pixels,
+               const char** cause) {
   Failure failure;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -88,7 +89,8 @@ bool decodePng(const uint8_t* data, size_t size, const PngHeader& header, uint32
   // The rows are built before setjmp, so that nothing that owns memory is
   // skipped over by the jump back.
   std::vector<png_bytep> rows(header.height);
-  for (uint32_t y = 0; y < header.height; ++y) rows[y] = reinterpret_cast<png_bytep>(pixels + size_t(y) * header.width);
+  for (uint32_t y = 0; y < header.height; ++y)
+    rows[y] = reinterpret_cast<png_bytep>(pixels + size_t(y) * header.width);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
     *cause = failure.cause ? failure.cause : "the PNG data is damaged";
@@ -135,8 +137,8 @@ bool encodePng(const uint32_t* pixels, int width, int height, std::vector<uint8_
     return false;
   }
   png_set_write_fn(png, &writer, writeBytes, flushNothing);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_set_bgr(png);
   png_write_image(png, rows.data());

@@ -55,8 +55,8 @@ class Com {
 };
 
 bool makeFactory(Com<IWICImagingFactory>* factory) {
-  return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                    reinterpret_cast<void**>(factory->put())));
+  return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IWICImagingFactory, reinterpret_cast<void**>(factory->put())));
 }
 
 enum class Layout { Grey, Bgr, Rgb, Bgrx, Bgra, Rgba, Rgb16, Rgba16, Grey16, Indexed, Other };
@@ -139,7 +139,8 @@ uint8_t to8(uint32_t v, int sampleBits) {
 
 // One row of the decoder's pixels to BGRA words.
 void convertRow(const FormatInfo& f, const uint8_t* in, uint32_t width, const NativeKey& key,
-                const std::vector<WICColor>& palette, const std::vector<uint8_t>& paletteAlpha, uint32_t* out) {
+                const std::vector<WICColor>& palette, const std::vector<uint8_t>& paletteAlpha,
+                uint32_t* out) {
   for (uint32_t x = 0; x < width; ++x) {
     uint32_t r = 0, g = 0, b = 0, a = 255;
     bool keyed = key.present;  // whether this layout's alpha comes from the key
@@ -179,7 +180,8 @@ void convertRow(const FormatInfo& f, const uint8_t* in, uint32_t width, const Na
 
 }  // namespace
 
-bool decodePng(const uint8_t* data, size_t size, const PngHeader& header, uint32_t* pixels, const char** cause) {
+bool decodePng(const uint8_t* data, size_t size, const PngHeader& header, uint32_t* pixels,
+               const char** cause) {
   ComScope com;
   Com<IWICImagingFactory> factory;
   Com<IWICStream> stream;
@@ -265,8 +267,8 @@ bool encodePng(const uint32_t* pixels, int width, int height, std::vector<uint8_
   if (!com.usable() || !makeFactory(&factory) || FAILED(CreateStreamOnHGlobal(nullptr, TRUE, memory.put())) ||
       FAILED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.put())) ||
       FAILED(encoder->Initialize(memory.get(), WICBitmapEncoderNoCache)) ||
-      FAILED(encoder->CreateNewFrame(frame.put(), options.put())) || FAILED(frame->Initialize(options.get())) ||
-      FAILED(frame->SetSize(UINT(width), UINT(height))))
+      FAILED(encoder->CreateNewFrame(frame.put(), options.put())) ||
+      FAILED(frame->Initialize(options.get())) || FAILED(frame->SetSize(UINT(width), UINT(height))))
     return false;
   // Straight BGRA is what the surface holds; an encoder that would take
   // another format (premultiplied, or without alpha) would change the bytes.
@@ -287,7 +289,8 @@ bool encodePng(const uint32_t* pixels, int width, int height, std::vector<uint8_
   ULARGE_INTEGER end = {};
   LARGE_INTEGER zero = {};
   HGLOBAL global = nullptr;
-  if (FAILED(memory->Seek(zero, STREAM_SEEK_END, &end)) || FAILED(GetHGlobalFromStream(memory.get(), &global)))
+  if (FAILED(memory->Seek(zero, STREAM_SEEK_END, &end)) ||
+      FAILED(GetHGlobalFromStream(memory.get(), &global)))
     return false;
   const void* bytes = GlobalLock(global);
   if (!bytes) return false;

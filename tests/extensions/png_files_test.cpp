@@ -132,8 +132,8 @@ std::vector<uint32_t> loadedPixels(const std::string& path, int sx = 0, int sy =
 struct Kind {
   int colorType, depth;
 };
-const Kind kKinds[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {3, 1}, {3, 2},
-                       {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
+const Kind kKinds[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {3, 1},
+                       {3, 2}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
 
 TEST(PxlLoadImage, EveryColourTypeAndDepthGivesItsExactPixels) {
   struct Size {
@@ -166,7 +166,7 @@ TEST(PxlLoadImage, EveryColourTypeAndDepthGivesItsExactPixels) {
 
 TEST(PxlLoadImage, GammaAndColourProfilesChangeNoValue) {
   PngPicture p = picture(2, 8, 16, 4, false, 77);
-  const std::vector<uint8_t> gamma = {0x00, 0x00, 0xB1, 0x8F};  // 45455: 1 / 2.2
+  const std::vector<uint8_t> gamma = {0x00, 0x00, 0xB1, 0x8F};        // 45455: 1 / 2.2
   const std::vector<uint8_t> strongGamma = {0x00, 0x00, 0x27, 0x10};  // 10000: 1 / 10
   for (const auto& g : {gamma, strongGamma}) {
     p.extraChunks = {{"gAMA", g}, {"cHRM", std::vector<uint8_t>(32, 1)}};
@@ -214,7 +214,8 @@ TEST(PxlLoadImage, ReadsBmpFilesAsPxlLoadDoes) {
 
 // ---- Hostile files ----------------------------------------------------------
 
-std::vector<uint8_t> withChunkAt(std::vector<uint8_t> file, size_t chunkStart, size_t dataOffset, uint8_t value) {
+std::vector<uint8_t> withChunkAt(std::vector<uint8_t> file, size_t chunkStart, size_t dataOffset,
+                                 uint8_t value) {
   // Changes one data byte of the chunk at chunkStart and gives it a right CRC.
   const uint32_t n = uint32_t(file[chunkStart]) << 24 | uint32_t(file[chunkStart + 1]) << 16 |
                      uint32_t(file[chunkStart + 2]) << 8 | file[chunkStart + 3];
@@ -257,7 +258,8 @@ TEST(PxlLoadImage, RefusesDamagedFilesWithAReason) {
   std::vector<uint8_t> rows = zt::pngRawRows(p);
   rows.resize(rows.size() / 2);
   std::vector<uint8_t> fewRows(good.begin(), good.begin() + long(idat));
-  const std::vector<uint8_t> data = zt::pngChunk("IDAT", zt::zlibStored(rows)), end = zt::pngChunk("IEND", {});
+  const std::vector<uint8_t> data = zt::pngChunk("IDAT", zt::zlibStored(rows)),
+                             end = zt::pngChunk("IEND", {});
   fewRows.insert(fewRows.end(), data.begin(), data.end());
   fewRows.insert(fewRows.end(), end.begin(), end.end());
   expectRefused("too few rows", fewRows, "damaged");
@@ -325,9 +327,11 @@ TEST(PxlSavePNG, WritesStraightAlphaThatReadsBackTheSame) {
   const int w = 37, h = 9;
   OwnedBitmap s(pxlNew(w, h));
   zt::Rng rng(11);
-  for (int i = 0; i < w * h; ++i) zt::pixels(s)[i] = (i < 256 ? uint32_t(i) << 24 : 0) | (rng.next() & 0xFFFFFF);
+  for (int i = 0; i < w * h; ++i)
+    zt::pixels(s)[i] = (i < 256 ? uint32_t(i) << 24 : 0) | (rng.next() & 0xFFFFFF);
   for (int i = 256; i < w * h; ++i) zt::pixels(s)[i] |= uint32_t(rng.biasedByte()) << 24;
-  for (const std::string name : {"round.png", "\xC3\xA9t\xC3\xA9-\xE6\x97\xA5\xE6\x9C\xAC-\xF0\x9F\x8E\xA8.png"}) {
+  for (const std::string name :
+       {"round.png", "\xC3\xA9t\xC3\xA9-\xE6\x97\xA5\xE6\x9C\xAC-\xF0\x9F\x8E\xA8.png"}) {
     const std::string path = tempName(name);
     {
       std::ofstream old(path, std::ios::binary);
