@@ -485,24 +485,35 @@ ZENTIL_API const char* ZENTIL_CALL zentilVersion(void);
 ZENTIL_API const char* ZENTIL_CALL zentilGetError(void);
 
 /* Makes a new surface from the w x h part starting at (sx, sy) of the PNG or
- * BMP image at path (UTF-8), with the region rules of pxlLoad: w or h of 0 or
- * less take the image's full width or height, parts outside the image stay
- * 0. The surface is 32-bit top-down with straight (not premultiplied) alpha.
- * PNG: every colour type and bit depth, palette and colour-key transparency
- * (tRNS), interlacing; 16-bit samples are reduced to 8 bits by rounding
- * (v * 255 / 65535, to nearest); an image without alpha is opaque. The
- * platform decodes the image (libpng on Linux, the Windows Imaging
- * Component on Windows). BMP: read as pxlLoad reads it. An image wider or
- * taller than 32768 pixels, or whose pixels would need more than 2^31 - 1
- * bytes, is refused before anything that size is allocated. Result: the new
- * surface, owned by the caller, or 0 (the reason in zentilGetError). */
+ * BMP image at path (UTF-8; a regular file), with the region rules of
+ * pxlLoad: w or h of 0 or less take the image's full width or height, parts
+ * outside the image stay 0. The surface is 32-bit top-down with straight
+ * (not premultiplied) alpha. PNG: every colour type and bit depth, palette
+ * and colour-key transparency (tRNS), interlacing; 16-bit samples are
+ * reduced to 8 bits by rounding ((v * 255 + 32767) / 65535), grey of 1, 2
+ * or 4 bits is widened by bit replication (v * 255 / (2^d - 1)); no gamma
+ * or colour profile (gAMA, cHRM, iCCP, sRGB) is applied; an image without
+ * alpha is opaque. The platform decodes the image (libpng on Linux, the
+ * Windows Imaging Component on Windows), with the same pixels on both. BMP:
+ * read as pxlLoad reads it. An image wider or taller than 16384 pixels
+ * (whose pixels would need more than 2^30 bytes), or whose header claims
+ * more pixels than its file could hold compressed, is refused before
+ * anything that size is allocated; so is a truncated file, a chunk whose
+ * CRC does not match, and damaged compressed data. Result: the new surface,
+ * owned by the caller, or 0 (the reason, naming the file, in
+ * zentilGetError). */
 ZENTIL_API HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, int w, int h);
 
 /* Writes the surface to path (UTF-8) as an 8-bit RGBA PNG, each pixel's
- * colour and alpha as stored (not premultiplied). A surface of another depth
- * is written as its 32-bit copy (pxlGet32bppDIB). An existing file is
- * replaced. Result: 1 when written; 0 when surface is not a bitmap or the
- * file cannot be written (the reason in zentilGetError). */
+ * colour and alpha as stored (not premultiplied). Every bitmap is written
+ * from its 32-bit top-down copy (pxlGet32bppDIB), so a bottom-up DIB comes
+ * out top row first and a bitmap of another depth gets the alpha that copy
+ * gives (0 from depths without alpha). An existing file is replaced; the
+ * PNG is written to a temporary file beside it (path + ".zentil-part") and
+ * renamed, so a failure leaves path as it was and no partial file. Result:
+ * 1 when written; 0 when surface is not a bitmap, cannot be read (selected
+ * into a device context of the caller's), or the file cannot be written
+ * (the reason, naming the file, in zentilGetError). */
 ZENTIL_API int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path);
 
 /* Draws one line of UTF-8 text onto the 32-bit surface with the font record

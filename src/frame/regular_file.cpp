@@ -2,14 +2,18 @@
 // on Windows, POSIX descriptors elsewhere.
 #include "frame/regular_file.h"
 
+#include <string>
+
 #if defined(_WIN32)
 #include "frame/platform.h"
+#include "frame/utf8.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #endif
 
 namespace zentil {
@@ -20,18 +24,35 @@ namespace {
 // every platform's argument type.
 constexpr size_t kReadChunk = size_t(1) << 30;
 
+// The temporary file that a replacement is written to: beside the target,
+// so that the rename stays on one volume.
+std::string temporaryName(const char* path) { return std::string(path) + ".zentil-part"; }
+
 }  // namespace
 
 #if defined(_WIN32)
 
-RegularFile::RegularFile(const char* path) {
+namespace {
+
+std::wstring widePath(const char* utf8) {
+  const std::u16string u16 = utf8ToUtf16(utf8);
+  return std::wstring(u16.begin(), u16.end());
+}
+
+}  // namespace
+
+RegularFile::RegularFile(const char* path, PathText text) {
   if (!path) return;
   // Shared for reading and writing, as the C runtime's fopen shares a file.
   // Opening never waits: a named pipe without a free instance fails at once.
   // Should the path name a pipe after all, its server may not act under the
   // caller's identity.
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS, nullptr);
+  constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS;
+  HANDLE file =
+      text == PathText::Utf8
+          ? CreateFileW(widePath(path).c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr)
+          : CreateFileA(path, GENERIC_READ, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   // A pipe or a character device (a console, NUL, a serial port) is no disk
   // file. A folder cannot be opened this way at all; its attribute is
@@ -63,9 +84,34 @@ size_t RegularFile::read(void* out, size_t n) {
   return total;
 }
 
+const char* replaceFileUtf8(const char* path, const void* bytes, size_t size) {
+  const std::wstring target = widePath(path), part = widePath(temporaryName(path).c_str());
+  HANDLE file =
+      CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "cannot create the file";
+  const auto* from = static_cast<const char*>(bytes);
+  size_t done = 0;
+  while (done < size) {
+    const DWORD ask = DWORD(size - done < kReadChunk ? size - done : kReadChunk);
+    DWORD put = 0;
+    if (!WriteFile(file, from + done, ask, &put, nullptr) || put == 0) break;
+    done += put;
+  }
+  const bool closed = CloseHandle(file) != 0;
+  if (done != size || !closed) {
+    DeleteFileW(part.c_str());
+    return "cannot write the file";
+  }
+  if (!MoveFileExW(part.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileW(part.c_str());
+    return "cannot replace the file";
+  }
+  return nullptr;
+}
+
 #else
 
-RegularFile::RegularFile(const char* path) {
+RegularFile::RegularFile(const char* path, PathText) {
   if (!path) return;
   // O_NONBLOCK keeps the open of a FIFO with no writer from waiting for one;
   // O_NOCTTY keeps a terminal from becoming the process's own.
@@ -98,6 +144,30 @@ size_t RegularFile::read(void* out, size_t n) {
     total += size_t(got);
   }
   return total;
+}
+
+const char* replaceFileUtf8(const char* path, const void* bytes, size_t size) {
+  const std::string part = temporaryName(path);
+  const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return "cannot create the file";
+  const auto* from = static_cast<const char*>(bytes);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t put = ::write(fd, from + done, size - done < kReadChunk ? size - done : kReadChunk);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += size_t(put);
+  }
+  const bool closed = close(fd) == 0;
+  if (done != size || !closed) {
+    unlink(part.c_str());
+    return "cannot write the file";
+  }
+  if (std::rename(part.c_str(), path) != 0) {
+    unlink(part.c_str());
+    return "cannot replace the file";
+  }
+  return nullptr;
 }
 
 #endif

@@ -11,11 +11,17 @@
 
 namespace zentil {
 
+// How the bytes of a path are meant: in the system's ANSI code page (the 44
+// calls' paths), or as UTF-8 (the extensions' paths). Natively both are the
+// bytes as they are; on Windows a UTF-8 path goes to the wide-character
+// calls.
+enum class PathText { Ansi, Utf8 };
+
 class RegularFile {
  public:
-  // Opens path (in the system's ANSI code page) for reading. isOpen() tells
-  // whether it names a regular file that could be opened.
-  explicit RegularFile(const char* path);
+  // Opens path for reading. isOpen() tells whether it names a regular file
+  // that could be opened.
+  explicit RegularFile(const char* path, PathText text = PathText::Ansi);
   ~RegularFile();
   RegularFile(const RegularFile&) = delete;
   RegularFile& operator=(const RegularFile&) = delete;
@@ -37,5 +43,12 @@ class RegularFile {
   intptr_t handle_ = kNoHandle;
   int64_t size_ = 0;
 };
+
+// Writes size bytes to the file at the UTF-8 path, replacing one that is
+// there. The bytes go to a temporary file beside it first, which is renamed
+// over path only when all of them are written, so a failure leaves path as
+// it was and no partial file behind. Result: nullptr when written, else a
+// short cause ("cannot create the file", "cannot write the file", ...).
+const char* replaceFileUtf8(const char* path, const void* bytes, size_t size);
 
 }  // namespace zentil

@@ -1,17 +1,193 @@
-// Placeholder until the PNG codec lands.
+// pxlLoadImage and pxlSavePNG: PNG files through the platform's codec, BMP
+// files through the platform's BMP reader, every path in UTF-8.
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "frame/bitmap_info.h"
 #include "frame/failure.h"
 #include "frame/platform.h"
+#include "frame/regular_file.h"
+#include "frame/utf8.h"
+#include "image/png_codec.h"
+#include "surface/image_loading.h"
+#include "surface/surface.h"
+
+namespace zentil {
+
+namespace {
+
+// The largest image taken: each side at most 16384 pixels and the pixels at
+// most 2^30 bytes, so that every size below fits 32-bit arithmetic and a
+// 32-bit process can hold the image.
+constexpr uint32_t kMaxSide = 16384;
+constexpr uint64_t kMaxPixelBytes = uint64_t(1) << 30;
+
+// Deflate expands data at most 1032 times; a file whose filtered rows would
+// need more than that of its whole size (plus the few bytes a tiny stream
+// may give beyond the ratio) cannot hold the image its header declares.
+constexpr uint64_t kMaxInflateRatio = 1032;
+constexpr uint64_t kInflateSlack = 1024;
+
+// The largest file read whole: more than a legal image could need.
+constexpr int64_t kMaxFileBytes = int64_t(1) << 31;
+
+struct FileBytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+};
+
+bool readWholeFile(const char* path, FileBytes* out) {
+  RegularFile file(path, PathText::Utf8);
+  if (!file.isOpen()) {
+    reportFailure("cannot open '%s': no such file, or not a regular file", quotedPath(path));
+    return false;
+  }
+  if (file.size() > kMaxFileBytes || uint64_t(file.size()) > SIZE_MAX - 1) {
+    reportFailure("'%s': the file is too large to be an image", quotedPath(path));
+    return false;
+  }
+  const size_t size = size_t(file.size());
+  out->data.reset(new (std::nothrow) uint8_t[size + 1]);
+  if (!out->data) {
+    reportFailure("'%s': not enough memory to read the file", quotedPath(path));
+    return false;
+  }
+  out->size = file.read(out->data.get(), size);
+  if (out->size != size) {
+    reportFailure("'%s': the file could not be read whole", quotedPath(path));
+    return false;
+  }
+  return true;
+}
+
+// The filtered rows' bytes of a non-interlaced image: each row one filter
+// byte and its samples. An interlaced image needs at least as many.
+uint64_t rawImageBytes(const PngHeader& h) {
+  static constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+  const uint64_t bitsPerPixel = uint64_t(kChannels[h.colorType]) * h.bitDepth;
+  return (1 + (uint64_t(h.width) * bitsPerPixel + 7) / 8) * h.height;
+}
+
+HBITMAP loadPng(const char* path, const FileBytes& file) {
+  PngHeader header;
+  const char* cause = nullptr;
+  if (!readPngHeader(file.data.get(), file.size, &header, &cause)) {
+    reportFailure("'%s': %s", quotedPath(path), cause);
+    return nullptr;
+  }
+  if (header.width > kMaxSide || header.height > kMaxSide ||
+      uint64_t(header.width) * header.height * 4 > kMaxPixelBytes) {
+    reportFailure("'%s': %u x %u pixels is over the limit of %u x %u and 2^30 bytes", quotedPath(path),
+                  unsigned(header.width), unsigned(header.height), unsigned(kMaxSide), unsigned(kMaxSide));
+    return nullptr;
+  }
+  if (rawImageBytes(header) > kMaxInflateRatio * file.size + kInflateSlack) {
+    reportFailure("'%s': header claims %u x %u pixels, file holds %u bytes", quotedPath(path),
+                  unsigned(header.width), unsigned(header.height), unsigned(file.size));
+    return nullptr;
+  }
+  char damage[96];
+  if (!checkPngChunks(file.data.get(), file.size, damage, sizeof damage)) {
+    reportFailure("'%s': %s", quotedPath(path), damage);
+    return nullptr;
+  }
+  HBITMAP image = makeSurface(int(header.width), int(header.height));
+  const BITMAP bm = describeBitmap(image);
+  if (!bm.bmBits) {
+    if (image) DeleteObject(image);
+    reportFailure("'%s': no surface of %u x %u pixels could be made", quotedPath(path),
+                  unsigned(header.width), unsigned(header.height));
+    return nullptr;
+  }
+  if (!decodePng(file.data.get(), file.size, header, static_cast<uint32_t*>(bm.bmBits), &cause)) {
+    DeleteObject(image);
+    reportFailure("'%s': %s", quotedPath(path), cause);
+    return nullptr;
+  }
+  return image;
+}
+
+HBITMAP loadBmp(const char* path, const FileBytes& file) {
+  if (!bmpPixelsInsideFile(file.data.get(), file.size, int64_t(file.size))) {
+    reportFailure("'%s': the BMP file's pixels would start past its end", quotedPath(path));
+    return nullptr;
+  }
+  const std::u16string wide = utf8ToUtf16(path);
+  HBITMAP image = static_cast<HBITMAP>(LoadImageW(nullptr, reinterpret_cast<const WCHAR*>(wide.c_str()),
+                                                  IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  if (!image) reportFailure("'%s': the BMP file was refused by the platform's reader", quotedPath(path));
+  return image;
+}
+
+}  // namespace
+
+}  // namespace zentil
+
+using namespace zentil;
 
 extern "C" {
 
-HBITMAP ZENTIL_CALL pxlLoadImage(const char*, int, int, int, int) {
-  zentil::reportFailure("pxlLoadImage: not available");
-  return nullptr;
+HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, int w, int h) {
+  if (!path) {
+    reportFailure("pxlLoadImage: no path (null)");
+    return nullptr;
+  }
+  HBITMAP image = nullptr;
+  {
+    FileBytes file;
+    if (!readWholeFile(path, &file)) return nullptr;
+    const uint8_t* head = file.data.get();
+    if (file.size >= sizeof kPngSignature && std::memcmp(head, kPngSignature, sizeof kPngSignature) == 0) {
+      image = loadPng(path, file);
+    } else if (file.size >= 2 && head[0] == 'B' && head[1] == 'M') {
+      image = loadBmp(path, file);
+    } else {
+      reportFailure("'%s': neither a PNG nor a BMP file", quotedPath(path));
+    }
+  }
+  if (!image) return nullptr;
+  HBITMAP surface = surfaceFromImage(image, sx, sy, w, h);
+  if (!surface) reportFailure("'%s': no surface of the region could be made", quotedPath(path));
+  return surface;
 }
 
-int ZENTIL_CALL pxlSavePNG(HBITMAP, const char*) {
-  zentil::reportFailure("pxlSavePNG: not available");
-  return 0;
+int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path) {
+  if (!isBitmap(surface)) {
+    reportFailure("pxlSavePNG: the surface is not a bitmap (writing '%s')", quotedPath(path));
+    return 0;
+  }
+  if (!path) {
+    reportFailure("pxlSavePNG: no path (null)");
+    return 0;
+  }
+  // Every surface is written from a 32-bit top-down copy: the platform
+  // itself does not always tell which way up a DIB section's rows lie, and
+  // other depths need the copy anyway.
+  HBITMAP copy = pxlGet32bppDIB(surface, 0, 0, 0, 0);
+  const BITMAP bm = describeBitmap(copy);
+  if (!bm.bmBits) {
+    if (copy) DeleteObject(copy);
+    reportFailure("cannot write '%s': the surface cannot be read (is it selected into a device context?)",
+                  quotedPath(path));
+    return 0;
+  }
+  GdiFlush();
+  std::vector<uint8_t> bytes;
+  const char* cause = nullptr;
+  const bool encoded =
+      encodePng(static_cast<const uint32_t*>(bm.bmBits), bm.bmWidth, bm.bmHeight, &bytes, &cause);
+  DeleteObject(copy);
+  if (!encoded) {
+    reportFailure("cannot write '%s': %s", quotedPath(path), cause);
+    return 0;
+  }
+  if (const char* failed = replaceFileUtf8(path, bytes.data(), bytes.size())) {
+    reportFailure("cannot write '%s': %s", quotedPath(path), failed);
+    return 0;
+  }
+  return 1;
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include "frame/bitmap_info.h"
 #include "frame/platform.h"
 #include "frame/regular_file.h"
+#include "surface/image_loading.h"
 #include "surface/surface.h"
 
 namespace zentil {
@@ -14,20 +15,15 @@ namespace {
 
 // Whether the file at path may be handed to the platform. It must be a
 // regular file (a folder, a FIFO or a device is one that cannot be read),
-// and a BMP file's pixels must start inside it: Wine's LoadImageA reads them
-// from wherever the pixel offset points, and crashes when that lies past the
-// end. No image has pixels that its file does not hold, so that refusal is
-// certain on every platform; every other judgement of the file is the
-// platform's, and only the 14-byte file header is read for this one.
+// and a BMP file's pixels must start inside it. No image has pixels that its
+// file does not hold, so that refusal is certain on every platform; every
+// other judgement of the file is the platform's, and only the 14-byte file
+// header is read for this one.
 bool mayLoad(const char* path) {
   RegularFile file(path);
   if (!file.isOpen()) return false;
   uint8_t header[14];
-  if (file.read(header, sizeof header) != sizeof header || header[0] != 'B' || header[1] != 'M') return true;
-  // bfOffBits, bytes 10 to 13, little-endian: the first pixel byte.
-  const uint32_t pixelOffset = uint32_t(header[10]) | uint32_t(header[11]) << 8 | uint32_t(header[12]) << 16 |
-                               uint32_t(header[13]) << 24;
-  return int64_t(pixelOffset) < file.size();
+  return bmpPixelsInsideFile(header, file.read(header, sizeof header), file.size());
 }
 
 HBITMAP loadImageFile(const char* path) {
@@ -44,15 +40,15 @@ void makeOpaqueUnlessAlpha(HBITMAP surface, const BITMAP& image) {
 
 }  // namespace
 
-}  // namespace zentil
+bool bmpPixelsInsideFile(const uint8_t* head, size_t n, int64_t fileSize) {
+  if (n < 14 || head[0] != 'B' || head[1] != 'M') return true;
+  // bfOffBits, bytes 10 to 13, little-endian: the first pixel byte.
+  const uint32_t pixelOffset =
+      uint32_t(head[10]) | uint32_t(head[11]) << 8 | uint32_t(head[12]) << 16 | uint32_t(head[13]) << 24;
+  return int64_t(pixelOffset) < fileSize;
+}
 
-using namespace zentil;
-
-extern "C" {
-
-HBITMAP ZENTIL_CALL pxlLoad(const char* path, int sx, int sy, int w, int h) {
-  HBITMAP image = loadImageFile(path);
-  if (!image) return nullptr;
+HBITMAP surfaceFromImage(HBITMAP image, int sx, int sy, int w, int h) {
   // The sizes default to the whole image, not to what lies right of sx or
   // below sy.
   const BITMAP bm = describeBitmap(image);
@@ -68,6 +64,17 @@ HBITMAP ZENTIL_CALL pxlLoad(const char* path, int sx, int sy, int w, int h) {
   }
   makeOpaqueUnlessAlpha(surface, bm);
   return surface;
+}
+
+}  // namespace zentil
+
+using namespace zentil;
+
+extern "C" {
+
+HBITMAP ZENTIL_CALL pxlLoad(const char* path, int sx, int sy, int w, int h) {
+  HBITMAP image = loadImageFile(path);
+  return image ? surfaceFromImage(image, sx, sy, w, h) : nullptr;
 }
 
 int ZENTIL_CALL pxlReload(HBITMAP surface, const char* path, int sx, int sy, int w, int h) {

@@ -58,6 +58,9 @@ PORTGDI_API HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
  * fourth byte), or 0 when the file cannot be read or is refused. The
  * variants accepted and refused are listed in docs/bmp.md. */
 PORTGDI_API HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
+/* The same with a UTF-16 file name, which the stand-in hands to the file
+ * system as UTF-8; a name holding a lone surrogate names no file. */
+PORTGDI_API HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad);
 
 /* ---- Transfers ------------------------------------------------------------ */
 PORTGDI_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);

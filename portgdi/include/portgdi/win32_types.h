@@ -40,6 +40,7 @@ typedef const void* LPCVOID;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef uint16_t WCHAR;
+typedef const WCHAR* LPCWSTR;
 typedef DWORD COLORREF;
 typedef uintptr_t UINT_PTR;
 typedef intptr_t INT_PTR;

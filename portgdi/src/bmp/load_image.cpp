@@ -1,4 +1,4 @@
-// LoadImageA for BMP files: the file is read whole, decoded by the BMP reader
+// LoadImageA and LoadImageW for BMP files: the file is read whole, decoded by the BMP reader
 // and handed out as a DIB section of the file's own depth.
 #include "load_image.h"
 
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "bitmaps.h"
 
@@ -59,6 +60,51 @@ bool readWholeFile(const char* path, FileBytes* out) {
   return !std::ferror(f.get()) && out->size <= size_t(end);
 }
 
+// The UTF-8 form of a zero-terminated UTF-16 name, as the file system takes
+// it. False for a lone surrogate: no UTF-8 name stands for it, so the name
+// cannot be opened.
+bool utf16ToUtf8(const WCHAR* name, std::string* out) {
+  for (size_t i = 0; name[i]; ++i) {
+    uint32_t cp = name[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+      const uint32_t low = name[i + 1];
+      if (low < 0xDC00 || low > 0xDFFF) return false;
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+      ++i;
+    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+      return false;
+    }
+    if (cp < 0x80) {
+      out->push_back(char(cp));
+    } else if (cp < 0x800) {
+      out->push_back(char(0xC0 | cp >> 6));
+      out->push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out->push_back(char(0xE0 | cp >> 12));
+      out->push_back(char(0x80 | (cp >> 6 & 0x3F)));
+      out->push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+      out->push_back(char(0xF0 | cp >> 18));
+      out->push_back(char(0x80 | (cp >> 12 & 0x3F)));
+      out->push_back(char(0x80 | (cp >> 6 & 0x3F)));
+      out->push_back(char(0x80 | (cp & 0x3F)));
+    }
+  }
+  return true;
+}
+
+// Only BMP files at their own size, as DIB sections: the stand-in has no
+// resources, icons, cursors or device-dependent screen format to offer.
+HANDLE loadBmpFile(HINSTANCE hInst, const char* name, UINT type, int cx, int cy, UINT fuLoad) {
+  if (hInst || !name || type != IMAGE_BITMAP || cx != 0 || cy != 0 ||
+      fuLoad != (LR_LOADFROMFILE | LR_CREATEDIBSECTION))
+    return nullptr;
+  FileBytes bytes;
+  if (!readWholeFile(name, &bytes)) return nullptr;
+  std::lock_guard<std::mutex> guard(ObjectTable::lock());
+  return loadBmpFromMemory(bytes.data.get(), bytes.size);
+}
+
 }  // namespace
 
 HBITMAP loadBmpFromMemory(const uint8_t* data, size_t size, BmpStatus* status) {
@@ -100,13 +146,12 @@ HBITMAP loadBmpFromMemory(const uint8_t* data, size_t size, BmpStatus* status) {
 using namespace portgdi;
 
 extern "C" HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
-  // Only BMP files at their own size, as DIB sections: the stand-in has no
-  // resources, icons, cursors or device-dependent screen format to offer.
-  if (hInst || !name || type != IMAGE_BITMAP || cx != 0 || cy != 0 ||
-      fuLoad != (LR_LOADFROMFILE | LR_CREATEDIBSECTION))
-    return nullptr;
-  FileBytes bytes;
-  if (!readWholeFile(name, &bytes)) return nullptr;
-  std::lock_guard<std::mutex> guard(ObjectTable::lock());
-  return loadBmpFromMemory(bytes.data.get(), bytes.size);
+  return loadBmpFile(hInst, name, type, cx, cy, fuLoad);
+}
+
+extern "C" HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+  if (!name) return nullptr;
+  std::string utf8;
+  if (!utf16ToUtf8(name, &utf8)) return nullptr;
+  return loadBmpFile(hInst, utf8.c_str(), type, cx, cy, fuLoad);
 }
