@@ -507,8 +507,9 @@ ZENTIL_API HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, in
 /* Writes the surface to path (UTF-8) as an 8-bit RGBA PNG, each pixel's
  * colour and alpha as stored (not premultiplied). Every bitmap is written
  * from its 32-bit top-down copy (pxlGet32bppDIB), so a bottom-up DIB comes
- * out top row first and a bitmap of another depth gets the alpha that copy
- * gives (0 from depths without alpha). An existing file is replaced; the
+ * out top row first; a bitmap of fewer than 32 bits per pixel has no alpha
+ * of its own and is written opaque (alpha 255), as pxlLoad reads such an
+ * image. An existing file is replaced; the
  * PNG is written to a temporary file beside it (path + ".zentil-part") and
  * renamed, so a failure leaves path as it was and no partial file. Result:
  * 1 when written; 0 when surface is not a bitmap, cannot be read (selected

@@ -173,6 +173,9 @@ int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path) {
                   quotedPath(path));
     return 0;
   }
+  // A bitmap without alpha of its own is an opaque picture, as pxlLoad reads
+  // such an image; its copy's fourth bytes are whatever the transfer left.
+  if (describeBitmap(surface).bmBitsPixel < 32) pxlChangeAlpha(copy, 255, 0, 0, 0, 0);
   GdiFlush();
   std::vector<uint8_t> bytes;
   const char* cause = nullptr;

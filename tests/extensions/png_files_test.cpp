@@ -349,7 +349,7 @@ TEST(PxlSavePNG, WritesStraightAlphaThatReadsBackTheSame) {
   }
 }
 
-TEST(PxlSavePNG, WritesOtherDepthsAndBottomUpBitmapsAsTheir32BitCopy) {
+TEST(PxlSavePNG, WritesOtherDepthsOpaqueAndBottomUpBitmapsTopRowFirst) {
   const int w = 5, h = 3;
   OwnedBitmap rgb(zt::makeDib(w, h, 24));
   OwnedBitmap bottomUp(pxlNew(w, -h));
@@ -364,7 +364,9 @@ TEST(PxlSavePNG, WritesOtherDepthsAndBottomUpBitmapsAsTheir32BitCopy) {
     ASSERT_EQ(pxlSavePNG(source, path.c_str()), 1) << zentilGetError();
     const std::vector<uint32_t> got = loadedPixels(path);
     ASSERT_EQ(got.size(), size_t(w * h));
-    for (int i = 0; i < w * h; ++i) ASSERT_EQ(got[size_t(i)], zt::pixels(copy)[i]) << i;
+    // A bitmap without alpha comes out opaque; a 32-bit one keeps its alpha.
+    const uint32_t alpha = pxlGetBPP(source) < 32 ? 0xFF000000u : 0;
+    for (int i = 0; i < w * h; ++i) ASSERT_EQ(got[size_t(i)], zt::pixels(copy)[i] | alpha) << i;
     removeFile(path);
   }
 }
