@@ -126,9 +126,17 @@ void compositeMask(const PixelSurface& s, int left, int top, const uint32_t* mas
   for (int row = 0; row < h; ++row) {
     const uint32_t* m = mask + int64_t(row) * w;
     uint32_t* d = s.bits + int64_t(top + row) * s.width + left;
-    for (int i = 0; i < w; ++i) {
+    int i = 0;
+    while (i < w) {
+      // Most of a mask is untouched black: one test passes over four pixels
+      // of it at a time.
+      if (i + 4 <= w && ((m[i] | m[i + 1] | m[i + 2] | m[i + 3]) & 0xFFFFFFu) == 0) {
+        i += 4;
+        continue;
+      }
       const uint32_t c = maskCoverage(m[i]);
       if (c != 0) d[i] = coverageOver(d[i], color, c);
+      ++i;
     }
   }
 }
@@ -176,11 +184,13 @@ int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, int fontHeigh
 
   // The mask covers the text's box [x, x + cx) x [y, y + cy) and margins for
   // what glyphs draw outside it (italic slant, parts left of the pen or past
-  // the advance): the widest character across, a whole cell up and down.
-  // It is clipped to the surface before it is made, so a huge surface costs
-  // no more than the text does.
+  // the advance): the widest character across, half a cell up and down
+  // (the cell already holds the face's tallest parts, so little reaches
+  // past it, and the mask's area is what a call costs). It is clipped to
+  // the surface before it is made, so a huge surface costs no more than the
+  // text does.
   const int64_t padX = int64_t(std::max<LONG>(tm.tmMaxCharWidth, 0)) + std::max<LONG>(tm.tmOverhang, 0);
-  const int64_t padY = std::max<LONG>(tm.tmHeight, 0);
+  const int64_t padY = (int64_t(std::max<LONG>(tm.tmHeight, 0)) + 1) / 2;
   const int64_t left = std::max<int64_t>(int64_t(x) - padX, 0);
   const int64_t right = std::min<int64_t>(int64_t(x) + std::max<LONG>(extent.cx, 0) + padX, s.width);
   const int64_t top = std::max<int64_t>(int64_t(y) - padY, 0);

@@ -207,20 +207,20 @@ TEST(TextOutputWide, DrawsAndMeasuresAsTheMultibyteForm) {
   }
 }
 
-TEST(TextOutputWide, EmptyTextIsZeroWideAndACellHigh) {
+TEST(TextOutputWide, EmptyTextIsZeroWide) {
+  // The height of no text is the platform's (the stand-in gives the cell
+  // height, Wine 0), so only the width is checked.
   TextDc dc(nullptr, regularFont(-16));
-  const TEXTMETRICA tm = dc.metrics();
   const std::u16string empty;
   SIZE a = {-1, -1};
   ASSERT_TRUE(GetTextExtentPoint32A(dc.dc(), "", 0, &a));
   const SIZE w = wideExtent(dc, empty);
   EXPECT_EQ(a.cx, 0);
   EXPECT_EQ(w.cx, 0);
-  EXPECT_EQ(a.cy, tm.tmHeight);
-  EXPECT_EQ(w.cy, tm.tmHeight);
+  EXPECT_EQ(w.cy, a.cy);
   EXPECT_TRUE(TextOutW(dc.dc(), 0, 0, wide(empty), 0));
   EXPECT_FALSE(TextOutW(nullptr, 0, 0, wide(u"a"), 1));
-  EXPECT_FALSE(TextOutW(dc.dc(), 0, 0, wide(u"a"), -1));
+  EXPECT_FALSE(GetTextExtentPoint32W(nullptr, wide(u"a"), 1, &a));
 }
 
 TEST(TextOutputWide, SurrogatePairIsOneCharacter) {

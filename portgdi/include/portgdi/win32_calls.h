@@ -157,8 +157,9 @@ PORTGDI_API BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
  * same pixels in either form. */
 PORTGDI_API BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
 /* The advance width and cell height of c bytes of text in the DC's font:
- * the width TextOutA advances by, the cell height ascent + descent (also for
- * c = 0, which is 0 wide). FALSE as for TextOutA, or for a null psizl. */
+ * the width TextOutA advances by, the cell height ascent + descent. For
+ * c = 0 the stand-in gives 0 wide and the cell height (Wine gives 0 x 0).
+ * FALSE as for TextOutA, or for a null psizl. */
 PORTGDI_API BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, SIZE* psizl);
 /* As GetTextExtentPoint32A, for c UTF-16 units read as TextOutW reads them. */
 PORTGDI_API BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZE* psizl);
