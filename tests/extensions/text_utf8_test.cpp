@@ -20,6 +20,7 @@ using zt::OwnedBitmap;
 
 const char kNihongoUtf8[] = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // 日本語
 const char kNihongoSjis[] = "\x93\xfa\x96\x7b\x8c\xea";
+const char kDefaultFace[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
 
 class TextUtf8 : public testing::Test {
  protected:
@@ -243,6 +244,33 @@ TEST_F(TextUtf8, EveryChangedPixelLiesInTheMeasuredBox) {
             << x << "," << y << " outside " << w << " x " << h;
       }
     EXPECT_GT(changed, 0);
+  }
+}
+
+TEST_F(TextUtf8, MarginsHoldWhatGlyphsDrawOutsideTheirBox) {
+  // pxlDrawFont draws straight onto the surface, so its colour shows every
+  // pixel the glyphs reach, italic slant and bars included; the mask of
+  // pxlDrawTextUTF8 must not cut any of them off.
+  struct Case {
+    const char* what;
+    int weight, italic, underline, strikeOut;
+  };
+  const Case cases[] = {
+      {"italic", 400, 1, 0, 0},
+      {"bold italic", 700, 1, 0, 0},
+      {"underlined and struck out", 700, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The default face, slanted where it has no italic of its own; the
+    // text ends in strokes that reach up to the right.
+    pxlSetFont(kDefaultFace, c.weight, 128, 0x31, ANTIALIASED_QUALITY, c.italic, c.underline, c.strikeOut);
+    const OwnedBitmap a = zt::filledSurface(160, 50, 0xFF000000), b = zt::filledSurface(160, 50, 0xFF000000);
+    ASSERT_EQ(pxlDrawTextUTF8(a, "j/|WW", -28, 4, 6, 255, 255, 255), 1);
+    ASSERT_EQ(pxlDrawFont(b, "j/|WW", -28, 4, 6, 255, 255, 255), 1);
+    EXPECT_FALSE(zt::inkOf(a, 0xFF000000).empty());
+    for (int i = 0; i < 160 * 50; ++i)
+      ASSERT_EQ(zt::pixels(a)[i] & 0xFFFFFF, zt::pixels(b)[i] & 0xFFFFFF) << i;
   }
 }
 

@@ -235,4 +235,21 @@ TEST(TextOutputWide, SurrogatePairIsOneCharacter) {
   EXPECT_EQ(wideExtent(dc, utf16({0xD842, 0xDF9F, 0xD842, 0xDF9F})).cx, 2 * one);
 }
 
+TEST(TextOutputWide, LoneSurrogateDrawsTheDefaultGlyph) {
+  // A high or a low surrogate without its partner is no character: each
+  // draws the font's default glyph, so both draw alike, and a pair in the
+  // wrong order is two of them.
+  OwnedBitmap hi = zt::filledSurface(80, 30, kWhite), lo = zt::filledSurface(80, 30, kWhite);
+  TextDc dh(hi, regularFont(-20)), dl(lo, regularFont(-20));
+  const std::u16string high = utf16({u'a', 0xD842, u'b'}), low = utf16({u'a', 0xDF9F, u'b'});
+  ASSERT_TRUE(TextOutW(dh.dc(), 2, 2, wide(high), 3));
+  ASSERT_TRUE(TextOutW(dl.dc(), 2, 2, wide(low), 3));
+  GdiFlush();
+  EXPECT_EQ(std::memcmp(zt::pixels(hi), zt::pixels(lo), 80 * 30 * 4), 0);
+  const LONG one = wideExtent(dh, utf16({0xD842})).cx;
+  EXPECT_GT(one, 0);
+  EXPECT_EQ(wideExtent(dh, utf16({0xDF9F})).cx, one);
+  EXPECT_EQ(wideExtent(dh, utf16({0xDF9F, 0xD842})).cx, 2 * one);
+}
+
 }  // namespace
