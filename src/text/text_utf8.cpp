@@ -118,25 +118,32 @@ int measureLine(const char* call, int fontHeight, int units, int* width, int* he
   return 1;
 }
 
+// Whether any of n mask pixels has coverage, i.e. any colour bit set. A
+// plain OR over the span, which the compiler turns into vector code.
+inline bool anyCoverage(const uint32_t* m, int n) {
+  uint32_t any = 0;
+  for (int i = 0; i < n; ++i) any |= m[i];
+  return (any & 0xFFFFFFu) != 0;
+}
+
 // Composites the coverage of a w x h mask (rows of w pixels) onto the
 // surface, the mask's top-left pixel on (left, top) of the surface; the mask
-// lies wholly on the surface.
+// lies wholly on the surface. Most of a mask is untouched black (its margins,
+// the gaps between glyphs), so it is passed over a block of pixels at a time.
 void compositeMask(const PixelSurface& s, int left, int top, const uint32_t* mask, int w, int h,
                    uint32_t color) {
+  constexpr int kBlock = 16;
   for (int row = 0; row < h; ++row) {
     const uint32_t* m = mask + int64_t(row) * w;
     uint32_t* d = s.bits + int64_t(top + row) * s.width + left;
-    int i = 0;
-    while (i < w) {
-      // Most of a mask is untouched black: one test passes over four pixels
-      // of it at a time.
-      if (i + 4 <= w && ((m[i] | m[i + 1] | m[i + 2] | m[i + 3]) & 0xFFFFFFu) == 0) {
-        i += 4;
-        continue;
+    if (!anyCoverage(m, w)) continue;
+    for (int start = 0; start < w; start += kBlock) {
+      const int end = std::min(start + kBlock, w);
+      if (!anyCoverage(m + start, end - start)) continue;
+      for (int i = start; i < end; ++i) {
+        const uint32_t c = maskCoverage(m[i]);
+        if (c != 0) d[i] = coverageOver(d[i], color, c);
       }
-      const uint32_t c = maskCoverage(m[i]);
-      if (c != 0) d[i] = coverageOver(d[i], color, c);
-      ++i;
     }
   }
 }
