@@ -1,7 +1,9 @@
 // One 20-character line of text at a 16-pixel em, drawn onto a 32-bit
 // surface: pxlDrawFont (a font made, realised from the caches and deleted
-// on every call, as the library does) against SDL2_ttf rendering the same
-// line with the same face and blitting it onto a surface.
+// on every call, as the library does) and pxlDrawTextUTF8 (the same, plus
+// a mask drawn by the platform and composited by the library, and the text
+// measured for the mask's size) against SDL2_ttf rendering the same line
+// with the same face and blitting it onto a surface.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -46,6 +48,25 @@ void BM_pxlDrawFont(benchmark::State& state) {
   pxlDelete(surface);
 }
 BENCHMARK(BM_pxlDrawFont)->Arg(0)->Arg(1);
+
+void BM_pxlDrawTextUTF8(benchmark::State& state) {
+  HBITMAP surface = pxlNew(640, 480);
+  if (state.range(0)) {
+    auto* p = static_cast<uint32_t*>(pxlGetBits(surface));
+    std::fill(p, p + 640 * 480, 0xFF000000u);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(pxlDrawTextUTF8(surface, kLine, -16, 10, 10, 255, 255, 255));
+  state.SetItemsProcessed(int64_t(state.iterations()) * 20);
+  pxlDelete(surface);
+}
+BENCHMARK(BM_pxlDrawTextUTF8)->Arg(0)->Arg(1);
+
+void BM_pxlMeasureTextUTF8(benchmark::State& state) {
+  int w = 0, h = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(pxlMeasureTextUTF8(kLine, -16, &w, &h));
+  state.SetItemsProcessed(int64_t(state.iterations()) * 20);
+}
+BENCHMARK(BM_pxlMeasureTextUTF8);
 
 void BM_SdlTtfRenderBlendedAndBlit(benchmark::State& state) {
   TTF_Init();

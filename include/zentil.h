@@ -518,29 +518,49 @@ ZENTIL_API HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, in
 ZENTIL_API int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path);
 
 /* Draws one line of UTF-8 text onto the 32-bit surface with the font record
- * of pxlSetFont (fontHeight is stored into it, as for pxlDrawFont), (x, y)
- * the top-left corner of the text, identically on every target but for the
- * glyph shapes. The platform draws the glyphs' coverage c (0 to 255) into a
- * mask; each covered pixel of colour D and alpha A becomes, with colour S of
- * the low 8 bits of red, green and blue:
- *   alpha  a' = c + A * (255 - c) / 255, rounded to nearest;
- *   colour  D' = (S * c * 255 + D * A * (255 - c)) / (a' * 255), rounded to
- *   nearest (the straight-alpha "over" rule),
- * so text drawn on a clear surface gets the glyphs' coverage as alpha and
- * can be blended with pxlDraw32 afterwards. Pixels of coverage 0 are not
- * touched. Invalid UTF-8 draws U+FFFD for each bad sequence; a null or empty
- * text draws nothing. Result: 0 when surface is not a 32-bit bitmap with
- * addressable pixels or the font cannot be made; 1 otherwise. */
+ * of pxlSetFont, (x, y) the top-left corner of the text, identically on
+ * every target but for the glyph shapes. fontHeight is stored into the
+ * record as pxlDrawFont stores it (for any surface handle but 0) and keeps
+ * its LOGFONTA meaning. The platform draws the glyphs white over opaque
+ * black into a mask of the text's box and margins, clipped to the surface;
+ * a mask pixel's coverage c (0 to 255) is the rounded mean (r + g + b + 1) / 3
+ * of its red, green and blue (all three equal for grey-scale antialiasing;
+ * with ClearType, the share of the pixel the glyph covers). Each pixel of
+ * the surface with c > 0, of colour D and alpha A, then becomes, with S the
+ * colour of the low 8 bits of red, green and blue, per channel in integers:
+ *   w  = 255 c + A (255 - c)
+ *   a' = (w + 127) / 255,            that is c + A (255 - c) / 255 rounded;
+ *   D' = (255 c S + A (255 - c) D + w / 2) / w,   rounded to nearest,
+ * the straight-alpha "over" rule (w > 0 whenever c > 0; c = 255 gives S at
+ * alpha 255). So text drawn on a clear surface gets exactly colour S and the
+ * glyphs' coverage as alpha, and can be blended with pxlDraw32 afterwards;
+ * on an opaque surface alpha stays 255. Pixels of coverage 0 are not
+ * touched, and nothing outside the surface is drawn or allocated for.
+ * text: zero-terminated UTF-8, decoded by the library itself on every
+ * target: each maximal bad sequence (a stray continuation byte, a cut
+ * character, an overlong form, a surrogate, a value above U+10FFFF) draws as
+ * U+FFFD; characters outside the Basic Multilingual Plane are one glyph.
+ * Nothing past the terminator is read. A null or empty text draws nothing.
+ * Result: 0 when surface is not a 32-bit bitmap with addressable pixels, or
+ * the font, a memory device context or the mask cannot be made (nothing is
+ * drawn; the reason in zentilGetError); 1 otherwise, also when the text lies
+ * wholly off the surface. The surface is never selected into a device
+ * context, so one that the caller's DC holds can be drawn on. */
 ZENTIL_API int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, int fontHeight, int x, int y,
                                            int red, int green, int blue);
 
-/* The size in pixels that one line of text covers when drawn with the font
- * record and fontHeight (not stored into the record), from the platform's
- * text extent: pxlMeasureTextUTF8 for UTF-8 text (as pxlDrawTextUTF8 draws
- * it), pxlMeasureText for text in the system's ANSI code page (as
- * pxlDrawFont draws it). A null or empty text measures 0 wide and the font's
- * height high. width or height may be null. Result: 1, or 0 when the font
- * cannot be made (both sizes then 0). */
+/* The size in pixels of the box that one line of text takes when drawn with
+ * the font record and fontHeight (not stored into the record): the
+ * platform's text extent, the advance width across and the cell height
+ * down. pxlMeasureTextUTF8 takes UTF-8 text read as pxlDrawTextUTF8 reads
+ * it, pxlMeasureText text in the system's ANSI code page as pxlDrawFont
+ * draws it; the same characters measure the same in either. Text drawn at
+ * (x, y) is laid out in [x, x + width) x [y, y + height); glyphs that reach
+ * past their advance (italic, some swashes) may draw outside it.
+ * A null or empty text measures 0 wide and the font's cell height high.
+ * width or height may be null. Result: 1, or 0 when the font or a memory
+ * device context cannot be made or the platform cannot measure with it
+ * (both sizes then 0, the reason in zentilGetError). */
 ZENTIL_API int ZENTIL_CALL pxlMeasureTextUTF8(const char* text, int fontHeight, int* width, int* height);
 ZENTIL_API int ZENTIL_CALL pxlMeasureText(const char* text, int fontHeight, int* width, int* height);
 

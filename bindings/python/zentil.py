@@ -37,7 +37,7 @@ import sys
 import weakref
 
 __all__ = ["ZentilError", "Surface", "MemoryDC", "ZentilSprite", "lib", "load_library", "load_map", "map_size",
-           "map_view_size", "text_encoding", "last_error", "sprite_dtype"]
+           "map_view_size", "text_encoding", "last_error", "sprite_dtype", "measure_text"]
 
 # Text and face names given as str are encoded with this, the character set
 # of the library's default font (Shift-JIS). Pass bytes for text in another
@@ -321,6 +321,25 @@ def load_map(path):
     if not lib.tmlLoadMapData(path):
         raise ZentilError("tmlLoadMapData could not load %r as a map file (missing, unreadable, shorter "
                           "than its header claims, or a negative or too large size)" % (path,))
+
+
+def measure_text(text, font_height):
+    """The (width, height) in pixels that one line of text takes in the
+    library's font at font_height (not stored into the font record): a str
+    is measured as UTF-8 text, as pxlDrawTextUTF8 draws it; bytes as text in
+    the ANSI code page, as pxlDrawFont draws it. Empty text is 0 wide and the
+    font's cell height high. Raises ZentilError, with the library's reason,
+    when the font cannot be made."""
+    width, height = _int(), _int()
+    if isinstance(text, (bytes, bytearray)):
+        call, name = lib.pxlMeasureText, "pxlMeasureText"
+        text = bytes(text)
+    else:
+        call, name = lib.pxlMeasureTextUTF8, "pxlMeasureTextUTF8"
+        text = str(text)
+    if not call(text, font_height, ctypes.byref(width), ctypes.byref(height)):
+        raise ZentilError("%s(%r, %d) failed: %s" % (name, text, font_height, last_error() or "no reason given"))
+    return width.value, height.value
 
 
 class Surface:

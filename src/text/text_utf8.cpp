@@ -1,11 +1,247 @@
-// Placeholder until UTF-8 text lands.
+// UTF-8 text: drawn so that the surface's alpha says where the glyphs are,
+// identically on every target, and measured as it is drawn.
+//
+// The platform only renders: it draws the text white into a mask of opaque
+// black (the stand-in composites coverage over the mask's alpha, the Windows
+// services leave alpha as they please, so only the colour channels, where
+// white over black is the coverage itself, say the same on both). The
+// library then composites the mask's coverage onto the surface with its own
+// integer rule.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
+
 #include "frame/failure.h"
+#include "frame/library_state.h"
+#include "frame/memory_dc.h"
 #include "frame/platform.h"
+#include "frame/utf8.h"
+#include "pixel/frames.h"
+#include "surface/surface.h"
+#include "text/coverage_over.h"
+
+namespace zentil {
+
+namespace {
+
+// A font made from the library's font record at a height (the record is not
+// changed), selected into a memory device context for the scope. The font
+// is selected back out before the context and the font are deleted.
+class FontDc {
+ public:
+  explicit FontDc(int height) {
+    LOGFONTA description = LibraryState.fontRecord;
+    description.lfHeight = height;
+    font_ = CreateFontIndirectA(&description);
+    if (!font_) return;
+    dc_ = MemoryDc(nullptr);
+    selection_ = Selection(dc_.get(), font_);
+  }
+  FontDc(const FontDc&) = delete;
+  FontDc& operator=(const FontDc&) = delete;
+  ~FontDc() {
+    selection_.restore();
+    dc_.reset();
+    if (font_) DeleteObject(font_);
+  }
+
+  HDC get() const { return dc_.get(); }
+  // Why the font cannot be used, or null when it is selected.
+  const char* failure() const {
+    if (!font_) return "the font cannot be made";
+    if (!dc_) return "no memory device context can be made";
+    if (!selection_.ok()) return "the font cannot be selected";
+    return nullptr;
+  }
+
+ private:
+  HFONT font_ = nullptr;
+  MemoryDc dc_;
+  Selection selection_;
+};
+
+// A bitmap deleted at the end of the scope.
+class OwnedBitmap {
+ public:
+  explicit OwnedBitmap(HBITMAP bitmap) : bitmap_(bitmap) {}
+  OwnedBitmap(const OwnedBitmap&) = delete;
+  OwnedBitmap& operator=(const OwnedBitmap&) = delete;
+  ~OwnedBitmap() {
+    if (bitmap_) DeleteObject(bitmap_);
+  }
+  HBITMAP get() const { return bitmap_; }
+
+ private:
+  HBITMAP bitmap_;
+};
+
+// The text's length in the units that the platform's calls count, or -1
+// for text longer than an int can count.
+template <class Text>
+int unitCount(const Text& text) {
+  return text.size() > size_t(INT_MAX) ? -1 : int(text.size());
+}
+
+inline LPCWSTR wideText(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
+
+// Measures one line: 0 wide and the font's cell height for empty text,
+// otherwise the platform's extent. measure(dc, n, &size) takes the n units
+// of the text. Both sizes stay 0 on failure.
+template <class Measure>
+int measureLine(const char* call, int fontHeight, int units, int* width, int* height, Measure&& measure) {
+  if (width) *width = 0;
+  if (height) *height = 0;
+  if (units < 0) {
+    reportFailure("%s: the text is longer than %d characters", call, INT_MAX);
+    return 0;
+  }
+  const FontDc font(fontHeight);
+  if (const char* why = font.failure()) {
+    reportFailure("%s: %s (height %d)", call, why, fontHeight);
+    return 0;
+  }
+  SIZE size = {};
+  if (units == 0) {
+    TEXTMETRICA tm = {};
+    if (!GetTextMetricsA(font.get(), &tm)) {
+      reportFailure("%s: the platform cannot realise the font (height %d)", call, fontHeight);
+      return 0;
+    }
+    size.cy = tm.tmHeight;
+  } else if (!measure(font.get(), units, &size)) {
+    reportFailure("%s: the platform cannot measure text in the font (height %d)", call, fontHeight);
+    return 0;
+  }
+  if (width) *width = size.cx;
+  if (height) *height = size.cy;
+  return 1;
+}
+
+// Whether any of n mask pixels has coverage, i.e. any colour bit set. A
+// plain OR over the span, which the compiler turns into vector code.
+inline bool anyCoverage(const uint32_t* m, int n) {
+  uint32_t any = 0;
+  for (int i = 0; i < n; ++i) any |= m[i];
+  return (any & 0xFFFFFFu) != 0;
+}
+
+// Composites the coverage of a w x h mask (rows of w pixels) onto the
+// surface, the mask's top-left pixel on (left, top) of the surface; the mask
+// lies wholly on the surface. Most of a mask is untouched black (its margins,
+// the gaps between glyphs), so it is passed over a block of pixels at a time.
+void compositeMask(const PixelSurface& s, int left, int top, const uint32_t* mask, int w, int h,
+                   uint32_t color) {
+  constexpr int kBlock = 16;
+  for (int row = 0; row < h; ++row) {
+    const uint32_t* m = mask + int64_t(row) * w;
+    uint32_t* d = s.bits + int64_t(top + row) * s.width + left;
+    if (!anyCoverage(m, w)) continue;
+    for (int start = 0; start < w; start += kBlock) {
+      const int end = std::min(start + kBlock, w);
+      if (!anyCoverage(m + start, end - start)) continue;
+      for (int i = start; i < end; ++i) {
+        const uint32_t c = maskCoverage(m[i]);
+        if (c != 0) d[i] = coverageOver(d[i], color, c);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace zentil
+
+using namespace zentil;
 
 extern "C" {
 
-int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP, const char*, int, int, int, int, int, int) { return 0; }
-int ZENTIL_CALL pxlMeasureTextUTF8(const char*, int, int*, int*) { return 0; }
-int ZENTIL_CALL pxlMeasureText(const char*, int, int*, int*) { return 0; }
+int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, int fontHeight, int x, int y, int red,
+                                int green, int blue) {
+  if (!surface) {
+    reportFailure("pxlDrawTextUTF8: no surface (a null handle)");
+    return 0;
+  }
+  // As for pxlDrawFont, any handle but 0 stores the height.
+  LibraryState.fontRecord.lfHeight = fontHeight;
+  PixelSurface s;
+  if (!describeSurface(surface, &s)) {
+    reportFailure("pxlDrawTextUTF8: not a 32-bit surface with addressable pixels");
+    return 0;
+  }
+  const std::u16string wide = utf8ToUtf16(text);
+  const int units = unitCount(wide);
+  if (units == 0) return 1;
+  if (units < 0) {
+    reportFailure("pxlDrawTextUTF8: the text is longer than %d characters", INT_MAX);
+    return 0;
+  }
+  const FontDc font(fontHeight);
+  if (const char* why = font.failure()) {
+    reportFailure("pxlDrawTextUTF8: %s (height %d)", why, fontHeight);
+    return 0;
+  }
+  TEXTMETRICA tm = {};
+  SIZE extent = {};
+  if (!GetTextMetricsA(font.get(), &tm) ||
+      !GetTextExtentPoint32W(font.get(), wideText(wide), units, &extent)) {
+    reportFailure("pxlDrawTextUTF8: the platform cannot realise the font (height %d)", fontHeight);
+    return 0;
+  }
+
+  // The mask covers the text's box [x, x + cx) x [y, y + cy) and margins for
+  // what glyphs draw outside it (italic slant, parts left of the pen or past
+  // the advance): the widest character across, half a cell up and down
+  // (the cell already holds the face's tallest parts, so little reaches
+  // past it, and the mask's area is what a call costs). It is clipped to
+  // the surface before it is made, so a huge surface costs no more than the
+  // text does.
+  const int64_t padX = int64_t(std::max<LONG>(tm.tmMaxCharWidth, 0)) + std::max<LONG>(tm.tmOverhang, 0);
+  const int64_t padY = (int64_t(std::max<LONG>(tm.tmHeight, 0)) + 1) / 2;
+  const int64_t left = std::max<int64_t>(int64_t(x) - padX, 0);
+  const int64_t right = std::min<int64_t>(int64_t(x) + std::max<LONG>(extent.cx, 0) + padX, s.width);
+  const int64_t top = std::max<int64_t>(int64_t(y) - padY, 0);
+  const int64_t bottom = std::min<int64_t>(int64_t(y) + std::max<LONG>(extent.cy, 0) + padY, s.height);
+  if (left >= right || top >= bottom) return 1;
+  const int maskWidth = int(right - left), maskHeight = int(bottom - top);
+
+  const OwnedBitmap mask(makeSurface(maskWidth, maskHeight));
+  PixelSurface m;
+  if (!mask.get() || !describeSurface(mask.get(), &m)) {
+    reportFailure("pxlDrawTextUTF8: no %d x %d mask can be made", maskWidth, maskHeight);
+    return 0;
+  }
+  std::fill(m.bits, m.bits + int64_t(maskWidth) * maskHeight, 0xFF000000u);
+  {
+    const Selection selected(font.get(), mask.get());
+    if (!selected.ok()) {
+      reportFailure("pxlDrawTextUTF8: the mask cannot be selected");
+      return 0;
+    }
+    SetBkMode(font.get(), TRANSPARENT);
+    SetTextColor(font.get(), RGB(255, 255, 255));
+    SetTextAlign(font.get(), TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    // The text's corner in the mask: x - left is x's distance from the
+    // clipped left edge, which fits an int whichever side clipped it.
+    TextOutW(font.get(), int(int64_t(x) - left), int(int64_t(y) - top), wideText(wide), units);
+  }
+  finishPendingGdiDrawing();
+  const uint32_t color = uint32_t(red & 0xFF) << 16 | uint32_t(green & 0xFF) << 8 | uint32_t(blue & 0xFF);
+  compositeMask(s, int(left), int(top), m.bits, maskWidth, maskHeight, color);
+  return 1;
+}
+
+int ZENTIL_CALL pxlMeasureTextUTF8(const char* text, int fontHeight, int* width, int* height) {
+  const std::u16string wide = utf8ToUtf16(text);
+  return measureLine(
+      "pxlMeasureTextUTF8", fontHeight, unitCount(wide), width, height,
+      [&](HDC dc, int n, SIZE* size) { return GetTextExtentPoint32W(dc, wideText(wide), n, size); });
+}
+
+int ZENTIL_CALL pxlMeasureText(const char* text, int fontHeight, int* width, int* height) {
+  const int bytes = lstrlenA(text);
+  return measureLine("pxlMeasureText", fontHeight, bytes, width, height,
+                     [&](HDC dc, int n, SIZE* size) { return GetTextExtentPoint32A(dc, text, n, size); });
+}
 
 }  // extern "C"

@@ -1,5 +1,7 @@
 // TextOutA and the font calls as the library and its hosts use them. These
 // run against the real services on Windows and the stand-in elsewhere.
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "../text/ink.h"
@@ -163,6 +165,91 @@ TEST(TextOutput, FontIsAGdiObject) {
   EXPECT_EQ(GetObjectA(f, sizeof back, &back), int(sizeof back));
   EXPECT_EQ(std::memcmp(&back, &lf, sizeof lf), 0);
   EXPECT_TRUE(DeleteObject(f));
+}
+
+// The wide forms against the multibyte ones: text that decodes to the same
+// characters draws the same pixels and measures the same.
+std::u16string utf16(std::initializer_list<char16_t> units) { return std::u16string(units); }
+LPCWSTR wide(const std::u16string& s) { return reinterpret_cast<LPCWSTR>(s.c_str()); }
+
+SIZE wideExtent(const TextDc& dc, const std::u16string& s) {
+  SIZE size = {-1, -1};
+  EXPECT_TRUE(GetTextExtentPoint32W(dc.dc(), wide(s), int(s.size()), &size));
+  return size;
+}
+
+TEST(TextOutputWide, DrawsAndMeasuresAsTheMultibyteForm) {
+  struct Case {
+    const char* multibyte;  // in the font's code page, 932
+    std::u16string wideText;
+  };
+  const Case cases[] = {
+      {"Hello, Ag!", u"Hello, Ag!"},
+      {"\x93\xfa\x96\x7b\x8c\xea", u"\u65E5\u672C\u8A9E"},  // 日本語
+      {"x\x82\xA0y", u"x\u3042y"},                          // xあy
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.multibyte);
+    OwnedBitmap a = zt::filledSurface(140, 40, kWhite), w = zt::filledSurface(140, 40, kWhite);
+    TextDc da(a, regularFont(-20)), dw(w, regularFont(-20));
+    for (const TextDc* dc : {&da, &dw}) {
+      SetBkMode(dc->dc(), TRANSPARENT);
+      SetTextColor(dc->dc(), RGB(20, 40, 160));
+    }
+    ASSERT_TRUE(TextOutA(da.dc(), 4, 5, c.multibyte, lstrlenA(c.multibyte)));
+    ASSERT_TRUE(TextOutW(dw.dc(), 4, 5, wide(c.wideText), int(c.wideText.size())));
+    GdiFlush();
+    EXPECT_EQ(std::memcmp(zt::pixels(a), zt::pixels(w), 140 * 40 * 4), 0);
+    EXPECT_FALSE(inkOf(w, kWhite).empty());
+    const SIZE ea = da.extent(c.multibyte), ew = wideExtent(dw, c.wideText);
+    EXPECT_EQ(ew.cx, ea.cx);
+    EXPECT_EQ(ew.cy, ea.cy);
+  }
+}
+
+TEST(TextOutputWide, EmptyTextIsZeroWide) {
+  // The height of no text is the platform's (the stand-in gives the cell
+  // height, Wine 0), so only the width is checked.
+  TextDc dc(nullptr, regularFont(-16));
+  const std::u16string empty;
+  SIZE a = {-1, -1};
+  ASSERT_TRUE(GetTextExtentPoint32A(dc.dc(), "", 0, &a));
+  const SIZE w = wideExtent(dc, empty);
+  EXPECT_EQ(a.cx, 0);
+  EXPECT_EQ(w.cx, 0);
+  EXPECT_EQ(w.cy, a.cy);
+  EXPECT_TRUE(TextOutW(dc.dc(), 0, 0, wide(empty), 0));
+  EXPECT_FALSE(TextOutW(nullptr, 0, 0, wide(u"a"), 1));
+  EXPECT_FALSE(GetTextExtentPoint32W(nullptr, wide(u"a"), 1, &a));
+}
+
+TEST(TextOutputWide, SurrogatePairIsOneCharacter) {
+  // U+20B9F, a CJK character outside the Basic Multilingual Plane: its pair
+  // advances as one character, whatever glyph the font gives it, so text
+  // around it moves by the same amount wherever the pair stands.
+  TextDc dc(nullptr, regularFont(-20));
+  const std::u16string pair = utf16({0xD842, 0xDF9F});
+  const LONG one = wideExtent(dc, pair).cx, ab = wideExtent(dc, u"ab").cx;
+  EXPECT_GT(one, 0);
+  EXPECT_EQ(wideExtent(dc, utf16({u'a', 0xD842, 0xDF9F, u'b'})).cx, ab + one);
+  EXPECT_EQ(wideExtent(dc, utf16({0xD842, 0xDF9F, 0xD842, 0xDF9F})).cx, 2 * one);
+}
+
+TEST(TextOutputWide, LoneSurrogateDrawsTheDefaultGlyph) {
+  // A high or a low surrogate without its partner is no character: each
+  // draws the font's default glyph, so both draw alike, and a pair in the
+  // wrong order is two of them.
+  OwnedBitmap hi = zt::filledSurface(80, 30, kWhite), lo = zt::filledSurface(80, 30, kWhite);
+  TextDc dh(hi, regularFont(-20)), dl(lo, regularFont(-20));
+  const std::u16string high = utf16({u'a', 0xD842, u'b'}), low = utf16({u'a', 0xDF9F, u'b'});
+  ASSERT_TRUE(TextOutW(dh.dc(), 2, 2, wide(high), 3));
+  ASSERT_TRUE(TextOutW(dl.dc(), 2, 2, wide(low), 3));
+  GdiFlush();
+  EXPECT_EQ(std::memcmp(zt::pixels(hi), zt::pixels(lo), 80 * 30 * 4), 0);
+  const LONG one = wideExtent(dh, utf16({0xD842})).cx;
+  EXPECT_GT(one, 0);
+  EXPECT_EQ(wideExtent(dh, utf16({0xDF9F})).cx, one);
+  EXPECT_EQ(wideExtent(dh, utf16({0xDF9F, 0xD842})).cx, 2 * one);
 }
 
 }  // namespace

@@ -153,6 +153,35 @@ def test_text_is_drawn_and_str_is_the_shift_jis_bytes():
     assert not numpy.array_equal(from_str, drawn_text("zentil"))
 
 
+def test_utf8_text_keeps_alpha_and_measures_as_drawn():
+    with surface(160, 32) as s:
+        assert zentil.pxlDrawTextUTF8(s, TEXT, -16, 2, 2, 10, 200, 30) == 1
+        a = s.array()
+        covered = a[..., 3] > 0
+        # Colour is the text colour exactly wherever there is coverage.
+        assert covered.sum() > 50 and a[..., 3].max() == 255
+        assert (a[covered][:, :3] == [30, 200, 10]).all()
+        ys, xs = numpy.nonzero(covered)
+        del a
+    width, height = zentil.measure_text(TEXT, -16)
+    assert xs.min() >= 2 and xs.max() < 2 + width and ys.min() >= 2 and ys.max() < 2 + height
+
+
+def test_measure_text_takes_str_as_utf8_and_bytes_as_ansi():
+    width, height = zentil.measure_text(TEXT, -16)
+    assert width > 0 and height >= 16
+    assert zentil.measure_text(TEXT.encode("cp932"), -16) == (width, height)
+    assert zentil.measure_text("", -16) == (0, height)
+    assert zentil.measure_text(b"", -16) == (0, height)
+    assert zentil.measure_text("zentil", -16)[0] < width
+
+
+def test_measure_text_raises_with_the_reason():
+    # The stand-in draws no em larger than 2048 pixels.
+    with pytest.raises(zentil.ZentilError, match="pxlMeasureTextUTF8"):
+        zentil.measure_text("x", -100000)
+
+
 def test_text_onto_a_device_context_and_with_a_face_of_our_own():
     zentil.pxlSetFont("DejaVu Sans", 400, 0, 0, 4, 0, 1, 0)
     with surface(120, 32) as s:

@@ -152,8 +152,20 @@ PORTGDI_API HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf);
  * Result: TRUE when done (also for c = 0); FALSE for a bad DC, c < 0, a null
  * text with c > 0, or a font that cannot be realised. */
 PORTGDI_API BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
-/* The advance width and cell height of c bytes of text in the DC's font. */
+/* As TextOutA, for c UTF-16 units of text (whatever the font's character
+ * set): a high surrogate followed by a low one is one character, and a
+ * surrogate without its partner draws the font's default glyph (the face's
+ * missing-glyph image). Layout, alignment, clipping, colours and compositing
+ * are TextOutA's, so text that decodes to the same characters draws the
+ * same pixels in either form. */
+PORTGDI_API BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
+/* The advance width and cell height of c bytes of text in the DC's font:
+ * the width TextOutA advances by, the cell height ascent + descent. For
+ * c = 0 the stand-in gives 0 wide and the cell height (Wine gives 0 x 0).
+ * FALSE as for TextOutA, or for a null psizl. */
 PORTGDI_API BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, SIZE* psizl);
+/* As GetTextExtentPoint32A, for c UTF-16 units read as TextOutW reads them. */
+PORTGDI_API BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZE* psizl);
 /* The metrics of the DC's font, realised as TextOutA realises it. */
 PORTGDI_API BOOL WINAPI GetTextMetricsA(HDC hdc, TEXTMETRICA* lptm);
 /* The current position, used by TextOutA under TA_UPDATECP. */

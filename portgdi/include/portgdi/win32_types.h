@@ -39,7 +39,7 @@ typedef void* LPVOID;
 typedef const void* LPCVOID;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
-typedef uint16_t WCHAR;
+typedef uint16_t WCHAR; /* a UTF-16 unit, as on Windows */
 typedef const WCHAR* LPCWSTR;
 typedef DWORD COLORREF;
 typedef uintptr_t UINT_PTR;

@@ -138,6 +138,21 @@ std::u32string decodeText(const char* text, size_t n, UINT codePage) {
   return out;
 }
 
+std::u32string decodeUtf16(const WCHAR* text, size_t n) {
+  std::u32string out;
+  out.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const char32_t unit = text[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      out.push_back(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      out.push_back(unit);
+    }
+  }
+  return out;
+}
+
 std::string toUtf8(const std::u32string& text) {
   std::string out;
   for (char32_t c : text) {

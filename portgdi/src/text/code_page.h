@@ -28,6 +28,16 @@ bool isLeadByte(UINT codePage, BYTE byte);
 // (the converters are shared).
 std::u32string decodeText(const char* text, size_t n, UINT codePage);
 
+// Decodes n UTF-16 units to code points: a high surrogate followed by a low
+// one is one character; a surrogate without its partner stays as its own
+// value, which no face maps, so it draws the face's missing glyph (the
+// font's default glyph).
+std::u32string decodeUtf16(const WCHAR* text, size_t n);
+
+// Whether a code point is a UTF-16 surrogate, which only a lone surrogate
+// decodes to.
+constexpr bool isSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
 // UTF-8 of code points, for fontconfig.
 std::string toUtf8(const std::u32string& text);
 

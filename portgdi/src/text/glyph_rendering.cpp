@@ -5,17 +5,21 @@
 
 #include <cstring>
 
+#include "code_page.h"
+
 namespace portgdi {
 
 bool renderCharacter(SizedFace& face, char32_t codePoint, GlyphImage* image) {
   SizedFace* source = &face;
-  FT_UInt index = FT_Get_Char_Index(face.face, codePoint);
+  // A lone UTF-16 surrogate is no character: it draws the missing glyph,
+  // with no search for a face that has it.
+  FT_UInt index = isSurrogate(codePoint) ? 0 : FT_Get_Char_Index(face.face, codePoint);
   // Symbol fonts keep their glyphs in the private area at U+F000.
   if (index == 0 && face.symbol && codePoint < 0x100)
     index = FT_Get_Char_Index(face.face, 0xF000 + codePoint);
   // A printable character the face lacks comes from another face that has
   // it; failing that, the face's missing-glyph image is drawn.
-  if (index == 0 && codePoint >= 0x20 && !face.symbol) {
+  if (index == 0 && codePoint >= 0x20 && !face.symbol && !isSurrogate(codePoint)) {
     if (SizedFace* fallback = fallbackFor(face, codePoint)) {
       source = fallback;
       index = FT_Get_Char_Index(fallback->face, codePoint);
@@ -27,7 +31,9 @@ bool renderCharacter(SizedFace& face, char32_t codePoint, GlyphImage* image) {
   if (FT_Load_Glyph(ftFace, index, flags) != 0) return false;
   FT_GlyphSlot slot = ftFace->glyph;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-    if (source->embolden) FT_Outline_Embolden(&slot->outline, source->embolden);
+    // Synthetic bold widens strokes across only, as Windows widens it (by
+    // its overhang): the glyph keeps its height and stays inside the cell.
+    if (source->embolden) FT_Outline_EmboldenXY(&slot->outline, source->embolden, 0);
     if (source->oblique) {
       // x' = x + 0.2126 y: a slant of about 12 degrees about the baseline.
       FT_Matrix shear = {0x10000, 0x0366A, 0, 0x10000};

@@ -1,5 +1,7 @@
-// TextOutA: one line of text in the DC's font, alignment, colours and
-// background mode, onto the selected bitmap of any depth.
+// TextOutA and TextOutW: one line of text in the DC's font, alignment,
+// colours and background mode, onto the selected bitmap of any depth. Both
+// decode their text to code points and then share one path, so the same
+// characters draw and measure the same whichever form they came in.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -24,58 +26,45 @@ int64_t advanceWidth(RealFont& font, const std::u32string& text) {
 
 inline LONG clampLong(int64_t v) { return LONG(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-}  // namespace
-}  // namespace portgdi
-
-using namespace portgdi;
-
-extern "C" {
-
-BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
-  std::lock_guard<std::mutex> guard(ObjectTable::lock());
-  Dc* dc = findDc(hdc);
-  Font* font = dc ? findFont(dc->font) : nullptr;
-  if (!font || c < 0 || (c > 0 && !lpString)) return FALSE;
-  if (c == 0) return TRUE;
-  RealFont* real = realiseFont(font->logFont);
-  if (!real) return FALSE;
-  const std::u32string text = decodeText(lpString, size_t(c), real->codePage);
-  const int64_t width = advanceWidth(*real, text);
+// Lays out and draws decoded text at the DC's alignment (the reference
+// point (x, y), or the current position under TA_UPDATECP).
+BOOL drawLine(Dc& dc, const Font& font, RealFont& real, int x, int y, const std::u32string& text) {
+  const int64_t width = advanceWidth(real, text);
 
   // The reference point, and where the text's left edge and baseline fall
   // from it.
-  const UINT align = dc->textAlign;
+  const UINT align = dc.textAlign;
   const bool updateCp = align & TA_UPDATECP;
-  const int64_t refX = updateCp ? dc->currentPosition.x : x;
-  const int64_t refY = updateCp ? dc->currentPosition.y : y;
+  const int64_t refX = updateCp ? dc.currentPosition.x : x;
+  const int64_t refY = updateCp ? dc.currentPosition.y : y;
   int64_t left = refX;
   switch (align & TA_CENTER) {
     case TA_RIGHT: left = refX - width; break;
     case TA_CENTER: left = refX - width / 2; break;
     default: break;
   }
-  int64_t baseline = refY + real->ascent;
+  int64_t baseline = refY + real.ascent;
   switch (align & TA_BASELINE) {
-    case TA_BOTTOM: baseline = refY - real->descent; break;
+    case TA_BOTTOM: baseline = refY - real.descent; break;
     case TA_BASELINE: baseline = refY; break;
     default: break;
   }
   if (updateCp) {
     // The position moves past the text in its writing direction; centred
     // text leaves it where it was.
-    if ((align & TA_CENTER) == TA_LEFT) dc->currentPosition.x = clampLong(refX + width);
-    if ((align & TA_CENTER) == TA_RIGHT) dc->currentPosition.x = clampLong(refX - width);
+    if ((align & TA_CENTER) == TA_LEFT) dc.currentPosition.x = clampLong(refX + width);
+    if ((align & TA_CENTER) == TA_RIGHT) dc.currentPosition.x = clampLong(refX - width);
   }
 
-  Bitmap* bm = selectedBitmap(*dc);
+  Bitmap* bm = selectedBitmap(dc);
   if (!bm) return TRUE;
-  CoveragePainter painter(*bm, colorrefToOpaqueArgb(dc->textColor));
-  if (dc->bkMode == OPAQUE)
-    painter.fill(left, baseline - real->ascent, left + width, baseline + real->descent,
-                 colorrefToOpaqueArgb(dc->bkColor));
+  CoveragePainter painter(*bm, colorrefToOpaqueArgb(dc.textColor));
+  if (dc.bkMode == OPAQUE)
+    painter.fill(left, baseline - real.ascent, left + width, baseline + real.descent,
+                 colorrefToOpaqueArgb(dc.bkColor));
   int64_t pen = left;
   for (char32_t ch : text) {
-    const GlyphImage* g = glyphImage(*real, ch);
+    const GlyphImage* g = glyphImage(real, ch);
     if (!g) continue;
     if (!g->coverage.empty())
       painter.blend(pen + g->left, baseline - g->top, g->width, g->rows, g->coverage.data(), g->width);
@@ -88,22 +77,62 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
   auto bar = [&](int top, int thickness) {
     if (!solid.empty()) painter.blend(barLeft, baseline + top, int(solid.size()), thickness, solid.data(), 0);
   };
-  if (font->logFont.lfUnderline) bar(real->underlineTop, real->underlineThickness);
-  if (font->logFont.lfStrikeOut) bar(real->strikeTop, real->strikeThickness);
+  if (font.logFont.lfUnderline) bar(real.underlineTop, real.underlineThickness);
+  if (font.logFont.lfStrikeOut) bar(real.strikeTop, real.strikeThickness);
   return TRUE;
 }
 
-BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, SIZE* psizl) {
+// The checks and font of both forms of TextOut; decode(text, c, codePage)
+// gives the code points of the c units of text.
+template <class Char, class Decode>
+BOOL textOut(HDC hdc, int x, int y, const Char* text, int c, Decode decode) {
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
   Dc* dc = findDc(hdc);
   Font* font = dc ? findFont(dc->font) : nullptr;
-  if (!font || c < 0 || (c > 0 && !lpString) || !psizl) return FALSE;
+  if (!font || c < 0 || (c > 0 && !text)) return FALSE;
+  if (c == 0) return TRUE;
   RealFont* real = realiseFont(font->logFont);
   if (!real) return FALSE;
-  const std::u32string text = decodeText(lpString, size_t(c), real->codePage);
-  psizl->cx = clampLong(advanceWidth(*real, text));
+  return drawLine(*dc, *font, *real, x, y, decode(text, size_t(c), real->codePage));
+}
+
+// Both forms of GetTextExtentPoint32: the advance width and the cell height.
+template <class Char, class Decode>
+BOOL textExtent(HDC hdc, const Char* text, int c, SIZE* psizl, Decode decode) {
+  std::lock_guard<std::mutex> guard(ObjectTable::lock());
+  Dc* dc = findDc(hdc);
+  Font* font = dc ? findFont(dc->font) : nullptr;
+  if (!font || c < 0 || (c > 0 && !text) || !psizl) return FALSE;
+  RealFont* real = realiseFont(font->logFont);
+  if (!real) return FALSE;
+  psizl->cx = c == 0 ? 0 : clampLong(advanceWidth(*real, decode(text, size_t(c), real->codePage)));
   psizl->cy = real->ascent + real->descent;
   return TRUE;
+}
+
+std::u32string decodeWide(const WCHAR* text, size_t n, UINT /*codePage*/) { return decodeUtf16(text, n); }
+
+}  // namespace
+}  // namespace portgdi
+
+using namespace portgdi;
+
+extern "C" {
+
+BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
+  return textOut(hdc, x, y, lpString, c, decodeText);
+}
+
+BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
+  return textOut(hdc, x, y, lpString, c, decodeWide);
+}
+
+BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, SIZE* psizl) {
+  return textExtent(hdc, lpString, c, psizl, decodeText);
+}
+
+BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZE* psizl) {
+  return textExtent(hdc, lpString, c, psizl, decodeWide);
 }
 
 BOOL WINAPI MoveToEx(HDC hdc, int x, int y, POINT* lppt) {

@@ -1,0 +1,53 @@
+// How the UTF-8 text calls fail on the stand-in: a refused device context
+// (injected) and a size the stand-in does not draw. Each failure draws
+// nothing, leaves both sizes 0, says why and releases what it made.
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "fault_injection.h"
+#include "ink.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(TextUtf8Failures, ARefusedDeviceContextOrFontDrawsAndMeasuresNothing) {
+  struct Case {
+    const char* what;
+    int height;
+    bool refuseDc;
+    const char* reason;  // a part of the reason
+  };
+  const Case cases[] = {
+      {"refused device context", -16, true, "device context"},
+      {"an em the stand-in does not draw", -5000, false, "cannot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zt::OwnedBitmap s = zt::filledSurface(40, 20, 0x7F010203);
+    const DWORD before = zt::gdiObjectCount();
+    using Call = std::function<int()>;
+    int w = -1, h = -1;
+    const Call calls[] = {
+        [&] { return pxlDrawTextUTF8(s, "Ag", c.height, 1, 1, 255, 255, 255); },
+        [&] { return pxlMeasureTextUTF8("Ag", c.height, &w, &h); },
+        [&] { return pxlMeasureText("Ag", c.height, &w, &h); },
+        [&] { return pxlMeasureText("", c.height, &w, &h); },
+    };
+    for (const Call& call : calls) {
+      w = h = -1;
+      if (c.refuseDc) portgdi::testing::failDcCreation(1);
+      EXPECT_EQ(call(), 0);
+      EXPECT_NE(std::strstr(zentilGetError(), c.reason), nullptr) << zentilGetError();
+      EXPECT_EQ(zt::gdiObjectCount(), before);
+      if (w != -1) {
+        EXPECT_EQ(w, 0);
+        EXPECT_EQ(h, 0);
+      }
+    }
+    for (int i = 0; i < 40 * 20; ++i) ASSERT_EQ(zt::pixels(s)[i], 0x7F010203u);
+  }
+  zt::restoreDefaultFont();
+}
+
+}  // namespace
