@@ -129,23 +129,22 @@ void reportRefusedBmp(const char* call, const char* path) {
                          Decimal(height).text);
   }
   if (planes != 1) return reportBadFile(call, path, "the header gives %u planes (1 expected)", planes);
-  if (!knownDepth(depth)) return reportBadFile(call, path, "unsupported depth of %u bits per pixel", depth);
 
-  // OS/2 2.x headers give 3 and 4 meanings of their own.
-  const char* name = isOs2v2(headerSize) && compression == 3   ? "Huffman 1D"
-                     : isOs2v2(headerSize) && compression == 4 ? "RLE24"
-                                                               : bmpCompressionName(compression);
+  // OS/2 2.x headers give 3 and 4 meanings of their own. A JPEG or PNG
+  // image inside a BMP file has a depth of 0, so those are named first.
+  const bool os2 = isOs2v2(headerSize);
+  const char* name = os2 && compression == 3   ? "Huffman 1D"
+                     : os2 && compression == 4 ? "RLE24"
+                                               : bmpCompressionName(compression);
   if (!name) return reportBadFile(call, path, "unsupported compression %u (no such method)", compression);
   const bool rle = compression == 1 || compression == 2;
-  const bool fits = compression == 0 || (compression == 1 && depth == 8) ||
-                    (compression == 2 && depth == 4) ||
-                    (compression == 3 && (depth == 16 || depth == 32) && !isOs2v2(headerSize));
-  if (!fits) {
-    if (rle || compression == 3) {
-      return reportBadFile(call, path, "unsupported compression %s at %u bits per pixel", name, depth);
-    }
+  const bool masks = compression == 3 && !os2;
+  if (!rle && !masks && compression != 0)
     return reportBadFile(call, path, "unsupported compression %s", name);
-  }
+  if (!knownDepth(depth)) return reportBadFile(call, path, "unsupported depth of %u bits per pixel", depth);
+  const bool fits = compression == 0 || (compression == 1 && depth == 8) ||
+                    (compression == 2 && depth == 4) || (masks && (depth == 16 || depth == 32));
+  if (!fits) return reportBadFile(call, path, "unsupported compression %s at %u bits per pixel", name, depth);
   if (rle && height < 0) return reportBadFile(call, path, "%s compression of a top-down image", name);
 
   // Uncompressed rows are padded to 4 bytes: ((width x depth + 31) / 32) x 4

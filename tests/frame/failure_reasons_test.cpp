@@ -337,9 +337,9 @@ TEST_F(FailureReasons, FilesGiveTheCauseAndThePath) {
   const std::string folder = ZENTIL_TEST_BMP_DIR;
   const std::string missing = folder + "/missing.bmp", good = folder + "/g/rgb24.bmp";
   const std::string text = folder + "/README.md";
-  const std::string jpeg = zt::writeTempFile("jpeg.bmp", tinyBmp(4));
-  const std::string png = zt::writeTempFile("png.bmp", tinyBmp(5));
-  const std::string rle = zt::writeTempFile("rle.bmp", tinyBmp(1, 24));
+  // A JPEG or PNG image in a BMP file has a depth of 0.
+  const std::string jpeg = zt::writeTempFile("jpeg.bmp", tinyBmp(4, 0));
+  const std::string png = zt::writeTempFile("png.bmp", tinyBmp(5, 0));
   const std::string depth = zt::writeTempFile("depth.bmp", tinyBmp(0, 7));
   const std::string header = zt::writeTempFile("header.bmp", tinyBmp(0, 24, 100));
   std::vector<uint8_t> pastEnd = tinyBmp();
@@ -368,7 +368,6 @@ TEST_F(FailureReasons, FilesGiveTheCauseAndThePath) {
        {"pxlLoad", "'" + text + "'", "not a BMP file (it starts with"}},
       {"JPEG compression", [=] { return load(jpeg); }, 0, {"pxlLoad", "unsupported compression JPEG"}},
       {"PNG compression", [=] { return load(png); }, 0, {"pxlLoad", "unsupported compression PNG"}},
-      {"RLE8 at 24 bits", [=] { return load(rle); }, 0, {"pxlLoad", "compression RLE8 at 24 bits"}},
       {"7 bits a pixel", [=] { return load(depth); }, 0, {"pxlLoad", "depth of 7 bits"}},
       {"a 100-byte info header",
        [=] { return load(header); },
@@ -407,19 +406,36 @@ TEST_F(FailureReasons, FilesGiveTheCauseAndThePath) {
   });
 }
 
-// A file whose pixel data the header claims but the file does not hold: a
-// platform may decode what is there; when it refuses, the reason says so.
-TEST_F(FailureReasons, ShortPixelDataIsToldWhenRefused) {
-  std::vector<uint8_t> bytes = tinyBmp();
-  bytes.resize(bytes.size() - 6);
-  const std::string path = zt::writeTempFile("short.bmp", bytes);
-  setOtherReason();
-  const OwnedBitmap loaded(pxlLoad(path.c_str(), 0, 0, 0, 0));
-  if (loaded) {
-    EXPECT_STREQ(zentilGetError(), "pxlGetWidth: surface is null");
-  } else {
-    EXPECT_NE(std::string(zentilGetError()).find("holds 10 bytes, the header claims 16"), std::string::npos)
-        << zentilGetError();
+// Files that the stand-in refuses and that Wine reads all the same (it
+// ignores the compression of an image with a depth, and reads what pixels
+// there are). Where the platform refuses, the reason names the cause; where
+// it loads the file, the reason is left alone.
+TEST_F(FailureReasons, HeaderCausesAreToldWhereThePlatformRefuses) {
+  std::vector<uint8_t> shortPixels = tinyBmp();
+  shortPixels.resize(shortPixels.size() - 6);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {"short pixel data", shortPixels, "from offset 54 holds 10 bytes, the header claims 16"},
+      {"RLE8 at 24 bits", tinyBmp(1, 24), "unsupported compression RLE8 at 24 bits per pixel"},
+      {"JPEG at 24 bits", tinyBmp(4, 24), "unsupported compression JPEG"},
+      {"BITFIELDS at 24 bits", tinyBmp(3, 24), "unsupported compression BITFIELDS at 24 bits per pixel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = zt::writeTempFile("odd.bmp", c.bytes);
+    setOtherReason();
+    const OwnedBitmap loaded(pxlLoad(path.c_str(), 0, 0, 0, 0));
+#if !defined(_WIN32)
+    EXPECT_FALSE(loaded);
+#endif
+    if (loaded) {
+      EXPECT_STREQ(zentilGetError(), "pxlGetWidth: surface is null");
+    } else {
+      EXPECT_NE(std::string(zentilGetError()).find(c.reason), std::string::npos) << zentilGetError();
+    }
   }
 }
 
