@@ -9,14 +9,10 @@ namespace zentil {
 
 namespace {
 
-// Enough bytes for every field looked at: the file header (14 bytes) and
-// the first 40 bytes of the info header.
-constexpr size_t kHeadBytes = 54;
-
 // The bytes read from the front of the file, with reads that answer 0 past
 // what was read, and the file's length.
 struct BmpHead {
-  uint8_t bytes[kHeadBytes] = {};
+  uint8_t bytes[kBmpHeadBytes] = {};
   size_t got = 0;
   int64_t fileSize = 0;
 
@@ -86,10 +82,18 @@ const char* bmpCompressionName(uint32_t compression) {
 void reportRefusedBmp(const char* call, const char* path) {
   RegularFile file(path);
   if (!file.isOpen()) return reportCannotOpen(call, path, file);
-  BmpHead head;
-  head.fileSize = file.size();
-  head.got = file.read(head.bytes, kHeadBytes);
+  uint8_t bytes[kBmpHeadBytes];
+  const size_t got = file.read(bytes, sizeof bytes);
   if (file.error() != FileError::None) return reportBadFile(call, path, "read error");
+  reportRefusedBmpHead(call, path, bytes, got, file.size());
+}
+
+void reportRefusedBmpHead(const char* call, const char* path, const uint8_t* bytes, size_t got,
+                          int64_t fileSize) {
+  BmpHead head;
+  head.got = got < kBmpHeadBytes ? got : kBmpHeadBytes;
+  std::memcpy(head.bytes, bytes, head.got);
+  head.fileSize = fileSize;
 
   if (head.got < 2 || head.bytes[0] != 'B' || head.bytes[1] != 'M') return reportNotBmp(call, path, head);
   if (head.got < 14) {

@@ -3,6 +3,7 @@
 // platform has already refused the file or is about to be spared it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zentil {
@@ -14,6 +15,15 @@ namespace zentil {
 // else that the platform refused the image. A file that cannot be opened
 // any more is reported as such.
 void reportRefusedBmp(const char* call, const char* path);
+
+// Enough bytes for every field looked at: the file header (14 bytes) and
+// the first 40 bytes of the info header.
+inline constexpr size_t kBmpHeadBytes = 54;
+
+// The same from the first `got` bytes of the file (no more than
+// kBmpHeadBytes are looked at) and the file's length.
+void reportRefusedBmpHead(const char* call, const char* path, const uint8_t* bytes, size_t got,
+                          int64_t fileSize);
 
 // The name of a BMP compression value as the headers spell it ("RLE8",
 // "BITFIELDS"), or null for a value no header defines.

@@ -411,14 +411,12 @@ TEST_F(FailureReasons, FilesGiveTheCauseAndThePath) {
 // there are). Where the platform refuses, the reason names the cause; where
 // it loads the file, the reason is left alone.
 TEST_F(FailureReasons, HeaderCausesAreToldWhereThePlatformRefuses) {
-  std::vector<uint8_t> shortPixels = tinyBmp();
-  shortPixels.resize(shortPixels.size() - 6);
   const struct {
     const char* what;
     std::vector<uint8_t> bytes;
     const char* reason;
   } cases[] = {
-      {"short pixel data", shortPixels, "from offset 54 holds 10 bytes, the header claims 16"},
+      {"short pixel data", tinyBmp(0, 24, 40, 10), "from offset 54 holds 10 bytes, the header claims 16"},
       {"RLE8 at 24 bits", tinyBmp(1, 24), "unsupported compression RLE8 at 24 bits per pixel"},
       {"JPEG at 24 bits", tinyBmp(4, 24), "unsupported compression JPEG"},
       {"BITFIELDS at 24 bits", tinyBmp(3, 24), "unsupported compression BITFIELDS at 24 bits per pixel"},
