@@ -46,17 +46,21 @@ const char* fileErrorWords(FileError error) {
 
 }  // namespace
 
-Decimal::Decimal(int64_t value) {
-  // Digits from the right; the magnitude as unsigned, so INT64_MIN works.
+// The magnitude as unsigned, so that INT64_MIN works.
+Decimal::Decimal(int64_t value) : Decimal(value < 0 ? 0 - uint64_t(value) : uint64_t(value), value < 0) {}
+
+Decimal Decimal::ofUnsigned(uint64_t value) { return Decimal(value, false); }
+
+Decimal::Decimal(uint64_t magnitude, bool negative) {
+  // Digits from the right.
   char digits[24];
   int n = 0;
-  uint64_t magnitude = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
   do {
     digits[n++] = char('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude);
   int at = 0;
-  if (value < 0) text[at++] = '-';
+  if (negative) text[at++] = '-';
   while (n) text[at++] = digits[--n];
   text[at] = '\0';
 }
@@ -99,18 +103,20 @@ void reportUnrepresentableRect(const char* call, const char* role, int x, int y,
 }
 
 void reportNoSurface(const char* call, int w, int h) {
-  // The size that pxlNew asks of the platform: |w| x |h| pixels of 4 bytes.
-  const int64_t bytes = 4 * (w < 0 ? -int64_t(w) : int64_t(w)) * (h < 0 ? -int64_t(h) : int64_t(h));
+  // The size that pxlNew asks of the platform: |w| x |h| pixels of 4 bytes,
+  // below 2^64 for any two ints.
+  const uint64_t bytes =
+      4 * uint64_t(w < 0 ? -int64_t(w) : int64_t(w)) * uint64_t(h < 0 ? -int64_t(h) : int64_t(h));
   if (w <= 0) {
     reportFailure("%s: a width of %d makes no surface (it must be 1 or more)", call, w);
   } else if (h == 0 || h == INT32_MIN) {
     reportFailure("%s: a height of %d makes no surface", call, h);
   } else if (bytes > INT32_MAX) {
     reportFailure("%s: %d x %d pixels need %s bytes, over the limit of 2147483647", call, w, h,
-                  Decimal(bytes).text);
+                  Decimal::ofUnsigned(bytes).text);
   } else {
     reportFailure("%s: the platform could not make a %d x %d surface (%s bytes)", call, w, h,
-                  Decimal(bytes).text);
+                  Decimal::ofUnsigned(bytes).text);
   }
 }
 

@@ -18,7 +18,11 @@ namespace zentil {
 // knows no 64-bit conversion of the same spelling everywhere.
 struct Decimal {
   explicit Decimal(int64_t value);
+  static Decimal ofUnsigned(uint64_t value);
   char text[24];
+
+ private:
+  Decimal(uint64_t magnitude, bool negative);
 };
 
 // What kind of GDI object a handle is, as a noun with its article ("a font",
