@@ -500,4 +500,13 @@ TEST(FailureReasonPaths, ALongNonAsciiPathIsCutOnACharacter) {
   EXPECT_TRUE(isUtf8(reason.c_str()));
 }
 
+// A path whose bytes are no UTF-8 (one in another code page) shows them as
+// escapes, so the reason stays UTF-8.
+TEST(FailureReasonPaths, BytesThatAreNoUtf8AreEscaped) {
+  EXPECT_EQ(tmlLoadMapData("zz/\xFF\x82\xA0x\xE6\x97.map"), 0);
+  const std::string reason = zentilGetError();
+  EXPECT_NE(reason.find("'zz/\\xFF\\x82\\xA0x\\xE6\\x97.map'"), std::string::npos) << reason;
+  EXPECT_TRUE(isUtf8(reason.c_str()));
+}
+
 }  // namespace
