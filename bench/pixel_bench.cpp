@@ -97,7 +97,7 @@ constexpr const char* kOpNames[] = {"pxlDraw32",   "pxlDraw32_128", "pxlDrawAddA
 
 int runOp(Op op, const PixelKernels& k, const Scene& s) {
   const auto two = [&](BlendRowFn fn, BlendRowFn ordered, int opacity) {
-    return runTwoSurface(s.dst, 0, 0, s.src, 0, 0, 0, 0, opacity,
+    return runTwoSurface("bench", s.dst, 0, 0, s.src, 0, 0, 0, 0, opacity,
                          [&](uint32_t* d, const uint32_t* p, int n, bool o) {
                            (o ? ordered : fn)(d, p, n, uint32_t(opacity));
                          });
@@ -108,15 +108,20 @@ int runOp(Op op, const PixelKernels& k, const Scene& s) {
     case kAdd: return two(k.addBlend, scalar::addBlend, 255);
     case kSubtract: return two(k.subtractBlend, scalar::subtractBlend, 255);
     case kAddColor:
-      return runSingleSurface(s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.addColor(p, n, 0x203040); });
-    case kMonotone: return runSingleSurface(s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.monotone(p, n); });
+      return runSingleSurface("bench", s.dst, 0, 0, 0, 0,
+                              [&](uint32_t* p, int n) { k.addColor(p, n, 0x203040); });
+    case kMonotone:
+      return runSingleSurface("bench", s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.monotone(p, n); });
     case kHue:
-      return runSingleSurface(s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.hue(p, n, {2, 20, 44}); });
+      return runSingleSurface("bench", s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) {
+        k.hue(p, n, {2, 20, 44});
+      });
     case kChangeAlpha:
-      return runSingleSurface(s.dst, 0, 0, 0, 0,
+      return runSingleSurface("bench", s.dst, 0, 0, 0, 0,
                               [&](uint32_t* p, int n) { k.changeAlpha(p, n, 0x80000000u); });
     case kFill:
-      return runSingleSurface(s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.fill(p, n, 0x80102030u); });
+      return runSingleSurface("bench", s.dst, 0, 0, 0, 0,
+                              [&](uint32_t* p, int n) { k.fill(p, n, 0x80102030u); });
   }
   return 0;
 }

@@ -481,7 +481,16 @@ ZENTIL_API const char* ZENTIL_CALL zentilVersion(void);
  * telling (not a surface, a size over the limit, a file that cannot be read)
  * without changing their results. "" before the first failure. The text is
  * UTF-8, stays valid until the next call on the same thread, and belongs to
- * the library. */
+ * the library. A reason starts with the call's name and tells one of: a null
+ * handle or path; a handle that is no bitmap (and what it is: a font, a
+ * brush, a DC ...) or no device context; a bitmap of another depth or
+ * without addressable pixels; a bitmap still selected into a device
+ * context; an opacity of 0; a size over the limit or a stretch beyond 32
+ * bits; a device context or font that cannot be made; no map loaded; a file
+ * that cannot be opened (no such file, permission denied, not a regular
+ * file, read error); a map file whose header and length disagree; a BMP
+ * file's header-level fault, or that the platform refused the image. Paths
+ * longer than 200 bytes are cut on a character boundary. */
 ZENTIL_API const char* ZENTIL_CALL zentilGetError(void);
 
 /* Makes a new surface from the w x h part starting at (sx, sy) of the PNG or

@@ -319,8 +319,7 @@ def load_map(path):
     """Loads the map file at path as tmlLoadMapData does; raises ZentilError
     naming the path when it is refused."""
     if not lib.tmlLoadMapData(path):
-        raise ZentilError("tmlLoadMapData could not load %r as a map file (missing, unreadable, shorter "
-                          "than its header claims, or a negative or too large size)" % (path,))
+        raise ZentilError("tmlLoadMapData could not load %r as a map file: %s" % (path, last_error()))
 
 
 def measure_text(text, font_height):

@@ -32,6 +32,33 @@ void endOnCharacterBoundary(char* text, size_t length) {
   text[end] = '\0';
 }
 
+// The length of the well-formed UTF-8 character at p, of at most `left`
+// bytes, or 0 when none starts there (a stray continuation byte, a cut or
+// overlong form, a surrogate, a code point above U+10FFFF).
+size_t utf8SequenceLength(const unsigned char* p, size_t left) {
+  const unsigned lead = p[0];
+  if (lead < 0x80) return 1;
+  size_t n = 0;
+  unsigned low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    n = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    n = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    n = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (left < n || p[1] < low || p[1] > high) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if ((p[k] & 0xC0) != 0x80) return 0;
+  return n;
+}
+
 }  // namespace
 
 void reportFailureV(const char* format, va_list args) {
@@ -54,11 +81,33 @@ const char* currentFailure() { return threadReason; }
 
 const char* quotedPath(const char* path) {
   if (!path) return "(null)";
+  // Whole characters are copied while they fit; a byte that starts no
+  // well-formed character is written as \xNN, so that the reason stays
+  // UTF-8 whatever code page the path is in.
+  const auto* p = reinterpret_cast<const unsigned char*>(path);
   const size_t length = std::strlen(path);
-  if (length <= kPathBytes) return path;
-  std::memcpy(threadPath, path, kPathBytes);
-  endOnCharacterBoundary(threadPath, kPathBytes);
-  std::strcat(threadPath, "...");
+  size_t out = 0;
+  bool plain = true;
+  for (size_t i = 0; i < length;) {
+    const size_t n = utf8SequenceLength(p + i, length - i);
+    const size_t written = n ? n : 4;
+    if (out + written > kPathBytes) {
+      std::memcpy(threadPath + out, "...", 4);
+      return threadPath;
+    }
+    if (n) {
+      std::memcpy(threadPath + out, p + i, n);
+    } else {
+      static const char digits[] = "0123456789ABCDEF";
+      const char escape[4] = {'\\', 'x', digits[p[i] >> 4], digits[p[i] & 15]};
+      std::memcpy(threadPath + out, escape, 4);
+      plain = false;
+    }
+    out += written;
+    i += n ? n : 1;
+  }
+  if (plain) return path;
+  threadPath[out] = '\0';
   return threadPath;
 }
 

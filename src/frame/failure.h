@@ -23,7 +23,8 @@ void reportFailureV(const char* format, va_list args);
 const char* currentFailure();
 
 // A path as it appears in a reason: at most 200 bytes of it (cut on a UTF-8
-// boundary, with "..." after), "(null)" for none. The text lives in a
+// boundary, with "..." after), "(null)" for none. Bytes that are no UTF-8
+// (a path in another code page) appear as \xNN. The text lives in a
 // per-thread buffer until the next call of quotedPath on the thread.
 const char* quotedPath(const char* path);
 

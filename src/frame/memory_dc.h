@@ -75,6 +75,14 @@ class Selection {
   HGDIOBJ previous_ = nullptr;
 };
 
+// Why a bitmap could not be held by a memory device context of its own.
+enum class DcFailure {
+  None,
+  NotBitmap,  // the handle is no bitmap
+  NoContext,  // the platform made no memory device context
+  Refused,    // the bitmap could not be selected: another DC still holds it
+};
+
 // A bitmap held by a memory device context of its own, for a scope. Only a
 // bitmap is selected: a handle of another kind would select as a font or
 // brush, or not at all, and leave the context drawing on its default 1 x 1
@@ -83,9 +91,17 @@ class BitmapDc {
  public:
   BitmapDc() = default;
   explicit BitmapDc(HGDIOBJ bitmap, HDC compatibleWith = nullptr) {
-    if (!isBitmap(bitmap)) return;
+    if (!isBitmap(bitmap)) {
+      failure_ = DcFailure::NotBitmap;
+      return;
+    }
     dc_ = MemoryDc(compatibleWith);
     selection_ = Selection(dc_.get(), bitmap);
+    if (!dc_) {
+      failure_ = DcFailure::NoContext;
+    } else if (!selection_.ok()) {
+      failure_ = DcFailure::Refused;
+    }
   }
   BitmapDc(BitmapDc&&) noexcept = default;
   BitmapDc& operator=(BitmapDc&& other) noexcept {
@@ -93,12 +109,15 @@ class BitmapDc {
       release();
       dc_ = std::move(other.dc_);
       selection_ = std::move(other.selection_);
+      failure_ = other.failure_;
     }
     return *this;
   }
   ~BitmapDc() { release(); }
 
   bool ok() const { return selection_.ok(); }
+  // Why the bitmap is not held (None for one that is, or for no attempt).
+  DcFailure failure() const { return failure_; }
   HDC get() const { return dc_.get(); }
   // The bitmap is selected back out before its context is deleted.
   void release() {
@@ -109,6 +128,7 @@ class BitmapDc {
  private:
   MemoryDc dc_;
   Selection selection_;
+  DcFailure failure_ = DcFailure::None;
 };
 
 // The two contexts of a transfer between bitmaps: the destination in the
@@ -135,6 +155,9 @@ class TransferDcs {
   // Not ok because a bitmap could not be selected (rather than because a
   // context could not be made or a handle is no bitmap).
   bool refused() const { return refused_; }
+  // Which bitmap failed ("dest" or "src", the destination first) and how.
+  bool destFailed() const { return dest_.failure() != DcFailure::None; }
+  DcFailure failure() const { return destFailed() ? dest_.failure() : src_.failure(); }
   HDC dest() const { return dest_.get(); }
   HDC source() const { return shared_ ? dest_.get() : src_.get(); }
 

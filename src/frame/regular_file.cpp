@@ -28,6 +28,42 @@ constexpr size_t kReadChunk = size_t(1) << 30;
 // so that the rename stays on one volume.
 std::string temporaryName(const char* path) { return std::string(path) + ".zentil-part"; }
 
+#if defined(_WIN32)
+// The kind of a failed open. A folder is refused with "access denied" (it
+// cannot be opened as a file), so its attributes tell it from a file that
+// the caller may not read; a named pipe with no free instance is busy.
+FileError openError(DWORD code, DWORD attributes) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME: return FileError::NoSuchFile;
+    case ERROR_ACCESS_DENIED: {
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return FileError::NotRegularFile;
+      }
+      return FileError::PermissionDenied;
+    }
+    case ERROR_PIPE_BUSY: return FileError::NotRegularFile;
+    default: return FileError::Other;
+  }
+}
+#else
+FileError openError(int code) {
+  switch (code) {
+    case ENOENT:
+    case ENOTDIR: return FileError::NoSuchFile;
+    case EACCES:
+    case EPERM: return FileError::PermissionDenied;
+    case EISDIR:
+    case ENXIO: return FileError::NotRegularFile;
+    default: return FileError::Other;
+  }
+}
+#endif
+
 }  // namespace
 
 #if defined(_WIN32)
@@ -49,11 +85,17 @@ RegularFile::RegularFile(const char* path, PathText text) {
   // caller's identity.
   constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
   constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS;
-  HANDLE file =
-      text == PathText::Utf8
-          ? CreateFileW(widePath(path).c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr)
-          : CreateFileA(path, GENERIC_READ, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  const std::wstring wide = text == PathText::Utf8 ? widePath(path) : std::wstring();
+  HANDLE file = text == PathText::Utf8
+                    ? CreateFileW(wide.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr)
+                    : CreateFileA(path, GENERIC_READ, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    const DWORD attributes =
+        text == PathText::Utf8 ? GetFileAttributesW(wide.c_str()) : GetFileAttributesA(path);
+    fail(openError(code, attributes), code);
+    return;
+  }
   // A pipe or a character device (a console, NUL, a serial port) is no disk
   // file. A folder cannot be opened this way at all; its attribute is
   // checked all the same.
@@ -61,6 +103,7 @@ RegularFile::RegularFile(const char* path, PathText text) {
   if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
       (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
     CloseHandle(file);
+    fail(FileError::NotRegularFile, 0);
     return;
   }
   size_ = int64_t(uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
@@ -78,7 +121,11 @@ size_t RegularFile::read(void* out, size_t n) {
   while (total < n) {
     const DWORD ask = DWORD(n - total < kReadChunk ? n - total : kReadChunk);
     DWORD got = 0;
-    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), to + total, ask, &got, nullptr) || got == 0) break;
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), to + total, ask, &got, nullptr)) {
+      fail(FileError::ReadError, GetLastError());
+      break;
+    }
+    if (got == 0) break;
     total += got;
   }
   return total;
@@ -116,10 +163,14 @@ RegularFile::RegularFile(const char* path, PathText) {
   // O_NONBLOCK keeps the open of a FIFO with no writer from waiting for one;
   // O_NOCTTY keeps a terminal from becoming the process's own.
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) {
+    fail(openError(errno), unsigned(errno));
+    return;
+  }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
+    fail(FileError::NotRegularFile, 0);
     return;
   }
   // Reads of a regular file wait for the disk as usual.
@@ -140,6 +191,7 @@ size_t RegularFile::read(void* out, size_t n) {
   while (total < n) {
     const ssize_t got = ::read(int(handle_), to + total, n - total < kReadChunk ? n - total : kReadChunk);
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail(FileError::ReadError, unsigned(errno));
     if (got <= 0) break;
     total += size_t(got);
   }

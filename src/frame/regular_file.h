@@ -17,6 +17,16 @@ namespace zentil {
 // calls.
 enum class PathText { Ansi, Utf8 };
 
+// Why a file could not be opened or read, in the few kinds a reason names.
+enum class FileError {
+  None,
+  NoSuchFile,
+  PermissionDenied,
+  NotRegularFile,  // a folder, a FIFO, a pipe, a device
+  ReadError,
+  Other,  // see systemCode()
+};
+
 class RegularFile {
  public:
   // Opens path for reading. isOpen() tells whether it names a regular file
@@ -27,6 +37,12 @@ class RegularFile {
   RegularFile& operator=(const RegularFile&) = delete;
 
   bool isOpen() const { return handle_ != kNoHandle; }
+
+  // Why the open failed, or why the last read stopped short of the end;
+  // None otherwise. systemCode() is the system's own number for it (errno,
+  // or GetLastError on Windows), 0 for a file that is no regular one.
+  FileError error() const { return error_; }
+  unsigned systemCode() const { return systemCode_; }
 
   // The file's length in bytes when it was opened.
   int64_t size() const { return size_; }
@@ -42,6 +58,12 @@ class RegularFile {
   static constexpr intptr_t kNoHandle = -1;
   intptr_t handle_ = kNoHandle;
   int64_t size_ = 0;
+  FileError error_ = FileError::None;
+  unsigned systemCode_ = 0;
+  void fail(FileError error, unsigned code) {
+    error_ = error;
+    systemCode_ = code;
+  }
 };
 
 // Writes size bytes to the file at the UTF-8 path, replacing one that is

@@ -8,9 +8,11 @@
 #include "frame/bitmap_info.h"
 #include "frame/failure.h"
 #include "frame/platform.h"
+#include "frame/reasons.h"
 #include "frame/regular_file.h"
 #include "frame/utf8.h"
 #include "image/png_codec.h"
+#include "surface/bmp_diagnosis.h"
 #include "surface/image_loading.h"
 #include "surface/surface.h"
 
@@ -41,7 +43,7 @@ struct FileBytes {
 bool readWholeFile(const char* path, FileBytes* out) {
   RegularFile file(path, PathText::Utf8);
   if (!file.isOpen()) {
-    reportFailure("cannot open '%s': no such file, or not a regular file", quotedPath(path));
+    reportCannotOpen("pxlLoadImage", path, file);
     return false;
   }
   if (file.size() > kMaxFileBytes || uint64_t(file.size()) > SIZE_MAX - 1) {
@@ -111,13 +113,13 @@ HBITMAP loadPng(const char* path, const FileBytes& file) {
 
 HBITMAP loadBmp(const char* path, const FileBytes& file) {
   if (!bmpPixelsInsideFile(file.data.get(), file.size, int64_t(file.size))) {
-    reportFailure("'%s': the BMP file's pixels would start past its end", quotedPath(path));
+    reportRefusedBmpHead("pxlLoadImage", path, file.data.get(), file.size, int64_t(file.size));
     return nullptr;
   }
   const std::u16string wide = utf8ToUtf16(path);
   HBITMAP image = static_cast<HBITMAP>(LoadImageW(nullptr, reinterpret_cast<const WCHAR*>(wide.c_str()),
                                                   IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-  if (!image) reportFailure("'%s': the BMP file was refused by the platform's reader", quotedPath(path));
+  if (!image) reportRefusedBmpHead("pxlLoadImage", path, file.data.get(), file.size, int64_t(file.size));
   return image;
 }
 
@@ -148,9 +150,7 @@ HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, int w, int h)
     }
   }
   if (!image) return nullptr;
-  HBITMAP surface = surfaceFromImage(image, sx, sy, w, h);
-  if (!surface) reportFailure("'%s': no surface of the region could be made", quotedPath(path));
-  return surface;
+  return surfaceFromImage("pxlLoadImage", image, sx, sy, w, h);
 }
 
 int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path) {

@@ -1,5 +1,6 @@
 // The hit overlay: tints the visible cells that carry the hit-all flag.
 #include "frame/platform.h"
+#include "frame/reasons.h"
 #include "map/map_window.h"
 #include "map/tint.h"
 #include "pixel/clip.h"
@@ -10,7 +11,10 @@ using namespace zentil;
 extern "C" int ZENTIL_CALL tmlDrawHitJudge(HBITMAP dest, int scrollX, int scrollY, int destX, int destY,
                                            int r, int g, int b) {
   const MapStateRecord& map = LibraryState.mapState;
-  if (!map.cells) return 0;
+  if (!map.cells) {
+    reportNoMap("tmlDrawHitJudge");
+    return 0;
+  }
   const MapWindow window = makeMapWindow(map, scrollX, scrollY);
   if (window.empty() || !dest) return 1;
   // Only 32-bit surfaces with addressable pixels are tinted; the description

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "frame/platform.h"
+#include "frame/reasons.h"
 #include "frame/regular_file.h"
 
 namespace zentil {
@@ -49,35 +50,96 @@ int hitTest(int col, int row, uint8_t mask) {
   return (map.cells[int64_t(row) * map.width + col].flags & mask) ? 0 : 1;
 }
 
+// The reasons of a refused map file, one helper per cause. Sizes are the
+// header's as read; byte counts are the file's.
+constexpr const char* kLoadCall = "tmlLoadMapData";
+
+void reportShortHeader(const char* name, size_t got) {
+  reportBadFile(kLoadCall, name, "the file holds %d bytes, fewer than the 8-byte header", int(got));
+}
+
+void reportNegativeSize(const char* name, int32_t width, int32_t height) {
+  reportBadFile(kLoadCall, name, "header claims %d x %d cells: a negative %s", width, height,
+                width < 0 ? "width" : "height");
+}
+
+// The file's length in a reason: what follows the header, plus the header.
+const char* fileLength(int64_t available, Decimal& text) {
+  return available < 0 ? "an unknown number of" : (text = Decimal(available + 8)).text;
+}
+
+void reportOversizedMap(const char* name, int32_t width, int32_t height, int64_t count, int64_t available) {
+  // 4 x count may not fit in 64 bits, so the count is given in cells.
+  Decimal length(0);
+  reportBadFile(
+      kLoadCall, name,
+      "header claims %d x %d cells (%s cells of 4 bytes, over the limit of %s bytes), file holds %s bytes",
+      width, height, Decimal(count).text, Decimal(kMaxMapBytes).text, fileLength(available, length));
+}
+
+void reportShortCells(const char* name, int32_t width, int32_t height, int64_t bytes, int64_t available) {
+  Decimal length(0);
+  reportBadFile(kLoadCall, name, "header claims %d x %d cells (%s bytes from offset 8), file holds %s bytes",
+                width, height, Decimal(bytes).text, fileLength(available, length));
+}
+
+void reportNoCellMemory(const char* name, int64_t bytes) {
+  reportBadFile(kLoadCall, name, "no memory for %s bytes of cells", Decimal(bytes).text);
+}
+
+void reportCellsCutShort(const char* name, int64_t bytes, size_t got) {
+  reportBadFile(kLoadCall, name, "read error: %s of %s cell bytes from offset 8 could be read",
+                Decimal(int64_t(got)).text, Decimal(bytes).text);
+}
+
 }  // namespace
 
-int loadMapFrom(MapSource& source, MapAllocator allocate) {
+int loadMapFrom(MapSource& source, MapAllocator allocate, const char* name) {
   MapStateRecord& map = LibraryState.mapState;
   uint8_t header[8];
-  const bool headerComplete = source.read(header, sizeof header) == sizeof header;
+  const size_t headerGot = source.read(header, sizeof header);
+  const bool headerComplete = headerGot == sizeof header;
   if (headerComplete) {
     map.width = littleEndian32(header);
     map.height = littleEndian32(header + 4);
   }
   releaseMapCells();
-  if (!headerComplete || map.width < 0 || map.height < 0) return 0;
+  if (!headerComplete) {
+    reportShortHeader(name, headerGot);
+    return 0;
+  }
+  if (map.width < 0 || map.height < 0) {
+    reportNegativeSize(name, map.width, map.height);
+    return 0;
+  }
 
   // bytes = 4 x width x height, refused over 2^31 - 1. The cell count
   // width x height is below 2^62 and fits in 64 bits; 4 times it may not, so
   // the count is compared before it is multiplied.
   const int64_t count = int64_t(map.width) * int64_t(map.height);
-  if (count > kMaxMapBytes / 4) return 0;
+  const int64_t available = source.remaining();
+  if (count > kMaxMapBytes / 4) {
+    reportOversizedMap(name, map.width, map.height, count, available);
+    return 0;
+  }
   const int64_t bytes = 4 * count;
   // The file must hold every cell byte the header claims before any memory
   // is spent on them.
-  const int64_t available = source.remaining();
-  if (available < bytes) return 0;
+  if (available < bytes) {
+    reportShortCells(name, map.width, map.height, bytes, available);
+    return 0;
+  }
 
   // An empty map still needs a valid pointer: it counts as loaded.
   auto* cells = static_cast<MapCell*>(allocate(bytes ? size_t(bytes) : 1));
-  if (!cells) return 0;
-  if (source.read(cells, size_t(bytes)) != size_t(bytes)) {
+  if (!cells) {
+    reportNoCellMemory(name, bytes);
+    return 0;
+  }
+  const size_t got = source.read(cells, size_t(bytes));
+  if (got != size_t(bytes)) {
     std::free(cells);
+    reportCellsCutShort(name, bytes, got);
     return 0;
   }
   map.cells = cells;
@@ -132,9 +194,12 @@ int ZENTIL_CALL tmlLoadMapData(const char* path) {
   // A path that cannot be opened, or that names no regular file (a folder,
   // a FIFO, a device), changes nothing.
   RegularFile file(path);
-  if (!file.isOpen()) return 0;
+  if (!file.isOpen()) {
+    reportCannotOpen(kLoadCall, path, file);
+    return 0;
+  }
   FileMapSource source(file);
-  return loadMapFrom(source, &std::malloc);
+  return loadMapFrom(source, &std::malloc, path);
 }
 
 int ZENTIL_CALL tmlHitTestAll(int col, int row) { return hitTest(col, row, CELL_HIT_ALL); }

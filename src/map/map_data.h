@@ -55,7 +55,9 @@ using MapAllocator = void* (*)(size_t);
 // size, a cell array over kMaxMapBytes, a source that holds fewer cell bytes
 // than the header claims (checked before anything is allocated), a source
 // of unknown length and a failed allocation leave no map loaded. Returns 1
-// when the map was loaded, 0 otherwise. The block is released with free().
-int loadMapFrom(MapSource& source, MapAllocator allocate);
+// when the map was loaded, 0 otherwise, with the reason for tmlLoadMapData
+// naming the data as `name` (the file's path). The block is released with
+// free().
+int loadMapFrom(MapSource& source, MapAllocator allocate, const char* name = "map data");
 
 }  // namespace zentil

@@ -13,6 +13,7 @@
 #include <array>
 #include <climits>
 
+#include "frame/reasons.h"
 #include "map/call_dcs.h"
 #include "map/map_window.h"
 #include "map/tile_transfer.h"
@@ -316,11 +317,13 @@ extern "C" {
 
 int ZENTIL_CALL tmlDrawMap(HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles, int scrollX, int scrollY,
                            int destX, int destY) {
+  if (!LibraryState.mapState.cells) reportNoMap("tmlDrawMap");
   return drawMapPass(MapPass::LowerAndOrdinary, dest, lowerTiles, upperTiles, scrollX, scrollY, destX, destY);
 }
 
 int ZENTIL_CALL tmlDrawPriorityMap(HBITMAP dest, HBITMAP upperTiles, int scrollX, int scrollY, int destX,
                                    int destY) {
+  if (!LibraryState.mapState.cells) reportNoMap("tmlDrawPriorityMap");
   return drawMapPass(MapPass::Priority, dest, nullptr, upperTiles, scrollX, scrollY, destX, destY);
 }
 

@@ -13,11 +13,11 @@ int ZENTIL_CALL pxlDrawAddAlpha(HBITMAP dest, int dx, int dy, HBITMAP src, int s
   const PixelKernels& k = activeKernels();
   // A row that reads what it has just written goes pixel by pixel.
   if (subtract) {
-    return runTwoSurfaceBlend(dest, dx, dy, src, sx, sy, w, h, opacity, k.subtractBlendRect, k.subtractBlend,
-                              scalar::subtractBlend);
+    return runTwoSurfaceBlend("pxlDrawAddAlpha", dest, dx, dy, src, sx, sy, w, h, opacity,
+                              k.subtractBlendRect, k.subtractBlend, scalar::subtractBlend);
   }
-  return runTwoSurfaceBlend(dest, dx, dy, src, sx, sy, w, h, opacity, k.addBlendRect, k.addBlend,
-                            scalar::addBlend);
+  return runTwoSurfaceBlend("pxlDrawAddAlpha", dest, dx, dy, src, sx, sy, w, h, opacity, k.addBlendRect,
+                            k.addBlend, scalar::addBlend);
 }
 
 }  // extern "C"

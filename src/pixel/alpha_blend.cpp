@@ -12,8 +12,8 @@ int ZENTIL_CALL pxlDraw32(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int
                           int opacity) {
   const PixelKernels& k = activeKernels();
   // A row that reads what it has just written goes pixel by pixel.
-  return runTwoSurfaceBlend(dest, dx, dy, src, sx, sy, w, h, opacity, k.alphaBlendRect, k.alphaBlend,
-                            scalar::alphaBlend);
+  return runTwoSurfaceBlend("pxlDraw32", dest, dx, dy, src, sx, sy, w, h, opacity, k.alphaBlendRect,
+                            k.alphaBlend, scalar::alphaBlend);
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 // call would place and blend it, in array order.
 #include "frame/failure.h"
 #include "frame/platform.h"
+#include "frame/reasons.h"
 #include "pixel/frames.h"
 #include "pixel/kernels.h"
 
@@ -20,8 +21,11 @@ int ZENTIL_CALL pxlDraw32Batch(HBITMAP dest, HBITMAP src, const ZentilSprite* sp
   const bool srcOk = src && describeSurface(src, &s);
   const bool destOk = dest && (dest == src ? (d = s, srcOk) : describeSurface(dest, &d));
   if (!srcOk || !destOk) {
-    reportFailure("pxlDraw32Batch: %s is not a 32-bit surface with addressable pixels",
-                  destOk ? "src" : "dest");
+    if (!srcOk) {
+      reportNotPixelSurface("pxlDraw32Batch", "src", src);
+    } else {
+      reportNotPixelSurface("pxlDraw32Batch", "dest", dest);
+    }
     return 0;
   }
   const PixelKernels& k = activeKernels();

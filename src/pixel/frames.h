@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "frame/bitmap_info.h"
+#include "frame/reasons.h"
 #include "pixel/clip.h"
 #include "pixel/kernels.h"
 
@@ -35,14 +36,16 @@ inline bool describeSurface(HGDIOBJ handle, PixelSurface* out) {
 inline void finishPendingGdiDrawing() { GdiFlush(); }
 
 // Single-surface frame: 0 for a handle of 0 or a surface that is not 32 bits
-// per pixel; w or h of 0 or less take the surface's full size; the clipped
-// rectangle is walked row by row from the top; 1 otherwise.
-// rowFn(uint32_t* pixels, int n).
+// per pixel (the reason set for `call`); w or h of 0 or less take the
+// surface's full size; the clipped rectangle is walked row by row from the
+// top; 1 otherwise. rowFn(uint32_t* pixels, int n).
 template <class RowFn>
-int runSingleSurface(HBITMAP surface, int x, int y, int w, int h, RowFn&& rowFn) {
-  if (!surface) return 0;
+int runSingleSurface(const char* call, HBITMAP surface, int x, int y, int w, int h, RowFn&& rowFn) {
   PixelSurface s;
-  if (!describeSurface(surface, &s)) return 0;
+  if (!surface || !describeSurface(surface, &s)) {
+    reportNotPixelSurface(call, "surface", surface);
+    return 0;
+  }
   defaultToFullSize(s.width, s.height, w, h);
   const ClipRect clip = ClipRectToBounds(x, y, w, h, s.width, s.height);
   if (clip.top >= clip.bottom || clip.left >= clip.right) return 1;
@@ -126,25 +129,40 @@ void walkTwoSurface(const PixelSurface& d, int dx, int dy, const PixelSurface& s
 }
 
 // The checks of the two-surface frame: 0 for a 0 handle, an opacity whose
-// low 8 bits are 0, or a surface that is not 32 bits per pixel; otherwise
-// the surfaces described, and 1. A surface passed as both is described once.
-inline int describeTwoSurface(HBITMAP dest, HBITMAP src, int opacity, PixelSurface* d, PixelSurface* s) {
-  if (!dest || !src) return 0;
-  if ((opacity & 0xFF) == 0) return 0;
-  if (!describeSurface(src, s)) return 0;
+// low 8 bits are 0, or a surface that is not 32 bits per pixel, each with
+// its reason for `call`; otherwise the surfaces described, and 1. A surface
+// passed as both is described once.
+inline int describeTwoSurface(const char* call, HBITMAP dest, HBITMAP src, int opacity, PixelSurface* d,
+                              PixelSurface* s) {
+  if (!dest || !src) {
+    reportNullArgument(call, dest ? "src" : "dest");
+    return 0;
+  }
+  if ((opacity & 0xFF) == 0) {
+    reportZeroOpacity(call, opacity);
+    return 0;
+  }
+  if (!describeSurface(src, s)) {
+    reportNotPixelSurface(call, "src", src);
+    return 0;
+  }
   if (dest == src) {
     *d = *s;
     return 1;
   }
-  return describeSurface(dest, d) ? 1 : 0;
+  if (!describeSurface(dest, d)) {
+    reportNotPixelSurface(call, "dest", dest);
+    return 0;
+  }
+  return 1;
 }
 
 // Two-surface frame: the checks above, then the walk, and 1.
 template <class RowFn>
-int runTwoSurface(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h, int opacity,
-                  RowFn&& rowFn) {
+int runTwoSurface(const char* call, HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
+                  int opacity, RowFn&& rowFn) {
   PixelSurface s, d;
-  if (!describeTwoSurface(dest, src, opacity, &d, &s)) return 0;
+  if (!describeTwoSurface(call, dest, src, opacity, &d, &s)) return 0;
   const TwoSurfaceRows r = placeTwoSurface(d, dx, dy, s, sx, sy, w, h);
   if (r.empty()) return 1;
   finishPendingGdiDrawing();
@@ -166,10 +184,11 @@ inline bool sharePixels(const PixelSurface& a, const PixelSurface& b) {
 // (no row can then read what another wrote), which spares a call a row;
 // otherwise the rows are walked one by one as above, those that must go
 // pixel by pixel through orderedFn.
-inline int runTwoSurfaceBlend(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
-                              int opacity, BlendRectFn rectFn, BlendRowFn rowFn, BlendRowFn orderedFn) {
+inline int runTwoSurfaceBlend(const char* call, HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy,
+                              int w, int h, int opacity, BlendRectFn rectFn, BlendRowFn rowFn,
+                              BlendRowFn orderedFn) {
   PixelSurface s, d;
-  if (!describeTwoSurface(dest, src, opacity, &d, &s)) return 0;
+  if (!describeTwoSurface(call, dest, src, opacity, &d, &s)) return 0;
   const TwoSurfaceRows r = placeTwoSurface(d, dx, dy, s, sx, sy, w, h);
   if (r.empty()) return 1;
   finishPendingGdiDrawing();

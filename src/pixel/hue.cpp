@@ -24,7 +24,7 @@ extern "C" {
 int ZENTIL_CALL pxlHue(HBITMAP surface, int hue, int x, int y, int w, int h) {
   const HueWeights weights = hueWeights(hue);
   const HueRowFn rowFn = activeKernels().hue;
-  return runSingleSurface(surface, x, y, w, h,
+  return runSingleSurface("pxlHue", surface, x, y, w, h,
                           [weights, rowFn](uint32_t* p, int n) { rowFn(p, n, weights); });
 }
 

@@ -10,7 +10,7 @@ extern "C" {
 
 int ZENTIL_CALL pxlMonotone(HBITMAP surface, int x, int y, int w, int h) {
   const MonotoneRowFn rowFn = activeKernels().monotone;
-  return runSingleSurface(surface, x, y, w, h, [rowFn](uint32_t* p, int n) { rowFn(p, n); });
+  return runSingleSurface("pxlMonotone", surface, x, y, w, h, [rowFn](uint32_t* p, int n) { rowFn(p, n); });
 }
 
 }  // extern "C"

@@ -21,6 +21,6 @@ bool bmpPixelsInsideFile(const uint8_t* head, size_t n, int64_t fileSize);
 // image stay 0, an image of fewer than 32 bits per pixel makes the surface
 // opaque. image is deleted in every case. Result: the surface, or 0 when no
 // copy could be made.
-HBITMAP surfaceFromImage(HBITMAP image, int sx, int sy, int w, int h);
+HBITMAP surfaceFromImage(const char* call, HBITMAP image, int sx, int sy, int w, int h);
 
 }  // namespace zentil

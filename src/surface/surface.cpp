@@ -4,6 +4,7 @@
 
 #include "frame/memory_dc.h"
 #include "frame/platform.h"
+#include "frame/reasons.h"
 
 namespace zentil {
 
@@ -23,9 +24,21 @@ HBITMAP makeSurface(int w, int h) {
   return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
-CopyResult twoContextCopy(HBITMAP target, HBITMAP source, int sx, int sy, int w, int h) {
+HBITMAP makeSurface(const char* call, int w, int h) {
+  HBITMAP surface = makeSurface(w, h);
+  if (!surface) reportNoSurface(call, w, h);
+  return surface;
+}
+
+CopyResult twoContextCopy(const char* call, HBITMAP target, HBITMAP source, int sx, int sy, int w, int h,
+                          const char* targetRole, const char* sourceRole) {
   const TransferDcs dcs(target, source);
-  if (!dcs.ok()) return dcs.refused() ? CopyResult::Refused : CopyResult::NoContexts;
+  if (!dcs.ok()) {
+    const bool targetFailed = dcs.destFailed();
+    reportDcFailure(call, targetFailed ? targetRole : sourceRole, targetFailed ? target : source,
+                    dcs.failure());
+    return dcs.refused() ? CopyResult::Refused : CopyResult::NoContexts;
+  }
   BitBlt(dcs.dest(), 0, 0, w, h, dcs.source(), sx, sy, SRCCOPY);
   return CopyResult::Copied;
 }
@@ -36,13 +49,23 @@ using namespace zentil;
 
 extern "C" {
 
-HBITMAP ZENTIL_CALL pxlNew(int w, int h) { return makeSurface(w, h); }
+HBITMAP ZENTIL_CALL pxlNew(int w, int h) { return makeSurface("pxlNew", w, h); }
 
 HBITMAP ZENTIL_CALL pxlGet32bppDIB(HBITMAP src, int sx, int sy, int w, int h) {
+  static const char* const call = "pxlGet32bppDIB";
   defaultToFullSize(describeBitmap(src), w, h);
   HBITMAP surface = makeSurface(w, h);
-  if (!surface) return nullptr;
-  if (twoContextCopy(surface, src, sx, sy, w, h) != CopyResult::Copied) {
+  if (!surface) {
+    // A source that is no bitmap has no size to default to: that, rather
+    // than the size, is the cause.
+    if (!isBitmap(src)) {
+      reportNotBitmap(call, "src", src);
+    } else {
+      reportNoSurface(call, w, h);
+    }
+    return nullptr;
+  }
+  if (twoContextCopy(call, surface, src, sx, sy, w, h, "the new surface", "src") != CopyResult::Copied) {
     // A surface that holds none of the source is no conversion of it: the
     // contexts could not be made, or src could not be selected (it is no
     // bitmap, or the caller's own DC still holds it).
@@ -53,13 +76,46 @@ HBITMAP ZENTIL_CALL pxlGet32bppDIB(HBITMAP src, int sx, int sy, int w, int h) {
 }
 
 int ZENTIL_CALL pxlDelete(HBITMAP surface) {
-  if (!surface) return 0;
-  return DeleteObject(surface) ? 1 : 0;
+  if (!surface) {
+    reportNullArgument("pxlDelete", "surface");
+    return 0;
+  }
+  if (DeleteObject(surface)) return 1;
+  reportNotDeleted("pxlDelete", surface);
+  return 0;
 }
 
-int ZENTIL_CALL pxlGetWidth(HBITMAP surface) { return describeBitmap(surface).bmWidth; }
-int ZENTIL_CALL pxlGetHeight(HBITMAP surface) { return describeBitmap(surface).bmHeight; }
-int ZENTIL_CALL pxlGetBPP(HBITMAP surface) { return describeBitmap(surface).bmBitsPixel; }
-void* ZENTIL_CALL pxlGetBits(HBITMAP surface) { return describeBitmap(surface).bmBits; }
+// Each query gives 0 only for a handle that is no bitmap (a bitmap is at
+// least 1 x 1 and 1 bit deep), and pxlGetBits also for one that is no DIB
+// section.
+int ZENTIL_CALL pxlGetWidth(HBITMAP surface) {
+  const int width = describeBitmap(surface).bmWidth;
+  if (width == 0) reportNotBitmap("pxlGetWidth", "surface", surface);
+  return width;
+}
+
+int ZENTIL_CALL pxlGetHeight(HBITMAP surface) {
+  const int height = describeBitmap(surface).bmHeight;
+  if (height == 0) reportNotBitmap("pxlGetHeight", "surface", surface);
+  return height;
+}
+
+int ZENTIL_CALL pxlGetBPP(HBITMAP surface) {
+  const int bpp = describeBitmap(surface).bmBitsPixel;
+  if (bpp == 0) reportNotBitmap("pxlGetBPP", "surface", surface);
+  return bpp;
+}
+
+void* ZENTIL_CALL pxlGetBits(HBITMAP surface) {
+  void* bits = describeBitmap(surface).bmBits;
+  if (!bits) {
+    if (isBitmap(surface)) {
+      reportPixelsNotAddressable("pxlGetBits", "surface");
+    } else {
+      reportNotBitmap("pxlGetBits", "surface", surface);
+    }
+  }
+  return bits;
+}
 
 }  // extern "C"

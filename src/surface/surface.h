@@ -7,6 +7,8 @@ namespace zentil {
 
 // A w x h top-down 32-bit DIB section, or 0 when the platform refuses it.
 HBITMAP makeSurface(int w, int h);
+// The same, telling why in the reason of the named call when it fails.
+HBITMAP makeSurface(const char* call, int w, int h);
 
 enum class CopyResult {
   Copied,
@@ -17,7 +19,9 @@ enum class CopyResult {
 // Copies the w x h block at (sx, sy) of source to (0, 0) of target with
 // BitBlt, through two memory device contexts compatible with the screen
 // (one, when target and source are the same bitmap). Nothing is copied
-// unless the result is Copied.
-CopyResult twoContextCopy(HBITMAP target, HBITMAP source, int sx, int sy, int w, int h);
+// unless the result is Copied; otherwise the call's reason names the bitmap
+// that failed by its role.
+CopyResult twoContextCopy(const char* call, HBITMAP target, HBITMAP source, int sx, int sy, int w, int h,
+                          const char* targetRole, const char* sourceRole);
 
 }  // namespace zentil

@@ -7,6 +7,7 @@
 #include "frame/library_state.h"
 #include "frame/memory_dc.h"
 #include "frame/platform.h"
+#include "frame/reasons.h"
 
 namespace zentil {
 
@@ -43,9 +44,12 @@ namespace {
 // before the call returns. A font that cannot be made or selected draws
 // nothing (0): text in the context's own font would be text the caller did
 // not ask for.
-int drawLine(HDC dc, const char* text, int x, int y, int red, int green, int blue) {
+int drawLine(const char* call, HDC dc, const char* text, int x, int y, int red, int green, int blue) {
   HFONT font = CreateFontIndirectA(&LibraryState.fontRecord);
-  if (!font) return 0;
+  if (!font) {
+    reportNoFont(call);
+    return 0;
+  }
   int result = 0;
   {
     const Selection selected(dc, font);
@@ -54,6 +58,8 @@ int drawLine(HDC dc, const char* text, int x, int y, int red, int green, int blu
       SetTextColor(dc, textColor(red, green, blue));
       TextOutA(dc, x, y, text, lstrlenA(text));
       result = 1;
+    } else {
+      reportFontNotSelected(call, dc);
     }
   }
   DeleteObject(font);
@@ -84,20 +90,29 @@ void ZENTIL_CALL pxlSetFont(const char* faceName, int weight, int charSet, int p
 
 int ZENTIL_CALL pxlDrawFont(HBITMAP surface, const char* text, int fontHeight, int x, int y, int red,
                             int green, int blue) {
-  if (!surface) return 0;
+  if (!surface) {
+    reportNullArgument("pxlDrawFont", "surface");
+    return 0;
+  }
   LibraryState.fontRecord.lfHeight = fontHeight;
   // A surface that the caller's own DC still holds cannot be selected here:
   // drawing then would land on the context's own 1 x 1 bitmap.
   const BitmapDc dc(surface);
-  if (!dc.ok()) return 0;
-  return drawLine(dc.get(), text, x, y, red, green, blue);
+  if (!dc.ok()) {
+    reportDcFailure("pxlDrawFont", "surface", surface, dc.failure());
+    return 0;
+  }
+  return drawLine("pxlDrawFont", dc.get(), text, x, y, red, green, blue);
 }
 
 int ZENTIL_CALL pxlDrawFontDC(HDC dc, const char* text, int fontHeight, int x, int y, int red, int green,
                               int blue) {
-  if (!dc) return 0;
+  if (!dc) {
+    reportNullArgument("pxlDrawFontDC", "dc");
+    return 0;
+  }
   LibraryState.fontRecord.lfHeight = fontHeight;
-  return drawLine(dc, text, x, y, red, green, blue);
+  return drawLine("pxlDrawFontDC", dc, text, x, y, red, green, blue);
 }
 
 }  // extern "C"

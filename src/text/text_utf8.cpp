@@ -16,6 +16,7 @@
 #include "frame/library_state.h"
 #include "frame/memory_dc.h"
 #include "frame/platform.h"
+#include "frame/reasons.h"
 #include "frame/utf8.h"
 #include "pixel/frames.h"
 #include "surface/surface.h"
@@ -85,6 +86,17 @@ int unitCount(const Text& text) {
 
 inline LPCWSTR wideText(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
 
+// The reasons both calls give, worded once.
+void reportTooLong(const char* call) {
+  reportFailure("%s: the text is longer than %d characters", call, INT_MAX);
+}
+void reportNoFontMade(const char* call, const char* why, int fontHeight) {
+  reportFailure("%s: %s (height %d)", call, why, fontHeight);
+}
+void reportFontNotRealised(const char* call, int fontHeight) {
+  reportFailure("%s: the platform cannot realise the font (height %d)", call, fontHeight);
+}
+
 // Measures one line: 0 wide and the font's cell height for empty text,
 // otherwise the platform's extent. measure(dc, n, &size) takes the n units
 // of the text. Both sizes stay 0 on failure.
@@ -93,19 +105,19 @@ int measureLine(const char* call, int fontHeight, int units, int* width, int* he
   if (width) *width = 0;
   if (height) *height = 0;
   if (units < 0) {
-    reportFailure("%s: the text is longer than %d characters", call, INT_MAX);
+    reportTooLong(call);
     return 0;
   }
   const FontDc font(fontHeight);
   if (const char* why = font.failure()) {
-    reportFailure("%s: %s (height %d)", call, why, fontHeight);
+    reportNoFontMade(call, why, fontHeight);
     return 0;
   }
   SIZE size = {};
   if (units == 0) {
     TEXTMETRICA tm = {};
     if (!GetTextMetricsA(font.get(), &tm)) {
-      reportFailure("%s: the platform cannot realise the font (height %d)", call, fontHeight);
+      reportFontNotRealised(call, fontHeight);
       return 0;
     }
     size.cy = tm.tmHeight;
@@ -158,34 +170,35 @@ extern "C" {
 
 int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, int fontHeight, int x, int y, int red,
                                 int green, int blue) {
+  static const char* const call = "pxlDrawTextUTF8";
   if (!surface) {
-    reportFailure("pxlDrawTextUTF8: no surface (a null handle)");
+    reportNullArgument(call, "surface");
     return 0;
   }
   // As for pxlDrawFont, any handle but 0 stores the height.
   LibraryState.fontRecord.lfHeight = fontHeight;
   PixelSurface s;
   if (!describeSurface(surface, &s)) {
-    reportFailure("pxlDrawTextUTF8: not a 32-bit surface with addressable pixels");
+    reportNotPixelSurface(call, "surface", surface);
     return 0;
   }
   const std::u16string wide = utf8ToUtf16(text);
   const int units = unitCount(wide);
   if (units == 0) return 1;
   if (units < 0) {
-    reportFailure("pxlDrawTextUTF8: the text is longer than %d characters", INT_MAX);
+    reportTooLong(call);
     return 0;
   }
   const FontDc font(fontHeight);
   if (const char* why = font.failure()) {
-    reportFailure("pxlDrawTextUTF8: %s (height %d)", why, fontHeight);
+    reportNoFontMade(call, why, fontHeight);
     return 0;
   }
   TEXTMETRICA tm = {};
   SIZE extent = {};
   if (!GetTextMetricsA(font.get(), &tm) ||
       !GetTextExtentPoint32W(font.get(), wideText(wide), units, &extent)) {
-    reportFailure("pxlDrawTextUTF8: the platform cannot realise the font (height %d)", fontHeight);
+    reportFontNotRealised(call, fontHeight);
     return 0;
   }
 

@@ -7,6 +7,7 @@
 
 #include "frame/memory_dc.h"
 #include "frame/platform.h"
+#include "frame/reasons.h"
 
 namespace zentil {
 
@@ -28,6 +29,20 @@ inline BLENDFUNCTION constantBlend(BYTE opacity) {
   return f;
 }
 
+// The checks every transfer makes first: both handles given, and for the
+// blends an opacity whose low 8 bits are not 0. The reason names the first
+// that fails.
+inline bool handlesGiven(const char* call, const void* dest, const char* destRole, HBITMAP src) {
+  if (!dest) reportNullArgument(call, destRole);
+  if (dest && !src) reportNullArgument(call, "src");
+  return dest && src;
+}
+
+inline bool opacityAccepted(const char* call, int opacity) {
+  if ((opacity & 0xFF) == 0) reportZeroOpacity(call, opacity);
+  return (opacity & 0xFF) != 0;
+}
+
 inline COLORREF colorKey(int r, int g, int b) { return RGB(r & 0xFF, g & 0xFF, b & 0xFF); }
 
 // A stretched rectangle the platform can be handed: both ends of each side
@@ -40,6 +55,19 @@ inline bool representable(int x, int y, int w, int h) {
          bottom >= INT32_MIN && bottom <= INT32_MAX;
 }
 
+// Both rectangles of a stretching call, destination first.
+inline bool representable(const char* call, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
+  if (!representable(dx, dy, dw, dh)) {
+    reportUnrepresentableRect(call, "dest", dx, dy, dw, dh);
+    return false;
+  }
+  if (!representable(sx, sy, sw, sh)) {
+    reportUnrepresentableRect(call, "src", sx, sy, sw, sh);
+    return false;
+  }
+  return true;
+}
+
 // A transfer between two bitmaps, issued with (D, S) only when dest is held
 // by D and src by S (one context for both when they are the same bitmap).
 // The result is 1 when the transfer was issued; what the transfer reports
@@ -47,9 +75,13 @@ inline bool representable(int x, int y, int w, int h) {
 // selected (the caller's own DC still holds it, or the handle is no bitmap)
 // nothing is drawn and the result is 0.
 template <class Transfer>
-int surfaceTransfer(HBITMAP dest, HBITMAP src, Transfer transfer) {
+int surfaceTransfer(const char* call, HBITMAP dest, HBITMAP src, Transfer transfer) {
   const TransferDcs dcs(dest, src);
-  if (!dcs.ok()) return 0;
+  if (!dcs.ok()) {
+    const bool destFailed = dcs.destFailed();
+    reportDcFailure(call, destFailed ? "dest" : "src", destFailed ? dest : src, dcs.failure());
+    return 0;
+  }
   transfer(dcs.dest(), dcs.source());
   return 1;
 }
@@ -58,13 +90,16 @@ int surfaceTransfer(HBITMAP dest, HBITMAP src, Transfer transfer) {
 // or, when the host's DC itself holds src, the transfer reads from it.
 // Nothing is selected into hdc and none of its settings changes.
 template <class Transfer>
-int dcTransfer(HDC hdc, HBITMAP src, Transfer transfer) {
+int dcTransfer(const char* call, HDC hdc, HBITMAP src, Transfer transfer) {
   if (isBitmap(src) && GetCurrentObject(hdc, OBJ_BITMAP) == src) {
     transfer(hdc, hdc);
     return 1;
   }
   const BitmapDc s(src, hdc);
-  if (!s.ok()) return 0;
+  if (!s.ok()) {
+    reportDcFailure(call, "src", src, s.failure(), hdc);
+    return 0;
+  }
   transfer(hdc, s.get());
   return 1;
 }
@@ -78,87 +113,91 @@ using namespace zentil;
 extern "C" {
 
 int ZENTIL_CALL pxlDraw(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h) {
-  if (!dest || !src) return 0;
+  if (!handlesGiven("pxlDraw", dest, "dest", src)) return 0;
   defaultSize(src, w, h);
-  return surfaceTransfer(dest, src, [&](HDC d, HDC s) { BitBlt(d, dx, dy, w, h, s, sx, sy, SRCCOPY); });
+  return surfaceTransfer("pxlDraw", dest, src,
+                         [&](HDC d, HDC s) { BitBlt(d, dx, dy, w, h, s, sx, sy, SRCCOPY); });
 }
 
 int ZENTIL_CALL pxlDrawDC(HDC hdc, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h) {
-  if (!hdc || !src) return 0;
+  if (!handlesGiven("pxlDrawDC", hdc, "hdc", src)) return 0;
   defaultSize(src, w, h);
-  return dcTransfer(hdc, src, [&](HDC d, HDC s) { BitBlt(d, dx, dy, w, h, s, sx, sy, SRCCOPY); });
+  return dcTransfer("pxlDrawDC", hdc, src,
+                    [&](HDC d, HDC s) { BitBlt(d, dx, dy, w, h, s, sx, sy, SRCCOPY); });
 }
 
 int ZENTIL_CALL pxlDrawEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx, int sy, int sw,
                           int sh) {
-  if (!dest || !src) return 0;
+  if (!handlesGiven("pxlDrawEx", dest, "dest", src)) return 0;
   defaultSize(src, sw, sh);
-  if (!representable(dx, dy, dw, dh) || !representable(sx, sy, sw, sh)) return 0;
+  if (!representable("pxlDrawEx", dx, dy, dw, dh, sx, sy, sw, sh)) return 0;
   // dw and dh go to StretchBlt as given: 0 draws nothing, a negative size
   // mirrors. The stretch mode is the one that a new memory DC has.
-  return surfaceTransfer(dest, src,
+  return surfaceTransfer("pxlDrawEx", dest, src,
                          [&](HDC d, HDC s) { StretchBlt(d, dx, dy, dw, dh, s, sx, sy, sw, sh, SRCCOPY); });
 }
 
 int ZENTIL_CALL pxlDrawKey(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h, int r,
                            int g, int b) {
-  if (!dest || !src) return 0;
+  if (!handlesGiven("pxlDrawKey", dest, "dest", src)) return 0;
   defaultSize(src, w, h);
   const COLORREF key = colorKey(r, g, b);
-  return surfaceTransfer(dest, src,
+  return surfaceTransfer("pxlDrawKey", dest, src,
                          [&](HDC d, HDC s) { TransparentBlt(d, dx, dy, w, h, s, sx, sy, w, h, key); });
 }
 
 int ZENTIL_CALL pxlDrawKeyDC(HDC hdc, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h, int r, int g,
                              int b) {
-  if (!hdc || !src) return 0;
+  if (!handlesGiven("pxlDrawKeyDC", hdc, "hdc", src)) return 0;
   defaultSize(src, w, h);
   const COLORREF key = colorKey(r, g, b);
-  return dcTransfer(hdc, src, [&](HDC d, HDC s) { TransparentBlt(d, dx, dy, w, h, s, sx, sy, w, h, key); });
+  return dcTransfer("pxlDrawKeyDC", hdc, src,
+                    [&](HDC d, HDC s) { TransparentBlt(d, dx, dy, w, h, s, sx, sy, w, h, key); });
 }
 
 int ZENTIL_CALL pxlDrawKeyEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx, int sy,
                              int sw, int sh, int r, int g, int b) {
-  if (!dest || !src) return 0;
+  if (!handlesGiven("pxlDrawKeyEx", dest, "dest", src)) return 0;
   defaultSize(src, sw, sh);
   defaultSize(dest, dw, dh);
-  if (!representable(dx, dy, dw, dh) || !representable(sx, sy, sw, sh)) return 0;
+  if (!representable("pxlDrawKeyEx", dx, dy, dw, dh, sx, sy, sw, sh)) return 0;
   const COLORREF key = colorKey(r, g, b);
-  return surfaceTransfer(dest, src,
+  return surfaceTransfer("pxlDrawKeyEx", dest, src,
                          [&](HDC d, HDC s) { TransparentBlt(d, dx, dy, dw, dh, s, sx, sy, sw, sh, key); });
 }
 
 int ZENTIL_CALL pxlDrawAlpha(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
                              int opacity) {
-  if (!dest || !src) return 0;
+  if (!handlesGiven("pxlDrawAlpha", dest, "dest", src)) return 0;
+  if (!opacityAccepted("pxlDrawAlpha", opacity)) return 0;
   const BYTE a = opacityByte(opacity);
-  if (a == 0) return 0;
   defaultSize(src, w, h);
   const BLENDFUNCTION blend = constantBlend(a);
-  return surfaceTransfer(dest, src,
+  return surfaceTransfer("pxlDrawAlpha", dest, src,
                          [&](HDC d, HDC s) { AlphaBlend(d, dx, dy, w, h, s, sx, sy, w, h, blend); });
 }
 
 int ZENTIL_CALL pxlDrawAlphaDC(HDC hdc, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
                                int opacity) {
-  if (!hdc || !src) return 0;
+  if (!handlesGiven("pxlDrawAlphaDC", hdc, "hdc", src)) return 0;
+  if (!opacityAccepted("pxlDrawAlphaDC", opacity)) return 0;
   const BYTE a = opacityByte(opacity);
-  if (a == 0) return 0;
   defaultSize(src, w, h);
   const BLENDFUNCTION blend = constantBlend(a);
-  return dcTransfer(hdc, src, [&](HDC d, HDC s) { AlphaBlend(d, dx, dy, w, h, s, sx, sy, w, h, blend); });
+  return dcTransfer("pxlDrawAlphaDC", hdc, src,
+                    [&](HDC d, HDC s) { AlphaBlend(d, dx, dy, w, h, s, sx, sy, w, h, blend); });
 }
 
 int ZENTIL_CALL pxlDrawAlphaEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx, int sy,
                                int sw, int sh, int opacity) {
-  if (!dest || !src) return 0;
+  if (!handlesGiven("pxlDrawAlphaEx", dest, "dest", src)) return 0;
+  if (!opacityAccepted("pxlDrawAlphaEx", opacity)) return 0;
   const BYTE a = opacityByte(opacity);
-  if (a == 0) return 0;
   defaultSize(src, sw, sh);
   defaultSize(dest, dw, dh);
-  if (!representable(dx, dy, dw, dh) || !representable(sx, sy, sw, sh)) return 0;
+  if (!representable("pxlDrawAlphaEx", dx, dy, dw, dh, sx, sy, sw, sh)) return 0;
   const BLENDFUNCTION blend = constantBlend(a);
-  return surfaceTransfer(dest, src,
+  return surfaceTransfer("pxlDrawAlphaEx", dest, src,
                          [&](HDC d, HDC s) { AlphaBlend(d, dx, dy, dw, dh, s, sx, sy, sw, sh, blend); });
 }
 

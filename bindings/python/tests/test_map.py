@@ -62,8 +62,9 @@ def test_a_bad_map_raises_with_the_path_and_a_short_one_keeps_its_claimed_size(t
     assert repr(missing) in str(error.value)
     short = tmp_path / "short.map"
     short.write_bytes((70000).to_bytes(4, "little") + (3).to_bytes(4, "little") + bytes(12))
-    with pytest.raises(zentil.ZentilError):
+    with pytest.raises(zentil.ZentilError) as error:
         zentil.load_map(str(short))
+    assert "header claims 70000 x 3 cells (840000 bytes from offset 8), file holds 20 bytes" in str(error.value)
     assert zentil.map_size() == (70000, 3)
 
 

@@ -128,6 +128,15 @@ def test_a_bad_path_raises_with_the_path_in_the_message(name):
     assert repr(path) in str(error.value)
 
 
+def test_a_missing_file_raises_with_the_library_reason(tmp_path):
+    missing = tmp_path / "hero.bmp"
+    with pytest.raises(zentil.ZentilError) as error:
+        zentil.pxlLoad(missing, 0, 0, 0, 0)
+    reason = "pxlLoad: cannot open '%s': no such file" % missing
+    assert reason in str(error.value)
+    assert zentil.last_error() == reason
+
+
 def test_reload_copies_into_an_existing_surface(tmp_path):
     path = write_bmp24(tmp_path / "r.bmp", 2, 2, lambda x, y: (1, 2, 3))
     with zentil.Surface.new(3, 3) as s:

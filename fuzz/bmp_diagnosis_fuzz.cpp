@@ -1,0 +1,35 @@
+// Fuzzes the header-level diagnosis of a refused BMP file: the first bytes
+// of the file are the input, its length the input's size or a length taken
+// from the input's last bytes (a file that claims to be longer than what
+// was read). Every input must give one reason, naming the call and the
+// file, in plain ASCII and well inside the reason's buffer.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "frame/failure.h"
+#include "surface/bmp_diagnosis.h"
+
+namespace {
+
+void require(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  int64_t fileSize = int64_t(size);
+  if (size > zentil::kBmpHeadBytes + 4) {
+    uint32_t claimed = 0;
+    std::memcpy(&claimed, data + size - 4, 4);
+    fileSize = int64_t(size) + claimed;
+  }
+  zentil::reportFailure("%s", "");
+  zentil::reportRefusedBmpHead("pxlLoad", "x.bmp", data, size, fileSize);
+  const char* reason = zentil::currentFailure();
+  const size_t length = std::strlen(reason);
+  require(std::strncmp(reason, "pxlLoad: 'x.bmp': ", 18) == 0 && length > 18 && length < 512);
+  for (size_t i = 0; i < length; ++i) require(reason[i] >= 0x20 && reason[i] < 0x7F);
+  return 0;
+}

@@ -1,0 +1,174 @@
+#include "surface/bmp_diagnosis.h"
+
+#include <cstring>
+
+#include "frame/reasons.h"
+#include "frame/regular_file.h"
+
+namespace zentil {
+
+namespace {
+
+// The bytes read from the front of the file, with reads that answer 0 past
+// what was read, and the file's length.
+struct BmpHead {
+  uint8_t bytes[kBmpHeadBytes] = {};
+  size_t got = 0;
+  int64_t fileSize = 0;
+
+  uint32_t u16(size_t at) const {
+    return at + 2 <= got ? uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 : 0;
+  }
+  uint32_t u32(size_t at) const { return u16(at) | u16(at + 2) << 16; }
+};
+
+// The whole name of the file type a signature announces, for a file that is
+// no BMP file but one a host may have mistaken for one.
+const char* otherFormat(const BmpHead& head) {
+  const uint8_t* b = head.bytes;
+  if (head.got >= 4 && std::memcmp(b, "\x89PNG", 4) == 0) return " (a PNG file)";
+  if (head.got >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return " (a JPEG file)";
+  if (head.got >= 4 && std::memcmp(b, "GIF8", 4) == 0) return " (a GIF file)";
+  return "";
+}
+
+void reportNotBmp(const char* call, const char* path, const BmpHead& head) {
+  if (head.got == 0) return reportBadFile(call, path, "not a BMP file (it is empty)");
+  // Up to the first four bytes in hex.
+  char hex[16] = {};
+  size_t at = 0;
+  for (size_t i = 0; i < head.got && i < 4; ++i) {
+    static const char digits[] = "0123456789ABCDEF";
+    if (i) hex[at++] = ' ';
+    hex[at++] = digits[head.bytes[i] >> 4];
+    hex[at++] = digits[head.bytes[i] & 15];
+  }
+  reportBadFile(call, path, "not a BMP file (it starts with %s%s)", hex, otherFormat(head));
+}
+
+// Info header sizes in use: BITMAPCOREHEADER (12), OS/2 2.x (16 to 64),
+// BITMAPINFOHEADER (40), its versions with masks (52, 56), BITMAPV4HEADER
+// (108) and BITMAPV5HEADER (124).
+bool knownHeaderSize(uint32_t size) {
+  return size == 12 || (size >= 16 && size <= 64) || size == 108 || size == 124;
+}
+
+bool isOs2v2(uint32_t headerSize) {
+  return headerSize >= 16 && headerSize <= 64 && headerSize != 40 && headerSize != 52 && headerSize != 56;
+}
+
+bool knownDepth(uint32_t depth) {
+  return depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
+}
+
+}  // namespace
+
+const char* bmpCompressionName(uint32_t compression) {
+  switch (compression) {
+    case 0: return "RGB";
+    case 1: return "RLE8";
+    case 2: return "RLE4";
+    case 3: return "BITFIELDS";
+    case 4: return "JPEG";
+    case 5: return "PNG";
+    case 6: return "ALPHABITFIELDS";
+    case 11: return "CMYK";
+    case 12: return "CMYKRLE8";
+    case 13: return "CMYKRLE4";
+    default: return nullptr;
+  }
+}
+
+void reportRefusedBmp(const char* call, const char* path) {
+  RegularFile file(path);
+  if (!file.isOpen()) return reportCannotOpen(call, path, file);
+  uint8_t bytes[kBmpHeadBytes];
+  const size_t got = file.read(bytes, sizeof bytes);
+  if (file.error() != FileError::None) return reportBadFile(call, path, "read error");
+  reportRefusedBmpHead(call, path, bytes, got, file.size());
+}
+
+void reportRefusedBmpHead(const char* call, const char* path, const uint8_t* bytes, size_t got,
+                          int64_t fileSize) {
+  BmpHead head;
+  head.got = got < kBmpHeadBytes ? got : kBmpHeadBytes;
+  std::memcpy(head.bytes, bytes, head.got);
+  head.fileSize = fileSize;
+
+  if (head.got < 2 || head.bytes[0] != 'B' || head.bytes[1] != 'M') return reportNotBmp(call, path, head);
+  if (head.got < 14) {
+    return reportBadFile(call, path, "the file holds %d bytes, fewer than the 14-byte file header",
+                         int(head.got));
+  }
+  // bfOffBits, bytes 10 to 13: where the pixel data starts.
+  const uint32_t offset = head.u32(10);
+  if (int64_t(offset) >= head.fileSize) {
+    return reportBadFile(call, path,
+                         "the pixel data offset %u lies at or past the end of the file (%s bytes)", offset,
+                         Decimal(head.fileSize).text);
+  }
+  if (head.got < 18) return reportBadFile(call, path, "the info header is cut short");
+  const uint32_t headerSize = head.u32(14);
+  if (!knownHeaderSize(headerSize)) {
+    return reportBadFile(call, path, "unknown info header size %u (12, 40, 108 or 124 expected)", headerSize);
+  }
+  if (int64_t(14) + headerSize > head.fileSize) {
+    return reportBadFile(call, path, "the %u-byte info header is cut short: the file holds %s bytes",
+                         headerSize, Decimal(head.fileSize).text);
+  }
+
+  // BITMAPCOREHEADER has 16-bit sizes and no compression; the others 32-bit
+  // signed sizes, and compression and image size where the header is long
+  // enough to hold them.
+  const bool core = headerSize == 12;
+  const int64_t width = core ? int64_t(head.u16(18)) : int64_t(int32_t(head.u32(18)));
+  const int64_t height = core ? int64_t(head.u16(20)) : int64_t(int32_t(head.u32(22)));
+  const uint32_t planes = head.u16(core ? 22 : 26);
+  const uint32_t depth = head.u16(core ? 24 : 28);
+  const uint32_t compression = !core && headerSize >= 20 ? head.u32(30) : 0;
+  const uint32_t imageSize = !core && headerSize >= 24 ? head.u32(34) : 0;
+
+  if (width <= 0 || height == 0) {
+    return reportBadFile(call, path, "the header gives a size of %s x %s pixels", Decimal(width).text,
+                         Decimal(height).text);
+  }
+  if (planes != 1) return reportBadFile(call, path, "the header gives %u planes (1 expected)", planes);
+
+  // OS/2 2.x headers give 3 and 4 meanings of their own. A JPEG or PNG
+  // image inside a BMP file has a depth of 0, so those are named first.
+  const bool os2 = isOs2v2(headerSize);
+  const char* name = os2 && compression == 3   ? "Huffman 1D"
+                     : os2 && compression == 4 ? "RLE24"
+                                               : bmpCompressionName(compression);
+  if (!name) return reportBadFile(call, path, "unsupported compression %u (no such method)", compression);
+  const bool rle = compression == 1 || compression == 2;
+  const bool masks = compression == 3 && !os2;
+  if (!rle && !masks && compression != 0)
+    return reportBadFile(call, path, "unsupported compression %s", name);
+  if (!knownDepth(depth)) return reportBadFile(call, path, "unsupported depth of %u bits per pixel", depth);
+  const bool fits = compression == 0 || (compression == 1 && depth == 8) ||
+                    (compression == 2 && depth == 4) || (masks && (depth == 16 || depth == 32));
+  if (!fits) return reportBadFile(call, path, "unsupported compression %s at %u bits per pixel", name, depth);
+  if (rle && height < 0) return reportBadFile(call, path, "%s compression of a top-down image", name);
+
+  // Uncompressed rows are padded to 4 bytes: ((width x depth + 31) / 32) x 4
+  // bytes a row. Compressed data claims its length in biSizeImage.
+  const int64_t available = head.fileSize - offset;
+  const int64_t rows = height < 0 ? -height : height;
+  const int64_t stride = (width * depth + 31) / 32 * 4;
+  const bool overflows = !rle && rows > INT64_MAX / stride;
+  const int64_t claimed = rle ? int64_t(imageSize) : overflows ? INT64_MAX : stride * rows;
+  if (claimed > available) {
+    return reportBadFile(call, path, "the pixel data from offset %u holds %s bytes, the header claims %s%s",
+                         offset, Decimal(available).text, overflows ? "more than " : "",
+                         Decimal(claimed).text);
+  }
+  if (compression != 0) {
+    return reportBadFile(call, path, "the platform refused the image (%s compression, %u bits per pixel)",
+                         name, depth);
+  }
+  reportBadFile(call, path, "the platform refused the image (%s x %s pixels, %u bits per pixel)",
+                Decimal(width).text, Decimal(height).text, depth);
+}
+
+}  // namespace zentil
