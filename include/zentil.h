@@ -553,7 +553,8 @@ ZENTIL_API int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path);
  * Result: 0 when surface is not a 32-bit bitmap with addressable pixels, or
  * the font, a memory device context or the mask cannot be made (nothing is
  * drawn; the reason in zentilGetError); 1 otherwise, also when the text lies
- * wholly off the surface. The surface is never selected into a device
+ * wholly off the surface or the platform draws no glyphs at that size (as
+ * pxlDrawFont gives 1 whether or not any text appeared). The surface is never selected into a device
  * context, so one that the caller's DC holds can be drawn on. */
 ZENTIL_API int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, int fontHeight, int x, int y,
                                            int red, int green, int blue);

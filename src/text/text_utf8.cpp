@@ -196,10 +196,12 @@ int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, int fontHeigh
   }
   TEXTMETRICA tm = {};
   SIZE extent = {};
+  // A font the platform will not draw at this size (the stand-in takes no
+  // em above 2048 pixels) draws nothing, as pxlDrawFont's text would not
+  // appear: that is no failure of the call.
   if (!GetTextMetricsA(font.get(), &tm) ||
       !GetTextExtentPoint32W(font.get(), wideText(wide), units, &extent)) {
-    reportFontNotRealised(call, fontHeight);
-    return 0;
+    return 1;
   }
 
   // The mask covers the text's box [x, x + cx) x [y, y + cy) and margins for

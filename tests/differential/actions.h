@@ -25,6 +25,7 @@ bool deleteBitmap(Context& ctx);
 bool queryBitmap(Context& ctx);
 // BMP files: pxlLoad, pxlReload.
 bool loadBmp(Context& ctx);
+bool pngRoundTrip(Context& ctx);
 bool reloadBmp(Context& ctx);
 // The nine transfers.
 bool drawCopy(Context& ctx);
@@ -48,6 +49,7 @@ bool hue(Context& ctx);
 // Text.
 bool setFont(Context& ctx);
 bool drawText(Context& ctx);
+bool drawTextUtf8(Context& ctx);
 bool drawTextDc(Context& ctx);
 // The map.
 bool loadMap(Context& ctx);

@@ -1,4 +1,5 @@
-// BMP files: pxlLoad and pxlReload.
+// Image files: pxlLoad and pxlReload of BMP files, pxlLoadImage of the same
+// files, and PNG files that pxlSavePNG writes and pxlLoadImage reads back.
 #include <algorithm>
 #include <climits>
 
@@ -42,9 +43,10 @@ Rect imagePart(Context& ctx) {
 
 bool loadBmp(Context& ctx) {
   if (ctx.pool.bitmaps.size() >= kMaxBitmaps) return false;
+  const bool utf8 = ctx.rng.chance(30);
   const FileRef* file = ctx.pickFile(ctx.bmpFiles);
   const Rect r = imagePart(ctx);
-  ctx.line.call("pxlLoad");
+  ctx.line.call(utf8 ? "pxlLoadImage" : "pxlLoad");
   pathArg(ctx, file);
   ctx.line.arg("sx", r.x);
   ctx.line.arg("sy", r.y);
@@ -52,9 +54,40 @@ bool loadBmp(Context& ctx) {
   ctx.line.arg("h", r.h);
   imageWrapFact(ctx, r);
   ctx.announce();
-  HBITMAP made = pxlLoad(file ? file->path.c_str() : nullptr, r.x, r.y, r.w, r.h);
+  const char* path = file ? file->path.c_str() : nullptr;
+  HBITMAP made = utf8 ? pxlLoadImage(path, r.x, r.y, r.w, r.h) : pxlLoad(path, r.x, r.y, r.w, r.h);
   ctx.line.result(made ? ctx.pool.addBitmap(made) : std::string("0"));
   if (made) addFlow(ctx, "file", file->token, ctx.pool.token(made));
+  return true;
+}
+
+// pxlSavePNG of any bitmap, then pxlLoadImage of the file it wrote: the
+// platform's PNG encoder and decoder on one side, libpng on the other, must
+// give back the bytes of the bitmap's 32-bit copy.
+bool pngRoundTrip(Context& ctx) {
+  if (ctx.pool.bitmaps.size() >= kMaxBitmaps) return false;
+  const std::optional<Operand> src = pickBitmap(ctx, Use::Selected);
+  if (!src) return false;
+  const Rect r = imagePart(ctx);
+  const std::string path = ctx.options.workDir + "/round-trip.png";
+  ctx.line.call("pxlSavePNG");
+  ctx.line.arg("surface", src->token);
+  ctx.line.arg("path", "work:round-trip.png");
+  ctx.announce();
+  const int saved = pxlSavePNG(src->bitmap(), path.c_str());
+  ctx.line.result(saved);
+  if (!saved) return true;
+  ctx.line.call("pxlLoadImage");
+  ctx.line.arg("path", "work:round-trip.png");
+  ctx.line.arg("sx", r.x);
+  ctx.line.arg("sy", r.y);
+  ctx.line.arg("w", r.w);
+  ctx.line.arg("h", r.h);
+  imageWrapFact(ctx, r);
+  ctx.announce();
+  HBITMAP made = pxlLoadImage(path.c_str(), r.x, r.y, r.w, r.h);
+  ctx.line.result(made ? ctx.pool.addBitmap(made) : std::string("0"));
+  if (made) addFlow(ctx, "copy", drawnToken(ctx, *src), ctx.pool.token(made));
   return true;
 }
 

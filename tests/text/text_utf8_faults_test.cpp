@@ -1,6 +1,8 @@
 // How the UTF-8 text calls fail on the stand-in: a refused device context
 // (injected) and a size the stand-in does not draw. Each failure draws
-// nothing, leaves both sizes 0, says why and releases what it made.
+// nothing, leaves both sizes 0, says why and releases what it made; drawing
+// at a size the platform draws no glyphs at is no failure, as for
+// pxlDrawFont: 1 and nothing drawn.
 #include <cstring>
 #include <functional>
 #include <string>
@@ -17,10 +19,11 @@ TEST(TextUtf8Failures, ARefusedDeviceContextOrFontDrawsAndMeasuresNothing) {
     int height;
     bool refuseDc;
     const char* reason;  // a part of the reason
+    int drawResult;
   };
   const Case cases[] = {
-      {"refused device context", -16, true, "device context"},
-      {"an em the stand-in does not draw", -5000, false, "cannot"},
+      {"refused device context", -16, true, "device context", 0},
+      {"an em the stand-in does not draw", -5000, false, "cannot", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -34,11 +37,20 @@ TEST(TextUtf8Failures, ARefusedDeviceContextOrFontDrawsAndMeasuresNothing) {
         [&] { return pxlMeasureText("Ag", c.height, &w, &h); },
         [&] { return pxlMeasureText("", c.height, &w, &h); },
     };
+    bool drawing = true;
     for (const Call& call : calls) {
       w = h = -1;
       if (c.refuseDc) portgdi::testing::failDcCreation(1);
-      EXPECT_EQ(call(), 0);
-      EXPECT_NE(std::strstr(zentilGetError(), c.reason), nullptr) << zentilGetError();
+      pxlGetWidth(nullptr);  // an earlier reason, which a call that succeeds keeps
+      const std::string earlier = zentilGetError();
+      const int want = drawing ? c.drawResult : 0;
+      drawing = false;
+      EXPECT_EQ(call(), want);
+      if (want == 0) {
+        EXPECT_NE(std::strstr(zentilGetError(), c.reason), nullptr) << zentilGetError();
+      } else {
+        EXPECT_EQ(zentilGetError(), earlier);
+      }
       EXPECT_EQ(zt::gdiObjectCount(), before);
       if (w != -1) {
         EXPECT_EQ(w, 0);
