@@ -191,3 +191,28 @@ def test_text_onto_a_device_context_and_with_a_face_of_our_own():
         assert a[..., 2].max() > 0 and a[..., 0].max() == 0  # red text only
         del a
     assert zentil.pxlDrawFont(None, "x", -14, 0, 0, 0, 0, 0) == 0
+
+
+def test_a_batch_from_a_numpy_array_draws_what_the_calls_one_by_one_draw():
+    rng = numpy.random.default_rng(5)
+    with surface(24, 16) as single, surface(24, 16) as batched, surface(12, 12) as sheet:
+        sheet.array()[:] = rng.integers(0, 256, size=(12, 12, 4), dtype=numpy.uint8)
+        start = rng.integers(0, 256, size=(16, 24, 4), dtype=numpy.uint8)
+        single.array()[:] = start
+        batched.array()[:] = start
+        sprites = numpy.zeros(30, dtype=zentil.sprite_dtype())
+        for name, low, high in (("destX", -8, 24), ("destY", -8, 16), ("srcX", -2, 12), ("srcY", -2, 12),
+                                ("width", -1, 10), ("height", -1, 10), ("opacity", 0, 300)):
+            sprites[name] = rng.integers(low, high, size=len(sprites))
+        for s in sprites:
+            zentil.pxlDraw32(single, int(s["destX"]), int(s["destY"]), sheet, int(s["srcX"]), int(s["srcY"]),
+                             int(s["width"]), int(s["height"]), int(s["opacity"]))
+        assert zentil.pxlDraw32Batch(batched, sheet, sprites.ctypes.data, len(sprites)) == 1
+        assert numpy.array_equal(single.array(), batched.array())
+        assert zentil.ZentilSprite.from_buffer_copy(sprites[:1].tobytes()).opacity == sprites[0]["opacity"]
+
+
+def test_a_refused_batch_says_why():
+    with surface(4, 4) as dest:
+        assert zentil.pxlDraw32Batch(dest, None, None, 0) == 0
+        assert zentil.last_error() == "pxlDraw32Batch: src is null"
