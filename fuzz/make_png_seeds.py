@@ -16,7 +16,7 @@ def png(w, h, depth, ctype, rows, interlace=0, extra=b""):
             + chunk(b"IEND", b""))
 
 
-out = Path(__file__).resolve().parent / "png"
+out = Path(__file__).resolve().parent / "corpus" / "png"
 out.mkdir(exist_ok=True)
 seeds = {
     "grey1.png": png(9, 2, 1, 0, b"\x00\xa5\x80\x00\x5a\x00"),
