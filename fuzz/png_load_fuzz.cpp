@@ -1,23 +1,56 @@
 // The PNG path of pxlLoadImage below the surfaces: the header and its
-// limits, the chunk walk, and the codec's decode into BGRA words.
+// limits, the chunk walk, and the codec's decode into BGRA words. A mutated
+// chunk almost never keeps a good CRC, and the chunk walk refuses it before
+// the codec sees it; so each input is tried as it is, and again with every
+// whole chunk's CRC made right, which lets the mutations reach the decoder.
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "image/png_codec.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+uint32_t readBigEndian(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// Rewrites the CRC of every chunk that lies wholly inside the data.
+void fixChunkCrcs(std::vector<uint8_t>& png) {
+  size_t at = 8;
+  while (at + 12 <= png.size()) {
+    const uint64_t length = readBigEndian(&png[at]);
+    if (at + 12 + length > png.size()) break;
+    const uLong crc = crc32(0, &png[at + 4], uInt(length + 4));
+    uint8_t* field = &png[at + 8 + length];
+    for (int i = 0; i < 4; ++i) field[i] = uint8_t(crc >> (24 - 8 * i));
+    at += 12 + length;
+  }
+}
+
+void decode(const uint8_t* data, size_t size) {
   zentil::PngHeader header;
   const char* cause = nullptr;
-  if (!zentil::readPngHeader(data, size, &header, &cause)) return 0;
+  if (!zentil::readPngHeader(data, size, &header, &cause)) return;
   // The library's limits, tightened to keep each run small: the inflate
   // bound is the library's own.
   const uint64_t pixels = uint64_t(header.width) * header.height;
-  if (header.width > 16384 || header.height > 16384 || pixels > (uint64_t(1) << 22)) return 0;
-  if (pixels * 8 > 1032 * uint64_t(size) + 1024) return 0;
+  if (header.width > 16384 || header.height > 16384 || pixels > (uint64_t(1) << 22)) return;
+  if (pixels * 8 > 1032 * uint64_t(size) + 1024) return;
   char reason[96];
-  if (!zentil::checkPngChunks(data, size, reason, sizeof reason)) return 0;
+  if (!zentil::checkPngChunks(data, size, reason, sizeof reason)) return;
   std::vector<uint32_t> out(pixels);
   zentil::decodePng(data, size, header, out.data(), &cause);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  decode(data, size);
+  std::vector<uint8_t> fixed(data, data + size);
+  fixChunkCrcs(fixed);
+  decode(fixed.data(), fixed.size());
   return 0;
 }
