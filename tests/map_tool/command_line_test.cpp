@@ -37,7 +37,10 @@ TEST(CommandLineTest, ExitStatusAndMessages) {
        "zentil-map: " + dir + "/none.map: No such file or directory\n"},
       {{"from-tiled", dir + "/none.tmj", "-o", dir + "/b.map"}, 1, "err", dir + "/none.tmj: No such file"},
       {{"from-tiled", map, "-o", dir + "/b.map"}, 1, "err", map + ": not valid XML"},
-      {{"render", map, lower, upper, "-o", dir + "/none/a.png"}, 1, "err", dir + "/none/a.png: "},
+      {{"render", map, lower, upper, "-o", dir + "/none/a.png"},
+       1,
+       "err",
+       "cannot write '" + dir + "/none/a.png'"},
   };
   for (const auto& c : cases) {
     const mt::RunResult r = mt::runTool(c.args);

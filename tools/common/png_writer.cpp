@@ -1,67 +1,32 @@
 #include "png_writer.h"
 
-#include <png.h>
+#include <zentil.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <vector>
+#include <cstddef>
 
 namespace tools {
 namespace {
 
-struct PngFailure {
-  char message[256] = "libpng failed";
-};
-
-// libpng reports errors through a callback that must not return; it jumps
-// back to the setjmp point in writePng with the message kept here.
-void onError(png_structp png, png_const_charp message) {
-  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-  std::snprintf(failure->message, sizeof failure->message, "%s", message);
-  png_longjmp(png, 1);
-}
-void onWarning(png_structp, png_const_charp) {}
-
-// Writes height rows of width pixels, each made by rowOf(y) as `channels`
-// bytes a pixel (3: RGB, 4: RGBA).
-template <class RowOf>
-bool writeRows(const std::string& path, int width, int height, int colorType, RowOf&& rowOf,
-               std::string* error) {
+// Fills a new surface of width x height pixels, row by row, with
+// fill(y, row), and hands it to pxlSavePNG.
+template <class FillRow>
+bool saveThroughSurface(const std::string& path, int width, int height, FillRow&& fill, std::string* error) {
   if (width <= 0 || height <= 0) {
     *error = "no pixels to write";
     return false;
   }
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    *error = path + ": " + std::strerror(errno);
+  HBITMAP surface = pxlNew(width, height);
+  auto* bits = static_cast<uint32_t*>(pxlGetBits(surface));
+  if (!bits) {
+    *error = std::string("cannot make a surface to write '") + path + "': " + zentilGetError();
+    if (surface) pxlDelete(surface);
     return false;
   }
-  PngFailure failure;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = false;
-  if (png && info) {
-    if (setjmp(png_jmpbuf(png)) == 0) {
-      png_init_io(png, f);
-      png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colorType, PNG_INTERLACE_NONE,
-                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-      png_write_info(png, info);
-      for (int y = 0; y < height; ++y) png_write_row(png, rowOf(y));
-      png_write_end(png, nullptr);
-      ok = true;
-    } else {
-      *error = path + ": " + failure.message;
-    }
-  } else {
-    *error = "cannot start libpng";
-  }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  if (std::fclose(f) != 0 && ok) {
-    *error = path + ": " + std::strerror(errno);
-    ok = false;
-  }
-  return ok;
+  for (int y = 0; y < height; ++y) fill(y, bits + size_t(y) * size_t(width));
+  const bool written = pxlSavePNG(surface, path.c_str()) == 1;
+  if (!written) *error = zentilGetError();
+  pxlDelete(surface);
+  return written;
 }
 
 }  // namespace
@@ -72,17 +37,14 @@ bool writePng(const std::string& path, const uint8_t* pixels, int width, int hei
     *error = "no pixels to write";
     return false;
   }
-  std::vector<uint8_t> row(size_t(width > 0 ? width : 0) * 3);
-  return writeRows(
-      path, width, height, PNG_COLOR_TYPE_RGB,
-      [&](int y) {
+  return saveThroughSurface(
+      path, width, height,
+      [&](int y, uint32_t* row) {
         const uint8_t* src = pixels + size_t(y) * size_t(strideBytes);
         for (int x = 0; x < width; ++x) {
-          row[size_t(x) * 3 + 0] = src[x * 4 + 2];
-          row[size_t(x) * 3 + 1] = src[x * 4 + 1];
-          row[size_t(x) * 3 + 2] = src[x * 4 + 0];
+          const uint8_t* p = src + size_t(x) * 4;
+          row[x] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
         }
-        return row.data();
       },
       error);
 }
@@ -92,9 +54,16 @@ bool writeRgbaPng(const std::string& path, const uint8_t* rgba, int width, int h
     *error = "no pixels to write";
     return false;
   }
-  return writeRows(
-      path, width, height, PNG_COLOR_TYPE_RGBA,
-      [&](int y) { return const_cast<uint8_t*>(rgba + size_t(y) * size_t(width) * 4); }, error);
+  return saveThroughSurface(
+      path, width, height,
+      [&](int y, uint32_t* row) {
+        const uint8_t* src = rgba + size_t(y) * size_t(width) * 4;
+        for (int x = 0; x < width; ++x) {
+          const uint8_t* p = src + size_t(x) * 4;
+          row[x] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+      },
+      error);
 }
 
 }  // namespace tools

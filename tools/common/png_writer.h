@@ -1,7 +1,5 @@
-// Writes a 32-bit surface (rows of blue, green, red, alpha bytes, top row
-// first) as an 8-bit RGB PNG file. The alpha bytes are left out: a surface's
-// alpha is the per-pixel alpha of its own drawing operations, not a
-// transparency of the picture.
+// PNG files of the tools, written by the library's own pxlSavePNG: a
+// screen as an opaque picture, a tileset with its alpha.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +7,12 @@
 
 namespace tools {
 
-// pixels: width x height pixels, row y at pixels + y * strideBytes.
-// Returns false (with a message in *error) when the file cannot be written.
+// Writes a 32-bit surface's pixels (rows of blue, green, red, alpha bytes,
+// top row first, row y at pixels + y * strideBytes) as an opaque picture:
+// the alpha bytes are a surface's per-pixel alpha of its own drawing
+// operations, not a transparency of the picture, so the file's alpha is 255.
+// Returns false (with the library's reason, naming the file, in *error) when
+// the file cannot be written.
 bool writePng(const std::string& path, const uint8_t* pixels, int width, int height, int strideBytes,
               std::string* error);
 

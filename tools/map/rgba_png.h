@@ -1,5 +1,5 @@
 // Images that keep their alpha, for the tilesets written beside a Tiled map.
-// (The libpng writing itself is tools/common/png_writer.)
+// (The writing itself is tools/common/png_writer, through pxlSavePNG.)
 #pragma once
 
 #include <cstdint>
