@@ -97,6 +97,20 @@ void reportFontNotRealised(const char* call, int fontHeight) {
   reportFailure("%s: the platform cannot realise the font (height %d)", call, fontHeight);
 }
 
+// Whether a text of `units` UTF-16 units can be drawn or measured with the
+// font; says why not.
+bool usable(const char* call, int units, const FontDc& font, int fontHeight) {
+  if (units < 0) {
+    reportTooLong(call);
+    return false;
+  }
+  if (const char* why = font.failure()) {
+    reportNoFontMade(call, why, fontHeight);
+    return false;
+  }
+  return true;
+}
+
 // Measures one line: 0 wide and the font's cell height for empty text,
 // otherwise the platform's extent. measure(dc, n, &size) takes the n units
 // of the text. Both sizes stay 0 on failure.
@@ -104,15 +118,8 @@ template <class Measure>
 int measureLine(const char* call, int fontHeight, int units, int* width, int* height, Measure&& measure) {
   if (width) *width = 0;
   if (height) *height = 0;
-  if (units < 0) {
-    reportTooLong(call);
-    return 0;
-  }
   const FontDc font(fontHeight);
-  if (const char* why = font.failure()) {
-    reportNoFontMade(call, why, fontHeight);
-    return 0;
-  }
+  if (!usable(call, units, font, fontHeight)) return 0;
   SIZE size = {};
   if (units == 0) {
     TEXTMETRICA tm = {};
@@ -185,15 +192,8 @@ int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, int fontHeigh
   const std::u16string wide = utf8ToUtf16(text);
   const int units = unitCount(wide);
   if (units == 0) return 1;
-  if (units < 0) {
-    reportTooLong(call);
-    return 0;
-  }
   const FontDc font(fontHeight);
-  if (const char* why = font.failure()) {
-    reportNoFontMade(call, why, fontHeight);
-    return 0;
-  }
+  if (!usable(call, units, font, fontHeight)) return 0;
   TEXTMETRICA tm = {};
   SIZE extent = {};
   // A font the platform will not draw at this size (the stand-in takes no

@@ -17,6 +17,15 @@ void imageWrapFact(Context& ctx, const Rect& r) {
   wrapFact(ctx, {{r.x, orFull(r.w, 128)}, {r.y, orFull(r.h, 128)}});
 }
 
+// The part's arguments, and whether its copy ends past 32 bits.
+void imagePartArgs(Context& ctx, const Rect& r) {
+  ctx.line.arg("sx", r.x);
+  ctx.line.arg("sy", r.y);
+  ctx.line.arg("w", r.w);
+  ctx.line.arg("h", r.h);
+  imageWrapFact(ctx, r);
+}
+
 void pathArg(Context& ctx, const FileRef* file) {
   if (file) {
     ctx.line.arg("path", file->token);
@@ -48,11 +57,7 @@ bool loadBmp(Context& ctx) {
   const Rect r = imagePart(ctx);
   ctx.line.call(utf8 ? "pxlLoadImage" : "pxlLoad");
   pathArg(ctx, file);
-  ctx.line.arg("sx", r.x);
-  ctx.line.arg("sy", r.y);
-  ctx.line.arg("w", r.w);
-  ctx.line.arg("h", r.h);
-  imageWrapFact(ctx, r);
+  imagePartArgs(ctx, r);
   ctx.announce();
   const char* path = file ? file->path.c_str() : nullptr;
   HBITMAP made = utf8 ? pxlLoadImage(path, r.x, r.y, r.w, r.h) : pxlLoad(path, r.x, r.y, r.w, r.h);
@@ -79,11 +84,7 @@ bool pngRoundTrip(Context& ctx) {
   if (!saved) return true;
   ctx.line.call("pxlLoadImage");
   ctx.line.arg("path", "work:round-trip.png");
-  ctx.line.arg("sx", r.x);
-  ctx.line.arg("sy", r.y);
-  ctx.line.arg("w", r.w);
-  ctx.line.arg("h", r.h);
-  imageWrapFact(ctx, r);
+  imagePartArgs(ctx, r);
   ctx.announce();
   HBITMAP made = pxlLoadImage(path.c_str(), r.x, r.y, r.w, r.h);
   ctx.line.result(made ? ctx.pool.addBitmap(made) : std::string("0"));
@@ -99,11 +100,7 @@ bool reloadBmp(Context& ctx) {
   ctx.line.call("pxlReload");
   ctx.line.arg("surface", target->token);
   pathArg(ctx, file);
-  ctx.line.arg("sx", r.x);
-  ctx.line.arg("sy", r.y);
-  ctx.line.arg("w", r.w);
-  ctx.line.arg("h", r.h);
-  imageWrapFact(ctx, r);
+  imagePartArgs(ctx, r);
   ctx.announce();
   const int result = pxlReload(target->bitmap(), file ? file->path.c_str() : nullptr, r.x, r.y, r.w, r.h);
   ctx.line.result(result);

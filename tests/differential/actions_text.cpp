@@ -102,36 +102,32 @@ bool setFont(Context& ctx) {
   return true;
 }
 
-bool drawText(Context& ctx) {
+namespace {
+
+using SurfaceTextCall = int(ZENTIL_CALL*)(HBITMAP, const char*, int, int, int, int, int, int);
+
+bool drawTextOnSurface(Context& ctx, const char* name, SurfaceTextCall draw) {
   const std::optional<Operand> s = pickBitmap(ctx, Use::Text);
   if (!s) return false;
   const TextArgs a = textArgs(ctx, s->width(), s->height());
-  ctx.line.call("pxlDrawFont");
+  ctx.line.call(name);
   ctx.line.arg("surface", s->token);
   textArgsToLine(ctx, a);
   ctx.announce();
-  const int result = pxlDrawFont(s->bitmap(), a.text, a.height, a.x, a.y, a.red, a.green, a.blue);
+  const int result = draw(s->bitmap(), a.text, a.height, a.x, a.y, a.red, a.green, a.blue);
   ctx.line.result(result);
   if (result) addFlow(ctx, "text", "-", drawnToken(ctx, *s));
   return true;
 }
 
+}  // namespace
+
+bool drawText(Context& ctx) { return drawTextOnSurface(ctx, "pxlDrawFont", pxlDrawFont); }
+
 // The same text given as UTF-8 (the program's text bytes are often not
 // UTF-8 at all, which the call must take too): the library composites the
 // coverage itself, so only 32-bit surfaces with addressable pixels take it.
-bool drawTextUtf8(Context& ctx) {
-  const std::optional<Operand> s = pickBitmap(ctx, Use::Text);
-  if (!s) return false;
-  const TextArgs a = textArgs(ctx, s->width(), s->height());
-  ctx.line.call("pxlDrawTextUTF8");
-  ctx.line.arg("surface", s->token);
-  textArgsToLine(ctx, a);
-  ctx.announce();
-  const int result = pxlDrawTextUTF8(s->bitmap(), a.text, a.height, a.x, a.y, a.red, a.green, a.blue);
-  ctx.line.result(result);
-  if (result) addFlow(ctx, "text", "-", drawnToken(ctx, *s));
-  return true;
-}
+bool drawTextUtf8(Context& ctx) { return drawTextOnSurface(ctx, "pxlDrawTextUTF8", pxlDrawTextUTF8); }
 
 bool drawTextDc(Context& ctx) {
   const std::optional<Operand> dc = pickDc(ctx);

@@ -70,10 +70,7 @@ std::vector<uint8_t> mapFile(int32_t width, int32_t height, size_t cellBytes) {
 class FailureReasons : public ::testing::Test {
  protected:
   void SetUp() override {
-    LOGFONTA lf = {};
-    lf.lfHeight = 16;
-    std::strcpy(lf.lfFaceName, "Arial");
-    font_ = CreateFontIndirectA(&lf);
+    font_ = zt::makeTestFont();
     dc_ = CreateCompatibleDC(nullptr);
     held_.reset(pxlNew(4, 4));
     holder_ = CreateCompatibleDC(nullptr);

@@ -19,10 +19,7 @@ using zt::OwnedBitmap;
 class ForeignHandles : public ::testing::Test {
  protected:
   void SetUp() override {
-    LOGFONTA lf = {};
-    lf.lfHeight = 16;
-    std::strcpy(lf.lfFaceName, "Arial");
-    font_ = CreateFontIndirectA(&lf);
+    font_ = zt::makeTestFont();
     dc_ = CreateCompatibleDC(nullptr);
     ASSERT_TRUE(font_);
     ASSERT_TRUE(dc_);

@@ -45,6 +45,15 @@ struct SelectedDc {
   HGDIOBJ old;
 };
 
+// A 16-pixel Arial font: a GDI object of another kind than a bitmap, for
+// the tests that hand the calls such handles. The caller deletes it.
+inline HFONT makeTestFont() {
+  LOGFONTA lf = {};
+  lf.lfHeight = 16;
+  std::strcpy(lf.lfFaceName, "Arial");
+  return CreateFontIndirectA(&lf);
+}
+
 // The number of live GDI objects, or 0 where the platform does not count
 // them (Wine answers 0).
 inline DWORD gdiObjectCount() { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); }
