@@ -77,6 +77,7 @@ struct Scene {
   std::vector<uint32_t> screen = std::vector<uint32_t>(size_t(kFrameW) * kFrameH);
   std::vector<POINT> spriteAt;
   std::vector<uint8_t> spriteTile;
+  std::vector<ZentilSprite> spriteBatch;  // the same sprites, for pxlDraw32Batch
 
   Scene() {
     for (int i = 0; i < kMapCells * kMapCells; ++i) {
@@ -113,6 +114,9 @@ struct Scene {
       const uint32_t r = mix(uint32_t(i) + 77);
       spriteAt.push_back({LONG(r % (kFrameW - kTile)), LONG((r >> 12) % (kFrameH - kTile))});
       spriteTile.push_back(uint8_t(r >> 24));
+      const int tile = spriteTile.back();
+      spriteBatch.push_back({int(spriteAt.back().x), int(spriteAt.back().y), (tile & 15) * kTile,
+                             (tile >> 4) * kTile, kTile, kTile, 255});
     }
   }
   ~Scene() {
@@ -242,6 +246,10 @@ int main(int argc, char** argv) {
        },
        s.spriteTarget,
        {}},
+      {"the same 1000 sprites by one pxlDraw32Batch",
+       [&] { pxlDraw32Batch(s.spriteTarget, s.upper, s.spriteBatch.data(), kSprites); },
+       s.spriteTarget,
+       {}},
       {"one pxlDraw32 of the same pixels (1024 x 1000)",
        [&] { pxlDraw32(s.spriteTarget, 0, 0, s.bigSource, 0, 0, 1024, kSprites, 255); },
        s.spriteTarget,
@@ -292,8 +300,8 @@ int main(int argc, char** argv) {
   } goals[] = {
       {"blended frame / yardstick <= 2", median(0) / median(2), 2.0},
       {"keyed frame / keyed floor <= 1.2", median(1) / median(3), 1.2},
-      {"1000 sprites / one call of the same pixels <= 2", median(4) / median(5), 2.0},
-      {"1 x 1 call / 32 x 32 call <= 0.1", median(7) / median(6), 0.1},
+      {"1000 sprites / one call of the same pixels <= 2", median(4) / median(6), 2.0},
+      {"1 x 1 call / 32 x 32 call <= 0.1", median(8) / median(7), 0.1},
   };
   std::printf("\n");
   for (const auto& g : goals)
