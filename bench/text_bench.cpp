@@ -36,29 +36,24 @@ std::string japaneseGothicFile() {
 }
 
 // range(0): 0 draws onto a clear surface (alpha 0), 1 onto an opaque one,
-// as a game's back buffer is.
-void BM_pxlDrawFont(benchmark::State& state) {
+// as a game's back buffer is. draw is pxlDrawFont or pxlDrawTextUTF8, the
+// line ASCII so that both read the same characters.
+using SurfaceTextCall = int(ZENTIL_CALL*)(HBITMAP, const char*, int, int, int, int, int, int);
+void drawLine(benchmark::State& state, SurfaceTextCall draw) {
   HBITMAP surface = pxlNew(640, 480);
   if (state.range(0)) {
     auto* p = static_cast<uint32_t*>(pxlGetBits(surface));
     std::fill(p, p + 640 * 480, 0xFF000000u);
   }
-  for (auto _ : state) benchmark::DoNotOptimize(pxlDrawFont(surface, kLine, -16, 10, 10, 255, 255, 255));
+  for (auto _ : state) benchmark::DoNotOptimize(draw(surface, kLine, -16, 10, 10, 255, 255, 255));
   state.SetItemsProcessed(int64_t(state.iterations()) * 20);
   pxlDelete(surface);
 }
+
+void BM_pxlDrawFont(benchmark::State& state) { drawLine(state, pxlDrawFont); }
 BENCHMARK(BM_pxlDrawFont)->Arg(0)->Arg(1);
 
-void BM_pxlDrawTextUTF8(benchmark::State& state) {
-  HBITMAP surface = pxlNew(640, 480);
-  if (state.range(0)) {
-    auto* p = static_cast<uint32_t*>(pxlGetBits(surface));
-    std::fill(p, p + 640 * 480, 0xFF000000u);
-  }
-  for (auto _ : state) benchmark::DoNotOptimize(pxlDrawTextUTF8(surface, kLine, -16, 10, 10, 255, 255, 255));
-  state.SetItemsProcessed(int64_t(state.iterations()) * 20);
-  pxlDelete(surface);
-}
+void BM_pxlDrawTextUTF8(benchmark::State& state) { drawLine(state, pxlDrawTextUTF8); }
 BENCHMARK(BM_pxlDrawTextUTF8)->Arg(0)->Arg(1);
 
 void BM_pxlMeasureTextUTF8(benchmark::State& state) {
