@@ -135,6 +135,12 @@ void reportDcFailure(const char* call, const char* role, HGDIOBJ handle, DcFailu
   }
 }
 
+void reportTransferDcFailure(const char* call, const TransferDcs& dcs, HGDIOBJ dest, HGDIOBJ src,
+                             const char* destRole, const char* srcRole) {
+  const bool destFailed = dcs.destFailed();
+  reportDcFailure(call, destFailed ? destRole : srcRole, destFailed ? dest : src, dcs.failure());
+}
+
 void reportNotDeleted(const char* call, HGDIOBJ handle) {
   if (!GetObjectType(handle)) return reportFailure("%s: the handle is no GDI object", call);
   reportFailure("%s: the platform would not delete %s (is it still selected into a device context?)", call,

@@ -63,6 +63,11 @@ void reportNoSurface(const char* call, int w, int h);
 void reportDcFailure(const char* call, const char* role, HGDIOBJ handle, DcFailure failure,
                      HDC compatibleWith = nullptr);
 
+// How a transfer's two contexts failed (TransferDcs), naming the bitmap
+// that failed first: the destination's, then the source's.
+void reportTransferDcFailure(const char* call, const TransferDcs& dcs, HGDIOBJ dest, HGDIOBJ src,
+                             const char* destRole = "dest", const char* srcRole = "src");
+
 // The platform refused to delete an object.
 void reportNotDeleted(const char* call, HGDIOBJ handle);
 

@@ -273,7 +273,10 @@ class TilePainter {
 int drawMapPass(MapPass pass, HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles, int scrollX, int scrollY,
                 int destX, int destY) {
   const MapStateRecord& map = LibraryState.mapState;
-  if (!map.cells) return 0;
+  if (!map.cells) {
+    reportNoMap(pass == MapPass::Priority ? "tmlDrawPriorityMap" : "tmlDrawMap");
+    return 0;
+  }
   const MapWindow window = makeMapWindow(map, scrollX, scrollY);
   // Nothing reaches a null or undescribable destination (its bounds read as
   // 0 x 0), so such a call has no cell to visit.
@@ -317,13 +320,11 @@ extern "C" {
 
 int ZENTIL_CALL tmlDrawMap(HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles, int scrollX, int scrollY,
                            int destX, int destY) {
-  if (!LibraryState.mapState.cells) reportNoMap("tmlDrawMap");
   return drawMapPass(MapPass::LowerAndOrdinary, dest, lowerTiles, upperTiles, scrollX, scrollY, destX, destY);
 }
 
 int ZENTIL_CALL tmlDrawPriorityMap(HBITMAP dest, HBITMAP upperTiles, int scrollX, int scrollY, int destX,
                                    int destY) {
-  if (!LibraryState.mapState.cells) reportNoMap("tmlDrawPriorityMap");
   return drawMapPass(MapPass::Priority, dest, nullptr, upperTiles, scrollX, scrollY, destX, destY);
 }
 

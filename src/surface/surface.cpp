@@ -34,9 +34,7 @@ CopyResult twoContextCopy(const char* call, HBITMAP target, HBITMAP source, int 
                           const char* targetRole, const char* sourceRole) {
   const TransferDcs dcs(target, source);
   if (!dcs.ok()) {
-    const bool targetFailed = dcs.destFailed();
-    reportDcFailure(call, targetFailed ? targetRole : sourceRole, targetFailed ? target : source,
-                    dcs.failure());
+    reportTransferDcFailure(call, dcs, target, source, targetRole, sourceRole);
     return dcs.refused() ? CopyResult::Refused : CopyResult::NoContexts;
   }
   BitBlt(dcs.dest(), 0, 0, w, h, dcs.source(), sx, sy, SRCCOPY);

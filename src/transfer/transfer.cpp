@@ -78,8 +78,7 @@ template <class Transfer>
 int surfaceTransfer(const char* call, HBITMAP dest, HBITMAP src, Transfer transfer) {
   const TransferDcs dcs(dest, src);
   if (!dcs.ok()) {
-    const bool destFailed = dcs.destFailed();
-    reportDcFailure(call, destFailed ? "dest" : "src", destFailed ? dest : src, dcs.failure());
+    reportTransferDcFailure(call, dcs, dest, src);
     return 0;
   }
   transfer(dcs.dest(), dcs.source());
