@@ -35,6 +35,14 @@ constexpr uint64_t kInflateSlack = 1024;
 // The largest file read whole: more than a legal image could need.
 constexpr int64_t kMaxFileBytes = int64_t(1) << 31;
 
+constexpr const char* kLoadCall = "pxlLoadImage";
+constexpr const char* kSaveCall = "pxlSavePNG";
+
+// "pxlSavePNG: cannot write 'path': " and the cause.
+void reportCannotWrite(const char* path, const char* cause) {
+  reportFailure("%s: cannot write '%s': %s", kSaveCall, quotedPath(path), cause);
+}
+
 struct FileBytes {
   std::unique_ptr<uint8_t[]> data;
   size_t size = 0;
@@ -43,22 +51,22 @@ struct FileBytes {
 bool readWholeFile(const char* path, FileBytes* out) {
   RegularFile file(path, PathText::Utf8);
   if (!file.isOpen()) {
-    reportCannotOpen("pxlLoadImage", path, file);
+    reportCannotOpen(kLoadCall, path, file);
     return false;
   }
   if (file.size() > kMaxFileBytes || uint64_t(file.size()) > SIZE_MAX - 1) {
-    reportFailure("'%s': the file is too large to be an image", quotedPath(path));
+    reportBadFile(kLoadCall, path, "the file is too large to be an image");
     return false;
   }
   const size_t size = size_t(file.size());
   out->data.reset(new (std::nothrow) uint8_t[size + 1]);
   if (!out->data) {
-    reportFailure("'%s': not enough memory to read the file", quotedPath(path));
+    reportBadFile(kLoadCall, path, "not enough memory to read the file");
     return false;
   }
   out->size = file.read(out->data.get(), size);
   if (out->size != size) {
-    reportFailure("'%s': the file could not be read whole", quotedPath(path));
+    reportBadFile(kLoadCall, path, "the file could not be read whole");
     return false;
   }
   return true;
@@ -76,36 +84,36 @@ HBITMAP loadPng(const char* path, const FileBytes& file) {
   PngHeader header;
   const char* cause = nullptr;
   if (!readPngHeader(file.data.get(), file.size, &header, &cause)) {
-    reportFailure("'%s': %s", quotedPath(path), cause);
+    reportBadFile(kLoadCall, path, "%s", cause);
     return nullptr;
   }
   if (header.width > kMaxSide || header.height > kMaxSide ||
       uint64_t(header.width) * header.height * 4 > kMaxPixelBytes) {
-    reportFailure("'%s': %u x %u pixels is over the limit of %u x %u and 2^30 bytes", quotedPath(path),
+    reportBadFile(kLoadCall, path, "%u x %u pixels is over the limit of %u x %u and 2^30 bytes",
                   unsigned(header.width), unsigned(header.height), unsigned(kMaxSide), unsigned(kMaxSide));
     return nullptr;
   }
   if (rawImageBytes(header) > kMaxInflateRatio * file.size + kInflateSlack) {
-    reportFailure("'%s': header claims %u x %u pixels, file holds %u bytes", quotedPath(path),
+    reportBadFile(kLoadCall, path, "header claims %u x %u pixels, file holds %u bytes",
                   unsigned(header.width), unsigned(header.height), unsigned(file.size));
     return nullptr;
   }
   char damage[96];
   if (!checkPngChunks(file.data.get(), file.size, damage, sizeof damage)) {
-    reportFailure("'%s': %s", quotedPath(path), damage);
+    reportBadFile(kLoadCall, path, "%s", damage);
     return nullptr;
   }
   HBITMAP image = makeSurface(int(header.width), int(header.height));
   const BITMAP bm = describeBitmap(image);
   if (!bm.bmBits) {
     if (image) DeleteObject(image);
-    reportFailure("'%s': no surface of %u x %u pixels could be made", quotedPath(path),
-                  unsigned(header.width), unsigned(header.height));
+    reportBadFile(kLoadCall, path, "no surface of %u x %u pixels could be made", unsigned(header.width),
+                  unsigned(header.height));
     return nullptr;
   }
   if (!decodePng(file.data.get(), file.size, header, static_cast<uint32_t*>(bm.bmBits), &cause)) {
     DeleteObject(image);
-    reportFailure("'%s': %s", quotedPath(path), cause);
+    reportBadFile(kLoadCall, path, "%s", cause);
     return nullptr;
   }
   return image;
@@ -113,13 +121,13 @@ HBITMAP loadPng(const char* path, const FileBytes& file) {
 
 HBITMAP loadBmp(const char* path, const FileBytes& file) {
   if (!bmpPixelsInsideFile(file.data.get(), file.size, int64_t(file.size))) {
-    reportRefusedBmpHead("pxlLoadImage", path, file.data.get(), file.size, int64_t(file.size));
+    reportRefusedBmpHead(kLoadCall, path, file.data.get(), file.size, int64_t(file.size));
     return nullptr;
   }
   const std::u16string wide = utf8ToUtf16(path);
   HBITMAP image = static_cast<HBITMAP>(LoadImageW(nullptr, reinterpret_cast<const WCHAR*>(wide.c_str()),
                                                   IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-  if (!image) reportRefusedBmpHead("pxlLoadImage", path, file.data.get(), file.size, int64_t(file.size));
+  if (!image) reportRefusedBmpHead(kLoadCall, path, file.data.get(), file.size, int64_t(file.size));
   return image;
 }
 
@@ -133,7 +141,7 @@ extern "C" {
 
 HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, int w, int h) {
   if (!path) {
-    reportFailure("pxlLoadImage: no path (null)");
+    reportNullArgument(kLoadCall, "path");
     return nullptr;
   }
   HBITMAP image = nullptr;
@@ -146,20 +154,20 @@ HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, int w, int h)
     } else if (file.size >= 2 && head[0] == 'B' && head[1] == 'M') {
       image = loadBmp(path, file);
     } else {
-      reportFailure("'%s': neither a PNG nor a BMP file", quotedPath(path));
+      reportBadFile(kLoadCall, path, "neither a PNG nor a BMP file");
     }
   }
   if (!image) return nullptr;
-  return surfaceFromImage("pxlLoadImage", image, sx, sy, w, h);
+  return surfaceFromImage(kLoadCall, image, sx, sy, w, h);
 }
 
 int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path) {
   if (!isBitmap(surface)) {
-    reportFailure("pxlSavePNG: the surface is not a bitmap (writing '%s')", quotedPath(path));
+    reportNotBitmap(kSaveCall, "surface", surface);
     return 0;
   }
   if (!path) {
-    reportFailure("pxlSavePNG: no path (null)");
+    reportNullArgument(kSaveCall, "path");
     return 0;
   }
   // Every surface is written from a 32-bit top-down copy: the platform
@@ -169,8 +177,7 @@ int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path) {
   const BITMAP bm = describeBitmap(copy);
   if (!bm.bmBits) {
     if (copy) DeleteObject(copy);
-    reportFailure("cannot write '%s': the surface cannot be read (is it selected into a device context?)",
-                  quotedPath(path));
+    reportCannotWrite(path, "the surface cannot be read (is it selected into a device context?)");
     return 0;
   }
   // A bitmap without alpha of its own is an opaque picture, as pxlLoad reads
@@ -183,11 +190,11 @@ int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path) {
       encodePng(static_cast<const uint32_t*>(bm.bmBits), bm.bmWidth, bm.bmHeight, &bytes, &cause);
   DeleteObject(copy);
   if (!encoded) {
-    reportFailure("cannot write '%s': %s", quotedPath(path), cause);
+    reportCannotWrite(path, cause);
     return 0;
   }
   if (const char* failed = replaceFileUtf8(path, bytes.data(), bytes.size())) {
-    reportFailure("cannot write '%s': %s", quotedPath(path), failed);
+    reportCannotWrite(path, failed);
     return 0;
   }
   return 1;

@@ -379,8 +379,14 @@ TEST(PxlSavePNG, RefusesWithAReasonAndLeavesNoFileBehind) {
       << zentilGetError();
   EXPECT_FALSE(fileExists(inMissingFolder + ".zentil-part"));
   EXPECT_EQ(pxlSavePNG(nullptr, tempName("none.png").c_str()), 0);
-  EXPECT_NE(std::string(zentilGetError()).find("not a bitmap"), std::string::npos);
+  EXPECT_STREQ(zentilGetError(), "pxlSavePNG: surface is null");
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(pxlSavePNG(reinterpret_cast<HBITMAP>(dc), tempName("dc.png").c_str()), 0);
+  EXPECT_NE(std::string(zentilGetError()).find("not a bitmap"), std::string::npos) << zentilGetError();
+  EXPECT_FALSE(fileExists(tempName("dc.png")));
+  DeleteDC(dc);
   EXPECT_EQ(pxlSavePNG(s, nullptr), 0);
+  EXPECT_STREQ(zentilGetError(), "pxlSavePNG: path is null");
 }
 
 }  // namespace
