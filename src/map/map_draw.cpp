@@ -74,7 +74,8 @@ struct KeyedTile {
 class TilePainter {
  public:
   TilePainter(HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles)
-      : dcs_(dest), lowerTiles_(lowerTiles), upperTiles_(upperTiles), blendRow_(activeKernels().alphaBlend) {
+      : dcs_(dest), lowerTiles_(lowerTiles), upperTiles_(upperTiles), blendRow_(activeKernels().alphaBlend),
+        blendOnto_(activeKernels().alphaBlendOnto) {
     // The blend sees the bitmaps as pxlDraw32 does: any 32-bit bitmap with
     // addressable pixels, whichever row comes first.
     PixelSurface lower = {};
@@ -118,11 +119,13 @@ class TilePainter {
     // The contexts are the call's: made at its first lower tile, the same
     // for every later one.
     const CallDcs::Pair low = drawLower ? dcs_.hold(lowerTiles_) : CallDcs::Pair{nullptr, nullptr};
+    for (int i = 0; i < count; ++i) lowerRunOf_[i] = upperRunOf_[i] = -1;
     for (int i = 0; low && i < count; ++i) {
       const uint8_t t = cells[i].lowerTile;
       if (low.dest->direct && low.sheet->direct) {
-        lowerCount += tileRun(RowRun::Op::Copy, low.dest->pixels, xs[i], y, low.sheet->pixels, t, 0,
-                              &lowerRuns_[lowerCount]);
+        if (tileRun(RowRun::Op::Copy, low.dest->pixels, xs[i], y, low.sheet->pixels, t, 0,
+                    &lowerRuns_[lowerCount]))
+          lowerRunOf_[i] = int16_t(lowerCount++);
       } else {
         BitBlt(low.dest->dc, xs[i], y, TILE_SIZE, TILE_SIZE, low.sheet->dc, tileLeft(t), tileTop(t), SRCCOPY);
         platformLower = true;
@@ -137,8 +140,9 @@ class TilePainter {
         const CallDcs::Pair held = dcs_.hold(upperTiles_);
         if (!held) continue;
         if (kKeyedCopyMatchesDocumentation && held.dest->direct && held.sheet->direct) {
-          upperCount += tileRun(RowRun::Op::Key, held.dest->pixels, xs[i], y, held.sheet->pixels, t,
-                                keyRgb(key), &upperRuns_[upperCount]);
+          if (tileRun(RowRun::Op::Key, held.dest->pixels, xs[i], y, held.sheet->pixels, t, keyRgb(key),
+                      &upperRuns_[upperCount]))
+            upperRunOf_[i] = int16_t(upperCount++);
         } else {
           keyed_[keyedCount++] = {xs[i], t, key};
         }
@@ -154,34 +158,14 @@ class TilePainter {
         if (rows == 0) continue;
         run.first = int32_t((run.dst - destBlend_.bits) / destBlend_.width);
         run.rows = rows;
-        upperRuns_[upperCount++] = run;
+        upperRuns_[upperCount] = run;
+        upperRunOf_[i] = int16_t(upperCount++);
       }
     }
     if (platformLower) platformDrew_ = true;
     if (lowerCount + upperCount > 0) {
       beforePixels();
-      // Runs end within the destination, so its row numbers bound the loop.
-      const int bottom = int(std::min<int64_t>(int64_t(y) + TILE_SIZE, INT32_MAX));
-      for (int row = std::max(y, 0); row < bottom; ++row) {
-        for (int i = 0; i < lowerCount; ++i) {
-          const RowRun& r = lowerRuns_[i];
-          const int k = row - r.first;
-          if (unsigned(k) < unsigned(r.rows))
-            copyRow(r.dst + ptrdiff_t(k) * r.dstStride, r.src + ptrdiff_t(k) * r.srcStride, r.n);
-        }
-        for (int i = 0; i < upperCount; ++i) {
-          const RowRun& r = upperRuns_[i];
-          const int k = row - r.first;
-          if (unsigned(k) >= unsigned(r.rows)) continue;
-          uint32_t* d = r.dst + ptrdiff_t(k) * r.dstStride;
-          const uint32_t* s = r.src + ptrdiff_t(k) * r.srcStride;
-          if (r.op == RowRun::Op::Key) {
-            keyRow(d, s, r.n, r.key);
-          } else {
-            (r.ordered ? scalar::alphaBlend : blendRow_)(d, s, r.n, 255);
-          }
-        }
-      }
+      for (int i = 0; i < count; ++i) drawCellRuns(lowerRunOf_[i], upperRunOf_[i]);
     }
     for (int i = 0; i < keyedCount; ++i) {
       const CallDcs::Pair held = dcs_.hold(upperTiles_);
@@ -196,6 +180,64 @@ class TilePainter {
   static constexpr int kBandCells = 64;
 
  private:
+  // The runs of one cell, lower then upper. Cells of a band cover columns
+  // of their own, so they may be done one after the other. Where the two
+  // runs cover the same pixels (neither clipped by a sheet of another size)
+  // the upper row is drawn over the lower tile's row as it is copied, so
+  // the destination is written once.
+  void drawCellRuns(int lowerRun, int upperRun) {
+    const RowRun* l = lowerRun >= 0 ? &lowerRuns_[lowerRun] : nullptr;
+    const RowRun* u = upperRun >= 0 ? &upperRuns_[upperRun] : nullptr;
+    if (l && u && !u->ordered && l->dst == u->dst && l->first == u->first && l->rows == u->rows &&
+        l->n == u->n) {
+      for (int k = 0; k < u->rows; ++k) {
+        prefetchRows(*l, k + kRowsAhead);
+        prefetchRows(*u, k + kRowsAhead);
+        uint32_t* d = u->dst + ptrdiff_t(k) * u->dstStride;
+        const uint32_t* under = l->src + ptrdiff_t(k) * l->srcStride;
+        const uint32_t* s = u->src + ptrdiff_t(k) * u->srcStride;
+        if (u->op == RowRun::Op::Key) {
+          keyRowOnto(d, under, s, u->n, u->key);
+        } else {
+          blendOnto_(d, under, s, u->n);
+        }
+      }
+      return;
+    }
+    if (l) {
+      for (int k = 0; k < l->rows; ++k) {
+        prefetchRows(*l, k + kRowsAhead);
+        copyRow(l->dst + ptrdiff_t(k) * l->dstStride, l->src + ptrdiff_t(k) * l->srcStride, l->n);
+      }
+    }
+    if (u) {
+      for (int k = 0; k < u->rows; ++k) {
+        prefetchRows(*u, k + kRowsAhead);
+        uint32_t* d = u->dst + ptrdiff_t(k) * u->dstStride;
+        const uint32_t* s = u->src + ptrdiff_t(k) * u->srcStride;
+        if (u->op == RowRun::Op::Key) {
+          keyRow(d, s, u->n, u->key);
+        } else {
+          (u->ordered ? scalar::alphaBlend : blendRow_)(d, s, u->n, 255);
+        }
+      }
+    }
+  }
+
+  // A tile's rows lie far apart in the sheet and in the destination, in
+  // lines the processor does not foresee; so the rows a few ahead are asked
+  // for while a row is drawn.
+  static constexpr int kRowsAhead = 4;
+  static void prefetchRows(const RowRun& r, int k) {
+    if (k >= r.rows) return;
+    const uint32_t* s = r.src + ptrdiff_t(k) * r.srcStride;
+    uint32_t* d = r.dst + ptrdiff_t(k) * r.dstStride;
+    __builtin_prefetch(s);
+    __builtin_prefetch(s + r.n - 1);
+    __builtin_prefetch(d, 1);
+    __builtin_prefetch(d + r.n - 1, 1);
+  }
+
   // The lower tile of a cell.
   void lower(int x, int y, uint8_t tile) {
     const CallDcs::Pair held = dcs_.hold(lowerTiles_);
@@ -261,11 +303,13 @@ class TilePainter {
   CallDcs dcs_;
   HBITMAP lowerTiles_, upperTiles_;
   BlendRowFn blendRow_;
+  BlendOntoFn blendOnto_;
   bool blendable_ = false, sharing_ = false;
   PixelSurface destBlend_ = {}, upperBlend_ = {};
   bool flushed_ = false, platformDrew_ = false;
   std::array<RowRun, kBandCells> lowerRuns_, upperRuns_;
   std::array<KeyedTile, kBandCells> keyed_;
+  std::array<int16_t, kBandCells> lowerRunOf_, upperRunOf_;
 };
 
 }  // namespace

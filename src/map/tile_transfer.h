@@ -79,6 +79,18 @@ inline void copyRow(uint32_t* to, const uint32_t* from, int n) {
   }
 }
 
+// keyRow over a row copied from `under` in the same pass:
+//   out[i] = (from[i] & 0xFFFFFF) == key ? under[i] : from[i],
+// what copying under to out and then keyRow(out, from) give.
+[[gnu::noinline]] inline void keyRowOnto(uint32_t* __restrict out, const uint32_t* __restrict under,
+                                         const uint32_t* __restrict from, int n, uint32_t key) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t v = from[i];
+    const uint32_t keep = 0u - uint32_t((v & 0x00FFFFFFu) == key);
+    out[i] = (v & ~keep) | (under[i] & keep);
+  }
+}
+
 // BitBlt SRCCOPY of one tile between 32-bit DIB sections: the clipped block,
 // all four bytes of every pixel. When the two share pixel memory (dest is
 // the sheet) the block is read whole before any of it is written, as a

@@ -27,6 +27,10 @@ using BlendRowFn = void (*)(uint32_t* dst, const uint32_t* src, int n, uint32_t 
 // pay a call and the vector set's setup for every row.
 using BlendRectFn = void (*)(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
                              int rows, uint32_t opacity);
+// The blend at opacity 255 of src over under, written to out: what copying
+// under to out and then blending src onto out gives, in one pass. out may
+// be under; neither may overlap src.
+using BlendOntoFn = void (*)(uint32_t* out, const uint32_t* under, const uint32_t* src, int n);
 using ColorRowFn = void (*)(uint32_t* pixels, int n, uint32_t color);
 using MonotoneRowFn = void (*)(uint32_t* pixels, int n);
 using HueRowFn = void (*)(uint32_t* pixels, int n, HueWeights weights);
@@ -41,6 +45,9 @@ struct PixelKernels {
   BlendRectFn alphaBlendRect;
   BlendRectFn addBlendRect;
   BlendRectFn subtractBlendRect;
+  // pxlDraw32 at opacity 255 over a row copied in the same pass (a map
+  // cell's upper tile over its lower one).
+  BlendOntoFn alphaBlendOnto;
   // Single-surface. color is 0x00RRGGBB for the colour offsets, the whole
   // pixel for the fill and alpha << 24 for the alpha setter.
   ColorRowFn addColor;
@@ -79,6 +86,7 @@ void addBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t
                   uint32_t opacity);
 void subtractBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
                        int rows, uint32_t opacity);
+void alphaBlendOnto(uint32_t* out, const uint32_t* under, const uint32_t* src, int n);
 void addColor(uint32_t* pixels, int n, uint32_t color);
 void subtractColor(uint32_t* pixels, int n, uint32_t color);
 void monotone(uint32_t* pixels, int n);

@@ -2,6 +2,8 @@
 // quotient a lookup in the tables filled at start-up. This file is compiled
 // without automatic vectorisation, so that it stays the plain reference the
 // vector paths are measured and checked against.
+#include <cstring>
+
 #include "frame/library_state.h"
 #include "pixel/kernels.h"
 
@@ -161,6 +163,12 @@ void fill(uint32_t* pixels, int n, uint32_t value) {
   for (int i = 0; i < n; ++i) pixels[i] = value;
 }
 
+// The copy, then the blend, as the two steps give.
+void alphaBlendOnto(uint32_t* out, const uint32_t* under, const uint32_t* src, int n) {
+  if (out != under) std::memmove(out, under, size_t(n) * 4);
+  alphaBlend(out, src, n, 255);
+}
+
 // The alpha byte cleared, then alpha << 24 OR-ed in.
 void changeAlpha(uint32_t* pixels, int n, uint32_t alpha) {
   for (int i = 0; i < n; ++i) pixels[i] = (pixels[i] & 0x00FFFFFFu) | alpha;
@@ -177,6 +185,7 @@ const PixelKernels& scalarKernels() {
       scalar::alphaBlendRect,
       scalar::addBlendRect,
       scalar::subtractBlendRect,
+      scalar::alphaBlendOnto,
       scalar::addColor,
       scalar::subtractColor,
       scalar::monotone,

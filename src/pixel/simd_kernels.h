@@ -283,6 +283,24 @@ struct VectorKernels {
     alphaBlendInOrder<FullOpacity>(dst + done, src + done, n - done, opacity);
   }
 
+  // Blended in order, each vector of under read before the same vector of
+  // out is written.
+  static void alphaBlendOnto(uint32_t* out, const uint32_t* under, const uint32_t* src, int n) {
+    const T unused = V::set32(0);  // no opacity factor at 255
+    int i = 0;
+    for (; i + 2 * kPixels <= n; i += 2 * kPixels) {
+      const T s0 = V::load(src + i), s1 = V::load(src + i + kPixels);
+      const T u0 = V::load(under + i), u1 = V::load(under + i + kPixels);
+      V::store(out + i, blendVector<true>(s0, u0, unused));
+      V::store(out + i + kPixels, blendVector<true>(s1, u1, unused));
+    }
+    if (i + kPixels <= n) {
+      V::store(out + i, blendVector<true>(V::load(src + i), V::load(under + i), unused));
+      i += kPixels;
+    }
+    if (i < n) scalar::alphaBlendOnto(out + i, under + i, src + i, n - i);
+  }
+
   template <bool FullOpacity>
   static void alphaBlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
     if (n / kPixels < kRunAwareMinVectors || sharesMemory(dst, src, n)) {
@@ -546,8 +564,8 @@ struct VectorKernels {
 
   static constexpr PixelKernels table(const char* name) {
     return PixelKernels{
-        name,     alphaBlend,    addBlend, subtractBlend, alphaBlendRect, addBlendRect, subtractBlendRect,
-        addColor, subtractColor, monotone, hue,           fill,           changeAlpha};
+        name,          alphaBlend, addBlend, subtractBlend, alphaBlendRect, addBlendRect, subtractBlendRect,
+        alphaBlendOnto, addColor,  subtractColor, monotone, hue,          fill,         changeAlpha};
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -500,6 +501,43 @@ TEST(AllKernels, RectanglesMatchTheScalarRows) {
         rect(got.data(), dstStride, src.data(), srcStride, n, rows, opacity);
         EXPECT_EQ(firstDifference(want, got), -1) << "seed " << seed << " n " << n << " rows " << rows;
       }
+    }
+  }
+}
+
+// The blend over a row copied in the same pass against its two steps: the
+// copy, then the scalar blend at opacity 255. The result goes to a third
+// row, whose pixels before and after must stay, or over the copied row
+// itself.
+TEST(AllKernels, BlendOntoIsTheCopyThenTheBlend) {
+  std::vector<const PixelKernels*> sets = vectorSets();
+  sets.push_back(&scalarKernels());
+  for (const PixelKernels* k : sets) {
+    SCOPED_TRACE(k->name);
+    for (uint64_t seed = 1; seed <= 600; ++seed) {
+      zt::Rng rng(seed);
+      const int n = int(seed % 41), offset = rng.range(0, 7);
+      std::vector<uint32_t> src(size_t(n + 16)), under(size_t(n + 16)), out(size_t(n + 16));
+      RunKind run = RunKind::kClear;
+      for (auto& p : src) {
+        if (rng.next() % 6 == 0) run = kRuns[rng.next() % 3];
+        p = rng.next() % 3 == 0 ? rng.biasedPixel() : runPixel(run, rng);
+      }
+      for (auto& p : under) p = rng.biasedPixel();
+      for (auto& p : out) p = rng.biasedPixel();
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " n " << n);
+
+      std::vector<uint32_t> want = out, got = out;
+      std::copy_n(under.begin() + offset, n, want.begin() + offset);
+      scalar::alphaBlend(want.data() + offset, src.data() + offset, n, 255);
+      k->alphaBlendOnto(got.data() + offset, under.data() + offset, src.data() + offset, n);
+      EXPECT_EQ(firstDifference(want, got), -1);
+
+      std::vector<uint32_t> inPlace = under;
+      k->alphaBlendOnto(inPlace.data() + offset, inPlace.data() + offset, src.data() + offset, n);
+      std::vector<uint32_t> inPlaceWant = under;
+      scalar::alphaBlend(inPlaceWant.data() + offset, src.data() + offset, n, 255);
+      EXPECT_EQ(firstDifference(inPlaceWant, inPlace), -1);
     }
   }
 }
