@@ -1,5 +1,6 @@
 // The calls that take any GDI object: describing it, telling its kind,
 // deleting it, and counting the live ones.
+#include <cstddef>
 #include <cstring>
 
 #include "bitmaps.h"
@@ -16,35 +17,42 @@ int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
     const Bitmap& bm = *static_cast<Bitmap*>(o);
     if (!pv) return bm.isDib ? int(sizeof(DIBSECTION)) : int(sizeof(BITMAP));
     if (c < int(sizeof(BITMAP))) return 0;
-    BITMAP b{};
-    b.bmType = 0;
-    b.bmWidth = bm.width;
-    b.bmHeight = bm.height;
-    b.bmWidthBytes = bm.isDib ? bm.stride : int(deviceBitmapStride(bm.width, bm.bitCount));
-    b.bmPlanes = 1;
-    b.bmBitsPixel = WORD(bm.bitCount);
-    b.bmBits = bm.isDib ? bm.bits : nullptr;
-    if (!bm.isDib || c < int(sizeof(DIBSECTION))) {
-      std::memcpy(pv, &b, sizeof b);
-      return int(sizeof b);
+    // Written field by field into the caller's buffer: a description built
+    // on the stack and then copied whole is read back with wide loads just
+    // after its narrow stores, which the processor cannot forward and so
+    // waits for, a good part of a small drawing call's time.
+    auto* out = static_cast<unsigned char*>(pv);
+    const bool dib = bm.isDib && c >= int(sizeof(DIBSECTION));
+    const size_t size = dib ? sizeof(DIBSECTION) : sizeof(BITMAP);
+    // Sizes the compiler knows, so the clearing is a few stores, not a
+    // string instruction.
+    if (dib) {
+      std::memset(out, 0, sizeof(DIBSECTION));
+    } else {
+      std::memset(out, 0, sizeof(BITMAP));
     }
-    DIBSECTION ds{};
-    ds.dsBm = b;
-    ds.dsBmih.biSize = sizeof(BITMAPINFOHEADER);
-    ds.dsBmih.biWidth = bm.width;
-    ds.dsBmih.biHeight = bm.topDown ? -bm.height : bm.height;
-    ds.dsBmih.biPlanes = 1;
-    ds.dsBmih.biBitCount = WORD(bm.bitCount);
-    ds.dsBmih.biCompression = bm.compression;
-    ds.dsBmih.biSizeImage = DWORD(int64_t(bm.stride) * bm.height);
-    ds.dsBmih.biClrUsed = DWORD(bm.colors.size());
+    const auto put = [out](size_t offset, auto value) { std::memcpy(out + offset, &value, sizeof value); };
+    put(offsetof(BITMAP, bmWidth), LONG(bm.width));
+    put(offsetof(BITMAP, bmHeight), LONG(bm.height));
+    put(offsetof(BITMAP, bmWidthBytes), LONG(bm.isDib ? bm.stride : int(deviceBitmapStride(bm.width, bm.bitCount))));
+    put(offsetof(BITMAP, bmPlanes), WORD(1));
+    put(offsetof(BITMAP, bmBitsPixel), WORD(bm.bitCount));
+    put(offsetof(BITMAP, bmBits), LPVOID(bm.isDib ? bm.bits : nullptr));
+    if (!dib) return int(size);
+    constexpr size_t h = offsetof(DIBSECTION, dsBmih);
+    put(h + offsetof(BITMAPINFOHEADER, biSize), DWORD(sizeof(BITMAPINFOHEADER)));
+    put(h + offsetof(BITMAPINFOHEADER, biWidth), LONG(bm.width));
+    put(h + offsetof(BITMAPINFOHEADER, biHeight), LONG(bm.topDown ? -bm.height : bm.height));
+    put(h + offsetof(BITMAPINFOHEADER, biPlanes), WORD(1));
+    put(h + offsetof(BITMAPINFOHEADER, biBitCount), WORD(bm.bitCount));
+    put(h + offsetof(BITMAPINFOHEADER, biCompression), DWORD(bm.compression));
+    put(h + offsetof(BITMAPINFOHEADER, biSizeImage), DWORD(int64_t(bm.stride) * bm.height));
+    put(h + offsetof(BITMAPINFOHEADER, biClrUsed), DWORD(bm.colors.size()));
     if (bm.compression == BI_BITFIELDS) {
-      ds.dsBitfields[0] = bm.redMask;
-      ds.dsBitfields[1] = bm.greenMask;
-      ds.dsBitfields[2] = bm.blueMask;
+      const DWORD masks[3] = {bm.redMask, bm.greenMask, bm.blueMask};
+      std::memcpy(out + offsetof(DIBSECTION, dsBitfields), masks, sizeof masks);
     }
-    std::memcpy(pv, &ds, sizeof ds);
-    return int(sizeof ds);
+    return int(size);
   }
   if (o->kind == Kind::Font) {
     const Font& f = *static_cast<Font*>(o);
