@@ -165,7 +165,17 @@ class TilePainter {
     if (platformLower) platformDrew_ = true;
     if (lowerCount + upperCount > 0) {
       beforePixels();
-      for (int i = 0; i < count; ++i) drawCellRuns(lowerRunOf_[i], upperRunOf_[i]);
+#if defined(__i386__) && defined(ZENTIL_PIXEL_SIMD)
+      // 32-bit x86 does not promise the prefetch instructions (they came with
+      // SSE), so they are used where the processor has them.
+      if (haveSse2()) {
+        for (int i = 0; i < count; ++i) drawCellRunsSse2(lowerRunOf_[i], upperRunOf_[i]);
+      } else {
+        for (int i = 0; i < count; ++i) drawCellRuns<false>(lowerRunOf_[i], upperRunOf_[i]);
+      }
+#else
+      for (int i = 0; i < count; ++i) drawCellRuns<true>(lowerRunOf_[i], upperRunOf_[i]);
+#endif
     }
     for (int i = 0; i < keyedCount; ++i) {
       const CallDcs::Pair held = dcs_.hold(upperTiles_);
@@ -185,14 +195,14 @@ class TilePainter {
   // runs cover the same pixels (neither clipped by a sheet of another size)
   // the upper row is drawn over the lower tile's row as it is copied, so
   // the destination is written once.
-  void drawCellRuns(int lowerRun, int upperRun) {
+  template <bool Prefetch>
+  __attribute__((always_inline)) void drawCellRuns(int lowerRun, int upperRun) {
     const RowRun* l = lowerRun >= 0 ? &lowerRuns_[lowerRun] : nullptr;
     const RowRun* u = upperRun >= 0 ? &upperRuns_[upperRun] : nullptr;
     if (l && u && !u->ordered && l->dst == u->dst && l->first == u->first && l->rows == u->rows &&
         l->n == u->n) {
       for (int k = 0; k < u->rows; ++k) {
-        prefetchRows(*l, k + kRowsAhead);
-        prefetchRows(*u, k + kRowsAhead);
+        if (Prefetch) prefetchRows(*l, k + kRowsAhead), prefetchRows(*u, k + kRowsAhead);
         uint32_t* d = u->dst + ptrdiff_t(k) * u->dstStride;
         const uint32_t* under = l->src + ptrdiff_t(k) * l->srcStride;
         const uint32_t* s = u->src + ptrdiff_t(k) * u->srcStride;
@@ -206,13 +216,13 @@ class TilePainter {
     }
     if (l) {
       for (int k = 0; k < l->rows; ++k) {
-        prefetchRows(*l, k + kRowsAhead);
+        if (Prefetch) prefetchRows(*l, k + kRowsAhead);
         copyRow(l->dst + ptrdiff_t(k) * l->dstStride, l->src + ptrdiff_t(k) * l->srcStride, l->n);
       }
     }
     if (u) {
       for (int k = 0; k < u->rows; ++k) {
-        prefetchRows(*u, k + kRowsAhead);
+        if (Prefetch) prefetchRows(*u, k + kRowsAhead);
         uint32_t* d = u->dst + ptrdiff_t(k) * u->dstStride;
         const uint32_t* s = u->src + ptrdiff_t(k) * u->srcStride;
         if (u->op == RowRun::Op::Key) {
@@ -223,6 +233,12 @@ class TilePainter {
       }
     }
   }
+
+#if defined(__i386__) && defined(ZENTIL_PIXEL_SIMD)
+  [[gnu::target("sse2")]] void drawCellRunsSse2(int lowerRun, int upperRun) {
+    drawCellRuns<true>(lowerRun, upperRun);
+  }
+#endif
 
   // A tile's rows lie far apart in the sheet and in the destination, in
   // lines the processor does not foresee; so the rows a few ahead are asked
