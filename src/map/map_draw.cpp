@@ -243,14 +243,17 @@ class TilePainter {
   // A tile's rows lie far apart in the sheet and in the destination, in
   // lines the processor does not foresee; so the rows a few ahead are asked
   // for while a row is drawn.
-  static constexpr int kRowsAhead = 4;
+  static constexpr int kRowsAhead = 8;
   static void prefetchRows(const RowRun& r, int k) {
     if (k >= r.rows) return;
     const uint32_t* s = r.src + ptrdiff_t(k) * r.srcStride;
     uint32_t* d = r.dst + ptrdiff_t(k) * r.dstStride;
+    // A row of at most 32 pixels spans at most three lines: its first, its
+    // last, and the one 16 pixels on when those two are not neighbours.
     __builtin_prefetch(s);
     __builtin_prefetch(s + r.n - 1);
     __builtin_prefetch(d, 1);
+    __builtin_prefetch(d + r.n / 2, 1);
     __builtin_prefetch(d + r.n - 1, 1);
   }
 
