@@ -74,7 +74,10 @@ struct KeyedTile {
 class TilePainter {
  public:
   TilePainter(HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles)
-      : dcs_(dest), lowerTiles_(lowerTiles), upperTiles_(upperTiles), blendRow_(activeKernels().alphaBlend),
+      : dcs_(dest),
+        lowerTiles_(lowerTiles),
+        upperTiles_(upperTiles),
+        blendRow_(activeKernels().alphaBlend),
         blendOnto_(activeKernels().alphaBlendOnto) {
     // The blend sees the bitmaps as pxlDraw32 does: any 32-bit bitmap with
     // addressable pixels, whichever row comes first.
@@ -106,12 +109,10 @@ class TilePainter {
   // pass. Tiles of different cells in a row cover different columns (on a
   // bottom-up destination too, where the blend's rows are those of another
   // row of cells), rows of cells are drawn in order, and no sheet shares the
-  // destination's pixels, so only the order within a cell matters: every
-  // lower tile of the band is put down before any upper one.
-  // On the pixels this goes a destination row at a time, all lower rows and
-  // then all upper rows, so the destination is written in order and each
-  // lower row has left the processor's store queue before the upper row
-  // over it reads it back.
+  // destination's pixels, so only the order within a cell matters. The
+  // platform's lower tiles are drawn first and its colour-keyed upper tiles
+  // last; the tiles put on the pixels are first listed as runs of rows and
+  // then drawn a cell at a time (drawCellRuns).
   template <class UpperOf>
   void drawBand(const MapCell* cells, int count, const int* xs, int y, bool drawLower, UpperOf upperOf) {
     int lowerCount = 0, upperCount = 0, keyedCount = 0;

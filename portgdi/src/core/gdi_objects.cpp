@@ -34,7 +34,8 @@ int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
     const auto put = [out](size_t offset, auto value) { std::memcpy(out + offset, &value, sizeof value); };
     put(offsetof(BITMAP, bmWidth), LONG(bm.width));
     put(offsetof(BITMAP, bmHeight), LONG(bm.height));
-    put(offsetof(BITMAP, bmWidthBytes), LONG(bm.isDib ? bm.stride : int(deviceBitmapStride(bm.width, bm.bitCount))));
+    put(offsetof(BITMAP, bmWidthBytes),
+        LONG(bm.isDib ? bm.stride : int(deviceBitmapStride(bm.width, bm.bitCount))));
     put(offsetof(BITMAP, bmPlanes), WORD(1));
     put(offsetof(BITMAP, bmBitsPixel), WORD(bm.bitCount));
     put(offsetof(BITMAP, bmBits), LPVOID(bm.isDib ? bm.bits : nullptr));
