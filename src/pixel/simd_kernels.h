@@ -23,6 +23,7 @@
 #pragma once
 
 #include <bit>
+#include <cstring>
 #include <type_traits>
 
 #include "pixel/kernels.h"
@@ -124,22 +125,36 @@ struct VectorKernels {
   // rows whose source and destination share memory and for chunks without
   // runs. Always inlined, so that in the rectangle loop below the blend's
   // constants are set up once a rectangle rather than once a row.
+  //
+  // The pixels blended over come from under and the results go to out; a
+  // plain blend has under = out. The last n mod kPixels pixels are copied
+  // (when under is not out) and blended by the scalar function.
   template <bool FullOpacity>
-  __attribute__((always_inline)) static void alphaBlendInOrder(uint32_t* dst, const uint32_t* src, int n,
-                                                               uint32_t opacity) {
+  __attribute__((always_inline)) static void alphaBlendInOrderOnto(uint32_t* out, const uint32_t* under,
+                                                                   const uint32_t* src, int n,
+                                                                   uint32_t opacity) {
     const T opacityFactor = factorOf(opacity);  // used when opacity <= 254
     int i = 0;
     for (; i + 2 * kPixels <= n; i += 2 * kPixels) {
       const T s0 = V::load(src + i), s1 = V::load(src + i + kPixels);
-      const T d0 = V::load(dst + i), d1 = V::load(dst + i + kPixels);
-      V::store(dst + i, blendVector<FullOpacity>(s0, d0, opacityFactor));
-      V::store(dst + i + kPixels, blendVector<FullOpacity>(s1, d1, opacityFactor));
+      const T u0 = V::load(under + i), u1 = V::load(under + i + kPixels);
+      V::store(out + i, blendVector<FullOpacity>(s0, u0, opacityFactor));
+      V::store(out + i + kPixels, blendVector<FullOpacity>(s1, u1, opacityFactor));
     }
     if (i + kPixels <= n) {
-      V::store(dst + i, blendVector<FullOpacity>(V::load(src + i), V::load(dst + i), opacityFactor));
+      V::store(out + i, blendVector<FullOpacity>(V::load(src + i), V::load(under + i), opacityFactor));
       i += kPixels;
     }
-    if (i < n) scalar::alphaBlend(dst + i, src + i, n - i, opacity);
+    if (i < n) {
+      if (under != out) std::memmove(out + i, under + i, size_t(n - i) * 4);
+      scalar::alphaBlend(out + i, src + i, n - i, opacity);
+    }
+  }
+
+  template <bool FullOpacity>
+  __attribute__((always_inline)) static void alphaBlendInOrder(uint32_t* dst, const uint32_t* src, int n,
+                                                               uint32_t opacity) {
+    alphaBlendInOrderOnto<FullOpacity>(dst, dst, src, n, opacity);
   }
 
   // ---- Run-aware rows ---------------------------------------------------
@@ -286,19 +301,7 @@ struct VectorKernels {
   // Blended in order, each vector of under read before the same vector of
   // out is written.
   static void alphaBlendOnto(uint32_t* out, const uint32_t* under, const uint32_t* src, int n) {
-    const T unused = V::set32(0);  // no opacity factor at 255
-    int i = 0;
-    for (; i + 2 * kPixels <= n; i += 2 * kPixels) {
-      const T s0 = V::load(src + i), s1 = V::load(src + i + kPixels);
-      const T u0 = V::load(under + i), u1 = V::load(under + i + kPixels);
-      V::store(out + i, blendVector<true>(s0, u0, unused));
-      V::store(out + i + kPixels, blendVector<true>(s1, u1, unused));
-    }
-    if (i + kPixels <= n) {
-      V::store(out + i, blendVector<true>(V::load(src + i), V::load(under + i), unused));
-      i += kPixels;
-    }
-    if (i < n) scalar::alphaBlendOnto(out + i, under + i, src + i, n - i);
+    alphaBlendInOrderOnto<true>(out, under, src, n, 255);
   }
 
   template <bool FullOpacity>
