@@ -25,6 +25,13 @@ std::vector<const PixelKernels*> vectorSets() {
   return sets;
 }
 
+// The vector sets and the scalar reference itself.
+std::vector<const PixelKernels*> everySet() {
+  std::vector<const PixelKernels*> sets = vectorSets();
+  sets.push_back(&scalarKernels());
+  return sets;
+}
+
 #define FOR_EACH_VECTOR_SET(k)                                                     \
   const std::vector<const PixelKernels*> sets = vectorSets();                      \
   if (sets.empty()) GTEST_SKIP() << "this build or processor has no vector paths"; \
@@ -475,9 +482,7 @@ TEST(AllKernels, DestinationBeforeOverlappingSource) {
 // pixels between rows must stay as they were. Each case replays from its
 // seed.
 TEST(AllKernels, RectanglesMatchTheScalarRows) {
-  std::vector<const PixelKernels*> sets = vectorSets();
-  sets.push_back(&scalarKernels());
-  for (const PixelKernels* k : sets) {
+  for (const PixelKernels* k : everySet()) {
     SCOPED_TRACE(k->name);
     for (uint64_t seed = 1; seed <= 400; ++seed) {
       zt::Rng rng(seed);
@@ -510,9 +515,7 @@ TEST(AllKernels, RectanglesMatchTheScalarRows) {
 // row, whose pixels before and after must stay, or over the copied row
 // itself.
 TEST(AllKernels, BlendOntoIsTheCopyThenTheBlend) {
-  std::vector<const PixelKernels*> sets = vectorSets();
-  sets.push_back(&scalarKernels());
-  for (const PixelKernels* k : sets) {
+  for (const PixelKernels* k : everySet()) {
     SCOPED_TRACE(k->name);
     for (uint64_t seed = 1; seed <= 600; ++seed) {
       zt::Rng rng(seed);
