@@ -10,6 +10,7 @@
 // every pixel ends as the tile transfers, one after the other, leave it.
 #include "map/map_draw.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 
@@ -112,7 +113,7 @@ class TilePainter {
   // destination's pixels, so only the order within a cell matters. The
   // platform's lower tiles are drawn first and its colour-keyed upper tiles
   // last; the tiles put on the pixels are first listed as runs of rows and
-  // then drawn a cell at a time (drawCellRuns).
+  // then drawn (drawRuns).
   template <class UpperOf>
   void drawBand(const MapCell* cells, int count, const int* xs, int y, bool drawLower, UpperOf upperOf) {
     int lowerCount = 0, upperCount = 0, keyedCount = 0;
@@ -170,12 +171,12 @@ class TilePainter {
       // 32-bit x86 does not promise the prefetch instructions (they came with
       // SSE), so they are used where the processor has them.
       if (haveSse2()) {
-        for (int i = 0; i < count; ++i) drawCellRunsSse2(lowerRunOf_[i], upperRunOf_[i]);
+        drawRunsSse2(count);
       } else {
-        for (int i = 0; i < count; ++i) drawCellRuns<false>(lowerRunOf_[i], upperRunOf_[i]);
+        drawRuns<false>(count);
       }
 #else
-      for (int i = 0; i < count; ++i) drawCellRuns<true>(lowerRunOf_[i], upperRunOf_[i]);
+      drawRuns<true>(count);
 #endif
     }
     for (int i = 0; i < keyedCount; ++i) {
@@ -191,30 +192,75 @@ class TilePainter {
   static constexpr int kBandCells = 64;
 
  private:
-  // The runs of one cell, lower then upper. Cells of a band cover columns
-  // of their own, so they may be done one after the other. Where the two
-  // runs cover the same pixels (neither clipped by a sheet of another size)
-  // the upper row is drawn over the lower tile's row as it is copied, so
-  // the destination is written once.
+  // The listed runs of a band's count cells. A cell with a lower tile whose
+  // upper tile, if any, covers the same pixels writes each of its rows once,
+  // from the sheets; those cells are drawn a destination row at a time
+  // across the band, so the destination is written from left to right, as
+  // the processor streams it best. The others (an upper tile alone, or one
+  // clipped apart from its lower tile) are drawn a cell at a time.
+  template <bool Prefetch>
+  __attribute__((always_inline)) void drawRuns(int count) {
+    int across = 0, rows = 0;
+    for (int i = 0; i < count; ++i) {
+      const RowRun* l = lowerRunOf_[i] >= 0 ? &lowerRuns_[lowerRunOf_[i]] : nullptr;
+      const RowRun* u = upperRunOf_[i] >= 0 ? &upperRuns_[upperRunOf_[i]] : nullptr;
+      if (l && (!u || samePixels(*l, *u))) {
+        acrossLower_[across] = lowerRunOf_[i];
+        acrossUpper_[across++] = upperRunOf_[i];
+        rows = std::max(rows, l->rows);
+      } else {
+        drawCellRuns<Prefetch>(lowerRunOf_[i], upperRunOf_[i]);
+      }
+    }
+    for (int k = 0; k < rows; ++k) {
+      for (int j = 0; j < across; ++j) {
+        // The sheets' rows kCellsAhead cells on, or at the start of the next
+        // row: tiles are scattered over the sheets.
+        if (Prefetch) {
+          const int ahead = j + kCellsAhead;
+          const int at = ahead < across ? ahead : ahead - across, row = ahead < across ? k : k + 1;
+          if (at < across) {
+            prefetchSheetRow(lowerRuns_[acrossLower_[at]], row);
+            if (acrossUpper_[at] >= 0) prefetchSheetRow(upperRuns_[acrossUpper_[at]], row);
+          }
+        }
+        const RowRun& l = lowerRuns_[acrossLower_[j]];
+        if (k >= l.rows) continue;
+        const uint32_t* under = l.src + ptrdiff_t(k) * l.srcStride;
+        uint32_t* d = l.dst + ptrdiff_t(k) * l.dstStride;
+        if (acrossUpper_[j] < 0) {
+          copyRow(d, under, l.n);
+          continue;
+        }
+        const RowRun& u = upperRuns_[acrossUpper_[j]];
+        const uint32_t* s = u.src + ptrdiff_t(k) * u.srcStride;
+        if (u.op == RowRun::Op::Key) {
+          keyRowOnto(d, under, s, u.n, u.key);
+        } else {
+          blendOnto_(d, under, s, u.n);
+        }
+      }
+    }
+  }
+
+#if defined(__i386__) && defined(ZENTIL_PIXEL_SIMD)
+  [[gnu::target("sse2")]] void drawRunsSse2(int count) { drawRuns<true>(count); }
+#endif
+
+  // An upper run that puts its rows on the same pixels as the lower run, so
+  // that each upper row can be drawn over the lower tile's row as it is
+  // copied. A blend whose rows read what they write goes pixel by pixel over
+  // the destination, so it is not one of them.
+  static bool samePixels(const RowRun& l, const RowRun& u) {
+    return !u.ordered && l.dst == u.dst && l.first == u.first && l.rows == u.rows && l.n == u.n;
+  }
+
+  // The runs of one cell, lower then upper, one after the other. Cells of a
+  // band cover columns of their own, so they may be done in any order.
   template <bool Prefetch>
   __attribute__((always_inline)) void drawCellRuns(int lowerRun, int upperRun) {
     const RowRun* l = lowerRun >= 0 ? &lowerRuns_[lowerRun] : nullptr;
     const RowRun* u = upperRun >= 0 ? &upperRuns_[upperRun] : nullptr;
-    if (l && u && !u->ordered && l->dst == u->dst && l->first == u->first && l->rows == u->rows &&
-        l->n == u->n) {
-      for (int k = 0; k < u->rows; ++k) {
-        if (Prefetch) prefetchRows(*l, k + kRowsAhead), prefetchRows(*u, k + kRowsAhead);
-        uint32_t* d = u->dst + ptrdiff_t(k) * u->dstStride;
-        const uint32_t* under = l->src + ptrdiff_t(k) * l->srcStride;
-        const uint32_t* s = u->src + ptrdiff_t(k) * u->srcStride;
-        if (u->op == RowRun::Op::Key) {
-          keyRowOnto(d, under, s, u->n, u->key);
-        } else {
-          blendOnto_(d, under, s, u->n);
-        }
-      }
-      return;
-    }
     if (l) {
       for (int k = 0; k < l->rows; ++k) {
         if (Prefetch) prefetchRows(*l, k + kRowsAhead);
@@ -235,12 +281,6 @@ class TilePainter {
     }
   }
 
-#if defined(__i386__) && defined(ZENTIL_PIXEL_SIMD)
-  [[gnu::target("sse2")]] void drawCellRunsSse2(int lowerRun, int upperRun) {
-    drawCellRuns<true>(lowerRun, upperRun);
-  }
-#endif
-
   // A tile's rows lie far apart in the sheet and in the destination, in
   // lines the processor does not foresee; so the rows a few ahead are asked
   // for while a row is drawn.
@@ -256,6 +296,13 @@ class TilePainter {
     __builtin_prefetch(d, 1);
     __builtin_prefetch(d + r.n / 2, 1);
     __builtin_prefetch(d + r.n - 1, 1);
+  }
+  static constexpr int kCellsAhead = 6;
+  static void prefetchSheetRow(const RowRun& r, int k) {
+    if (k >= r.rows) return;
+    const uint32_t* s = r.src + ptrdiff_t(k) * r.srcStride;
+    __builtin_prefetch(s);
+    __builtin_prefetch(s + r.n - 1);
   }
 
   // The lower tile of a cell.
@@ -330,6 +377,7 @@ class TilePainter {
   std::array<RowRun, kBandCells> lowerRuns_, upperRuns_;
   std::array<KeyedTile, kBandCells> keyed_;
   std::array<int16_t, kBandCells> lowerRunOf_, upperRunOf_;
+  std::array<int16_t, kBandCells> acrossLower_, acrossUpper_;  // drawRuns' cells drawn across the band
 };
 
 }  // namespace
