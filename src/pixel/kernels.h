@@ -28,8 +28,8 @@ using BlendRowFn = void (*)(uint32_t* dst, const uint32_t* src, int n, uint32_t 
 using BlendRectFn = void (*)(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
                              int rows, uint32_t opacity);
 // The blend at opacity 255 of src over under, written to out: what copying
-// under to out and then blending src onto out gives, in one pass. out may
-// be under; neither may overlap src.
+// under to out and then blending src onto out gives, in one pass. out is
+// under or apart from it; neither may overlap src.
 using BlendOntoFn = void (*)(uint32_t* out, const uint32_t* under, const uint32_t* src, int n);
 using ColorRowFn = void (*)(uint32_t* pixels, int n, uint32_t color);
 using MonotoneRowFn = void (*)(uint32_t* pixels, int n);

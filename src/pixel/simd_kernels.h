@@ -299,9 +299,15 @@ struct VectorKernels {
   }
 
   // Blended in order, each vector of under read before the same vector of
-  // out is written.
+  // out is written. When out is apart from under, a row's last pixels are
+  // done by blending its last whole vector again: every pixel of out comes
+  // from under and src alone, so the pixels done twice come out the same.
   static void alphaBlendOnto(uint32_t* out, const uint32_t* under, const uint32_t* src, int n) {
-    alphaBlendInOrderOnto<true>(out, under, src, n, 255);
+    const int tail = n % kPixels;
+    if (out == under || tail == 0 || n < kPixels) return alphaBlendInOrderOnto<true>(out, under, src, n, 255);
+    alphaBlendInOrderOnto<true>(out, under, src, n - tail, 255);
+    const int last = n - kPixels;
+    V::store(out + last, blendVector<true>(V::load(src + last), V::load(under + last), T{}));
   }
 
   template <bool FullOpacity>
