@@ -104,7 +104,7 @@ def main():
     print("\nsprites: 1000 pxlDraw32 calls at scattered places on a 1920 x 1080 back buffer\n")
     print("| sprite | pxlDraw32, ns a call | SDL2, ns a call | pxlDraw32 / SDL2 | calls / one call of the same pixels |")
     print("|---|---|---|---|---|")
-    for size in (32, 16, 1):
+    for size in (32, 20, 16, 1):
         ns = lambda name: lambda r: 1e3 * size * size / r[f"{name}/{size}"]
         print(f"| {size} x {size} | {span(each(sprites, ns('sprites_pxlDraw32')), mpx)} "
               f"| {span(each(sprites, ns('sprites_SDL2_blend')), mpx)} "

@@ -1,5 +1,6 @@
 // Many small pxlDraw32 calls, as a game draws its sprites: 1000 sprites of
-// 32 x 32, 16 x 16 or 1 x 1 pixels from a sheet, at scattered places on a
+// 32 x 32, 20 x 20 (rows that are not a whole number of vectors), 16 x 16 or
+// 1 x 1 pixels from a sheet, at scattered places on a
 // 1920 x 1080 back buffer, through the exported call (so with its checks,
 // descriptions and clipping each time). Against, in the same run:
 //  - SDL2: one SDL_BlitSurface (SDL_BLENDMODE_BLEND, ARGB8888) per sprite,
@@ -14,6 +15,7 @@
 #include <zentil.h>
 
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,8 +34,8 @@ struct Sprites {
 
 // The sheet, the places and the one-call strip of one sprite size.
 Sprites& sprites(int size) {
-  static Sprites all[3];
-  Sprites& s = all[size == 32 ? 0 : size == 16 ? 1 : 2];
+  static std::map<int, Sprites> all;
+  Sprites& s = all[size];
   if (s.back) return s;
   s.size = size;
   s.back = pxlNew(kFrameW, kFrameH);
@@ -51,15 +53,17 @@ Sprites& sprites(int size) {
     s.to.push_back(
         {int(rng() % uint32_t(kFrameW - size)), int(rng() % uint32_t(kFrameH - size)), size, size});
   }
-  // The same sprites side by side: 1000 of them make a strip of 1024 x 1000
-  // pixels for 32 x 32, 512 x 500 for 16 x 16, 40 x 25 for 1 x 1.
-  s.stripW = size == 1 ? 40 : 32 * size;
+  // The same sprites side by side, as many pixels as the 1000 sprites: a
+  // strip of 1024 x 1000 pixels for 32 x 32, 800 x 500 for 20 x 20, 512 x
+  // 500 for 16 x 16, 40 x 25 for 1 x 1. Where the sprites do not fill whole
+  // rows of the strip, the last ones are cut off at its bottom.
+  s.stripW = size == 1 ? 40 : size == 20 ? 40 * size : 32 * size;
   s.stripH = kSprites * size * size / s.stripW;
   s.strip = pxlNew(s.stripW, s.stripH);
   auto* strip = static_cast<uint32_t*>(pxlGetBits(s.strip));
   for (int i = 0; i < kSprites; ++i) {
     const int x0 = i * size % s.stripW, y0 = i * size / s.stripW * size;
-    for (int y = 0; y < size; ++y)
+    for (int y = 0; y < size && y0 + y < s.stripH; ++y)
       for (int x = 0; x < size; ++x)
         strip[(y0 + y) * s.stripW + x0 + x] =
             sheet[(s.from[size_t(i)].y + y) * kSheet + s.from[size_t(i)].x + x];
@@ -120,7 +124,7 @@ void benchSdl(benchmark::State& state, int size) {
 }
 
 int registerAll() {
-  for (int size : {32, 16, 1}) {
+  for (int size : {32, 20, 16, 1}) {
     const std::string n = std::to_string(size);
     benchmark::RegisterBenchmark(("sprites_pxlDraw32/" + n).c_str(), benchCalls, size);
     benchmark::RegisterBenchmark(("sprites_pxlDraw32Batch/" + n).c_str(), benchBatch, size);

@@ -128,12 +128,22 @@ struct VectorKernels {
   //
   // The pixels blended over come from under and the results go to out; a
   // plain blend has under = out. The last n mod kPixels pixels are copied
-  // (when under is not out) and blended by the scalar function.
-  template <bool FullOpacity>
+  // (when under is not out) and blended by the scalar function; or, when
+  // src lies apart from out (Apart), by blending the row's last whole
+  // vector before anything is written and storing it last: the pixels it
+  // shares with the vector before it come out the same from both.
+  template <bool FullOpacity, bool Apart = false>
   __attribute__((always_inline)) static void alphaBlendInOrderOnto(uint32_t* out, const uint32_t* under,
                                                                    const uint32_t* src, int n,
                                                                    uint32_t opacity) {
     const T opacityFactor = factorOf(opacity);  // used when opacity <= 254
+    if (Apart && n > kPixels && n % kPixels != 0) {
+      const int last = n - kPixels;
+      const T tail = blendVector<FullOpacity>(V::load(src + last), V::load(under + last), opacityFactor);
+      alphaBlendInOrderOnto<FullOpacity>(out, under, src, n - n % kPixels, opacity);
+      V::store(out + last, tail);
+      return;
+    }
     int i = 0;
     for (; i + 2 * kPixels <= n; i += 2 * kPixels) {
       const T s0 = V::load(src + i), s1 = V::load(src + i + kPixels);
@@ -295,25 +305,21 @@ struct VectorKernels {
           const int at = chunk.first * kPixels;
           alphaBlendInOrder<FullOpacity>(dst + at, src + at, chunk.count * kPixels, opacity);
         });
-    alphaBlendInOrder<FullOpacity>(dst + done, src + done, n - done, opacity);
+    alphaBlendInOrderOnto<FullOpacity, true>(dst + done, dst + done, src + done, n - done, opacity);
   }
 
   // Blended in order, each vector of under read before the same vector of
-  // out is written. When out is apart from under, a row's last pixels are
-  // done by blending its last whole vector again: every pixel of out comes
-  // from under and src alone, so the pixels done twice come out the same.
+  // out is written.
   static void alphaBlendOnto(uint32_t* out, const uint32_t* under, const uint32_t* src, int n) {
-    const int tail = n % kPixels;
-    if (out == under || tail == 0 || n < kPixels) return alphaBlendInOrderOnto<true>(out, under, src, n, 255);
-    alphaBlendInOrderOnto<true>(out, under, src, n - tail, 255);
-    const int last = n - kPixels;
-    V::store(out + last, blendVector<true>(V::load(src + last), V::load(under + last), T{}));
+    alphaBlendInOrderOnto<true, true>(out, under, src, n, 255);
   }
 
   template <bool FullOpacity>
   static void alphaBlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
-    if (n / kPixels < kRunAwareMinVectors || sharesMemory(dst, src, n)) {
+    if (sharesMemory(dst, src, n)) {
       alphaBlendInOrder<FullOpacity>(dst, src, n, opacity);
+    } else if (n / kPixels < kRunAwareMinVectors) {
+      alphaBlendInOrderOnto<FullOpacity, true>(dst, dst, src, n, opacity);
     } else {
       alphaBlendRunAware<FullOpacity>(dst, src, n, opacity);
     }
@@ -531,7 +537,7 @@ struct VectorKernels {
                                int n, int rows, uint32_t opacity) {
     if (n < kRunAwareMinVectors * kPixels) {
       eachRow(dst, dstStride, src, srcStride, n, rows, [n, opacity](uint32_t* d, const uint32_t* s) {
-        alphaBlendInOrder<FullOpacity>(d, s, n, opacity);
+        alphaBlendInOrderOnto<FullOpacity, true>(d, d, s, n, opacity);
       });
     } else {
       eachRow(dst, dstStride, src, srcStride, n, rows, [n, opacity](uint32_t* d, const uint32_t* s) {
