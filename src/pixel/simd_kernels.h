@@ -118,6 +118,27 @@ struct VectorKernels {
     return join(even, odd, d);
   }
 
+  // Stores vector(i) at out + i for every whole vector of a row of n
+  // pixels, from the left, and returns the number of pixels done. With
+  // Tail, a row of more than one vector whose length is not a whole number
+  // of them ends with one more vector, ending at the row's end: it is worked
+  // out before anything is written and stored last, so the pixels it shares
+  // with the vector before it come out the same from both. That holds when
+  // each vector reads only its own pixels of out and a source apart from
+  // them; otherwise the last pixels are left to the caller.
+  template <bool Tail, class Vector>
+  __attribute__((always_inline)) static int storeVectors(uint32_t* out, int n, Vector&& vector) {
+    if (Tail && n > kPixels && n % kPixels != 0) {
+      const T last = vector(n - kPixels);
+      for (int i = 0; i + kPixels <= n; i += kPixels) V::store(out + i, vector(i));
+      V::store(out + n - kPixels, last);
+      return n;
+    }
+    int i = 0;
+    for (; i + kPixels <= n; i += kPixels) V::store(out + i, vector(i));
+    return i;
+  }
+
   // ---- Rows walked strictly left to right -------------------------------
   //
   // Every vector blended in order, whatever its alphas: no branch depends on
@@ -356,33 +377,39 @@ struct VectorKernels {
     return Subtract ? V::subsu8(d, scaledColor(s, opacity)) : V::addsu8(d, scaledColor(s, opacity));
   }
 
-  template <bool Subtract>
+  // Apart: src and dst are the same pixels or do not overlap.
+  template <bool Subtract, bool Apart>
   __attribute__((always_inline)) static void addBlendInOrder(uint32_t* dst, const uint32_t* src, int n,
                                                              uint32_t opacity) {
-    int i = 0;
-    for (; i + kPixels <= n; i += kPixels)
-      V::store(dst + i, addVector<Subtract>(V::load(dst + i), V::load(src + i), opacity));
+    const int i = storeVectors<Apart>(
+        dst, n, [&](int at) { return addVector<Subtract>(V::load(dst + at), V::load(src + at), opacity); });
     if (i < n) (Subtract ? scalar::subtractBlend : scalar::addBlend)(dst + i, src + i, n - i, opacity);
   }
 
+  template <bool Subtract>
+  static void addBlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+    if (sharesMemory(dst, src, n)) {
+      addBlendInOrder<Subtract, false>(dst, src, n, opacity);
+    } else {
+      addBlendInOrder<Subtract, true>(dst, src, n, opacity);
+    }
+  }
   static void addBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
-    addBlendInOrder<false>(dst, src, n, opacity);
+    addBlendRow<false>(dst, src, n, opacity);
   }
   static void subtractBlend(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
-    addBlendInOrder<true>(dst, src, n, opacity);
+    addBlendRow<true>(dst, src, n, opacity);
   }
 
   static void addColor(uint32_t* pixels, int n, uint32_t color) {
     const T c = V::set32(color & 0x00FFFFFF);
-    int i = 0;
-    for (; i + kPixels <= n; i += kPixels) V::store(pixels + i, V::addsu8(V::load(pixels + i), c));
+    const int i = storeVectors<true>(pixels, n, [&](int at) { return V::addsu8(V::load(pixels + at), c); });
     scalar::addColor(pixels + i, n - i, color);
   }
 
   static void subtractColor(uint32_t* pixels, int n, uint32_t color) {
     const T c = V::set32(color & 0x00FFFFFF);
-    int i = 0;
-    for (; i + kPixels <= n; i += kPixels) V::store(pixels + i, V::subsu8(V::load(pixels + i), c));
+    const int i = storeVectors<true>(pixels, n, [&](int at) { return V::subsu8(V::load(pixels + at), c); });
     scalar::subtractColor(pixels + i, n - i, color);
   }
 
@@ -390,15 +417,14 @@ struct VectorKernels {
   // grey = (k * 21846) >> 16, taken from the high half of a 16-bit product
   // whose upper lane is 0 * 0.
   static void monotone(uint32_t* pixels, int n) {
-    int i = 0;
-    for (; i + kPixels <= n; i += kPixels) {
-      const T p = V::load(pixels + i);
+    const int i = storeVectors<true>(pixels, n, [&](int at) {
+      const T p = V::load(pixels + at);
       const T blueRed = V::madd16(V::and_(p, V::set32(0x00FF00FF)), V::set16(1));
       const T k = V::add32(blueRed, V::and_(V::srli32(p, 8), V::set32(0xFF)));
       const T grey = V::mulhi16(k, V::set32(21846));
       const T grey3 = V::or_(V::or_(grey, V::slli32(grey, 8)), V::slli32(grey, 16));
-      V::store(pixels + i, V::or_(grey3, V::and_(p, V::set32(0xFF000000u))));
-    }
+      return V::or_(grey3, V::and_(p, V::set32(0xFF000000u)));
+    });
     scalar::monotone(pixels + i, n - i);
   }
 
@@ -410,17 +436,16 @@ struct VectorKernels {
   static void hueRow(uint32_t* pixels, int n, HueWeights w) {
     const T lo = V::set32(0x00FF00FF);
     const T u = V::set16(int16_t(w.u)), v = V::set16(int16_t(w.v));
-    int i = 0;
-    for (; i + kPixels <= n; i += kPixels) {
-      const T p = V::load(pixels + i);
+    const int i = storeVectors<true>(pixels, n, [&](int at) {
+      const T p = V::load(pixels + at);
       const T from = V::template permute<Segment - 1>(p);
       const T to = V::template permute<Segment % 3>(p);
       const T even = V::add16(V::srli16(V::mullo16(V::and_(from, lo), v), 6),
                               V::srli16(V::mullo16(V::and_(to, lo), u), 6));
       const T odd = V::add16(V::srli16(V::mullo16(V::srli16(from, 8), v), 6),
                              V::srli16(V::mullo16(V::srli16(to, 8), u), 6));
-      V::store(pixels + i, join(even, odd, p));
-    }
+      return join(even, odd, p);
+    });
     scalar::hue(pixels + i, n - i, w);
   }
 
@@ -564,8 +589,9 @@ struct VectorKernels {
       (Subtract ? scalar::subtractBlendRect : scalar::addBlendRect)(dst, dstStride, src, srcStride, n, rows,
                                                                     opacity);
     } else {
-      eachRow(dst, dstStride, src, srcStride, n, rows,
-              [n, opacity](uint32_t* d, const uint32_t* s) { addBlendInOrder<Subtract>(d, s, n, opacity); });
+      eachRow(dst, dstStride, src, srcStride, n, rows, [n, opacity](uint32_t* d, const uint32_t* s) {
+        addBlendInOrder<Subtract, true>(d, s, n, opacity);
+      });
     }
   }
   static void addBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
@@ -578,9 +604,10 @@ struct VectorKernels {
   }
 
   static constexpr PixelKernels table(const char* name) {
-    return PixelKernels{
-        name,          alphaBlend, addBlend, subtractBlend, alphaBlendRect, addBlendRect, subtractBlendRect,
-        alphaBlendOnto, addColor,  subtractColor, monotone, hue,          fill,         changeAlpha};
+    return PixelKernels{name,           alphaBlend,    addBlend,          subtractBlend,
+                        alphaBlendRect, addBlendRect,  subtractBlendRect, alphaBlendOnto,
+                        addColor,       subtractColor, monotone,          hue,
+                        fill,           changeAlpha};
   }
 };
 
