@@ -205,8 +205,16 @@ class TilePainter {
       const RowRun* l = lowerRunOf_[i] >= 0 ? &lowerRuns_[lowerRunOf_[i]] : nullptr;
       const RowRun* u = upperRunOf_[i] >= 0 ? &upperRuns_[upperRunOf_[i]] : nullptr;
       if (l && (!u || samePixels(*l, *u))) {
-        acrossLower_[across] = lowerRunOf_[i];
-        acrossUpper_[across++] = upperRunOf_[i];
+        across_[across++] = {.dst = l->dst,
+                             .under = l->src,
+                             .src = u ? u->src : nullptr,
+                             .dstStride = l->dstStride,
+                             .underStride = l->srcStride,
+                             .srcStride = u ? u->srcStride : 0,
+                             .n = l->n,
+                             .rows = l->rows,
+                             .key = u ? u->key : 0,
+                             .op = u ? u->op : RowRun::Op::Copy};
         rows = std::max(rows, l->rows);
       } else {
         drawCellRuns<Prefetch>(lowerRunOf_[i], upperRunOf_[i]);
@@ -214,34 +222,42 @@ class TilePainter {
     }
     for (int k = 0; k < rows; ++k) {
       for (int j = 0; j < across; ++j) {
-        // The sheets' rows kCellsAhead cells on, or at the start of the next
-        // row: tiles are scattered over the sheets.
+        // The sheets' rows kCellsAhead cells on, or (those cells being done
+        // with this row) the next row's of the first cells: tiles are
+        // scattered over the sheets.
         if (Prefetch) {
           const int ahead = j + kCellsAhead;
-          const int at = ahead < across ? ahead : ahead - across, row = ahead < across ? k : k + 1;
-          if (at < across) {
-            prefetchSheetRow(lowerRuns_[acrossLower_[at]], row);
-            if (acrossUpper_[at] >= 0) prefetchSheetRow(upperRuns_[acrossUpper_[at]], row);
+          const int at = ahead < across ? ahead : ahead - across;
+          if (at < across && k + (ahead >= across) < across_[at].rows) {
+            const AcrossCell& a = across_[at];
+            __builtin_prefetch(a.under), __builtin_prefetch(a.under + a.n - 1);
+            if (a.src) __builtin_prefetch(a.src), __builtin_prefetch(a.src + a.n - 1);
           }
         }
-        const RowRun& l = lowerRuns_[acrossLower_[j]];
-        if (k >= l.rows) continue;
-        const uint32_t* under = l.src + ptrdiff_t(k) * l.srcStride;
-        uint32_t* d = l.dst + ptrdiff_t(k) * l.dstStride;
-        if (acrossUpper_[j] < 0) {
-          copyRow(d, under, l.n);
-          continue;
+        AcrossCell& c = across_[j];
+        if (k >= c.rows) continue;
+        switch (c.op) {
+          case RowRun::Op::Copy: copyRow(c.dst, c.under, c.n); break;
+          case RowRun::Op::Blend: blendOnto_(c.dst, c.under, c.src, c.n); break;
+          case RowRun::Op::Key: keyRowOnto(c.dst, c.under, c.src, c.n, c.key); break;
         }
-        const RowRun& u = upperRuns_[acrossUpper_[j]];
-        const uint32_t* s = u.src + ptrdiff_t(k) * u.srcStride;
-        if (u.op == RowRun::Op::Key) {
-          keyRowOnto(d, under, s, u.n, u.key);
-        } else {
-          blendOnto_(d, under, s, u.n);
-        }
+        c.dst += c.dstStride, c.under += c.underStride, c.src += c.srcStride;
       }
     }
   }
+
+  // A cell drawn across its band: its lower tile's run with, unless op is
+  // Copy, the upper tile's run over the same pixels. The pointers are those
+  // of the next row to draw.
+  struct AcrossCell {
+    uint32_t* dst;
+    const uint32_t* under;
+    const uint32_t* src;
+    int32_t dstStride, underStride, srcStride;
+    int n, rows;
+    uint32_t key;
+    RowRun::Op op;
+  };
 
 #if defined(__i386__) && defined(ZENTIL_PIXEL_SIMD)
   [[gnu::target("sse2")]] void drawRunsSse2(int count) { drawRuns<true>(count); }
@@ -298,12 +314,6 @@ class TilePainter {
     __builtin_prefetch(d + r.n - 1, 1);
   }
   static constexpr int kCellsAhead = 6;
-  static void prefetchSheetRow(const RowRun& r, int k) {
-    if (k >= r.rows) return;
-    const uint32_t* s = r.src + ptrdiff_t(k) * r.srcStride;
-    __builtin_prefetch(s);
-    __builtin_prefetch(s + r.n - 1);
-  }
 
   // The lower tile of a cell.
   void lower(int x, int y, uint8_t tile) {
@@ -377,7 +387,7 @@ class TilePainter {
   std::array<RowRun, kBandCells> lowerRuns_, upperRuns_;
   std::array<KeyedTile, kBandCells> keyed_;
   std::array<int16_t, kBandCells> lowerRunOf_, upperRunOf_;
-  std::array<int16_t, kBandCells> acrossLower_, acrossUpper_;  // drawRuns' cells drawn across the band
+  std::array<AcrossCell, kBandCells> across_;
 };
 
 }  // namespace
