@@ -19,7 +19,8 @@
 // sends rows whose destination starts inside the source span to the scalar
 // functions. Other rows of the alpha blend may be visited in any order (see
 // the run-aware rows below). The last n mod kPixels pixels of a row go to
-// the scalar functions.
+// the scalar functions, except where a row of more than one vector can end
+// with one more whole vector that overlaps the one before it (storeVectors).
 #pragma once
 
 #include <bit>
