@@ -304,29 +304,38 @@ TEST_F(MapDrawDifferential, EveryTileAsItsOwnTransferDrawsIt) {
 
 // A map screen's usual shape, many times: a surface larger than the view,
 // full sheets, every tile inside them, so the rows of both layers are put
-// down in one go. Scrolls off the tile grid clip the outer tiles.
+// down in one go. Scrolls off the tile grid clip the outer tiles. The two
+// sheets are of one size or of two (rows of different lengths, so a row of
+// one sheet found by the other's stride shows).
 TEST_F(MapDrawDifferential, FullSheetsOnALargeSurface) {
-  for (bool keyed : {false, true}) {
-    for (uint64_t seed = 1; seed <= 25; ++seed) {
-      Rng rng(seed);
-      Case c;
-      c.map = zt::MapFile(12, 10);
-      for (uint32_t& v : c.map.cells) {
-        const uint8_t upper = rng.range(0, 1) ? uint8_t(rng.next() % 128) : 0;
-        v = zt::cell(uint8_t(rng.next() % 128), uint8_t(rng.next() & 0x1F), upper);
+  struct SheetSizes {
+    int lowerW, lowerH, upperW, upperH;
+  };
+  const SheetSizes shapes[] = {{512, 256, 512, 256}, {512, 256, 544, 288}, {608, 320, 512, 256}};
+  for (const SheetSizes& shape : shapes) {
+    for (bool keyed : {false, true}) {
+      for (uint64_t seed = 1; seed <= 25; ++seed) {
+        Rng rng(seed);
+        Case c;
+        c.map = zt::MapFile(12, 10);
+        for (uint32_t& v : c.map.cells) {
+          const uint8_t upper = rng.range(0, 1) ? uint8_t(rng.next() % 128) : 0;
+          v = zt::cell(uint8_t(rng.next() % 128), uint8_t(rng.next() & 0x1F), upper);
+        }
+        c.viewW = rng.range(6, 12);
+        c.viewH = rng.range(5, 10);
+        c.call = {rng.range(-10, 100), rng.range(-10, 80), rng.range(-40, 40), rng.range(-40, 40)};
+        c.dest = {Kind::Surface, rng.range(200, 330), rng.range(150, 260), rng.next()};
+        c.lower = {Kind::Surface, shape.lowerW, shape.lowerH, rng.next()};
+        c.upper = {Kind::Surface, shape.upperW, shape.upperH, rng.next()};
+        c.keyed = keyed;
+        c.keyFlag = keyed ? 1 : 0;
+        c.keyRed = 255, c.keyBlue = 255;
+        SCOPED_TRACE(::testing::Message() << (keyed ? "keyed" : "blended") << " seed " << seed << ", sheets "
+                                          << shape.lowerW << " and " << shape.upperW << " wide");
+        checkCase(c);
+        if (HasFailure()) return;
       }
-      c.viewW = rng.range(6, 12);
-      c.viewH = rng.range(5, 10);
-      c.call = {rng.range(-10, 100), rng.range(-10, 80), rng.range(-40, 40), rng.range(-40, 40)};
-      c.dest = {Kind::Surface, rng.range(200, 330), rng.range(150, 260), rng.next()};
-      c.lower = {Kind::Surface, 512, 256, rng.next()};
-      c.upper = {Kind::Surface, 512, 256, rng.next()};
-      c.keyed = keyed;
-      c.keyFlag = keyed ? 1 : 0;
-      c.keyRed = 255, c.keyBlue = 255;
-      SCOPED_TRACE(::testing::Message() << (keyed ? "keyed" : "blended") << " seed " << seed);
-      checkCase(c);
-      if (HasFailure()) return;
     }
   }
 }
