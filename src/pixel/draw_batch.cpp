@@ -13,8 +13,12 @@ using namespace zentil;
 extern "C" {
 
 int ZENTIL_CALL pxlDraw32Batch(HBITMAP dest, HBITMAP src, const ZentilSprite* sprites, int count) {
-  if (count < 0 || (count > 0 && !sprites)) {
-    reportFailure("pxlDraw32Batch: %d sprites at %s", count, sprites ? "a valid array" : "a null array");
+  if (count < 0) {
+    reportFailure("pxlDraw32Batch: the sprite count %d is negative", count);
+    return 0;
+  }
+  if (count > 0 && !sprites) {
+    reportFailure("pxlDraw32Batch: %d sprites at a null array", count);
     return 0;
   }
   PixelSurface s, d;

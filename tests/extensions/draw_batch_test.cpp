@@ -1,4 +1,5 @@
 // pxlDraw32Batch against the same pxlDraw32 calls one by one.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <zentil.h>
 
@@ -92,19 +93,21 @@ TEST(Draw32Batch, RefusesWithoutDrawing) {
     const ZentilSprite* sprites;
     int count;
     int result;
+    const char* reason;  // a part of the reason the refusal must give
   } cases[] = {
-      {"null dest", nullptr, src, &one, 1, 0},
-      {"null src", dest, nullptr, &one, 1, 0},
-      {"a device context as src", dest, reinterpret_cast<HBITMAP>(dc), &one, 1, 0},
-      {"null sprites", dest, src, nullptr, 1, 0},
-      {"negative count", dest, src, &one, -1, 0},
-      {"no sprites at all", dest, src, nullptr, 0, 1},
+      {"null dest", nullptr, src, &one, 1, 0, "dest"},
+      {"null src", dest, nullptr, &one, 1, 0, "src"},
+      {"a device context as src", dest, reinterpret_cast<HBITMAP>(dc), &one, 1, 0, "src"},
+      {"null sprites", dest, src, nullptr, 1, 0, "null array"},
+      {"negative count", dest, src, &one, -1, 0, "negative"},
+      {"negative count, no array", dest, src, nullptr, -5, 0, "negative"},
+      {"no sprites at all", dest, src, nullptr, 0, 1, nullptr},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pxlDraw32Batch(c.dest, c.src, c.sprites, c.count), c.result) << c.what;
     EXPECT_EQ(zt::pixelAt(dest, 3, 3), 0xFF102030u) << c.what;
     if (c.result == 0) {
-      EXPECT_STRNE(zentilGetError(), "") << c.what;
+      EXPECT_THAT(zentilGetError(), testing::HasSubstr(c.reason)) << c.what;
     }
   }
   DeleteDC(dc);
