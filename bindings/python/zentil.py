@@ -161,7 +161,7 @@ def _integer(value, low, high, what):
     try:
         number = operator.index(value)
     except TypeError:
-        raise TypeError("%s must be an int, not %s" % (what, type(value).__name__)) from None
+        raise TypeError("expected an int, not %s" % type(value).__name__) from None
     if not low <= number <= high:
         raise OverflowError("%d does not fit %s (%d to %d)" % (number, what, low, high))
     return number
