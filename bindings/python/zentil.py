@@ -217,7 +217,8 @@ def _encode_path(value):
 
 class _Path:
     """A file name: str and os.PathLike in the ANSI code page (Windows) or the
-    file system's encoding; bytes as they are; None as a null pointer."""
+    file system's encoding; bytes as they are; None as a null pointer. A
+    name holding a NUL raises ValueError."""
 
     @classmethod
     def from_param(cls, value):
@@ -234,7 +235,8 @@ def _text_bytes(value, encoding, what="the text"):
 
 class _Text:
     """Text or a face name: str encoded with text_encoding; bytes as they are;
-    None as a null pointer."""
+    None as a null pointer. Text holding a NUL raises ValueError, any other
+    type TypeError (rather than drawing its str())."""
 
     @classmethod
     def from_param(cls, value):
@@ -244,7 +246,7 @@ class _Text:
 class _Utf8:
     """Text or a path for the extensions, which take UTF-8 on every target:
     str and os.PathLike encoded as UTF-8; bytes as they are; None as a null
-    pointer."""
+    pointer. A NUL inside raises ValueError."""
 
     @classmethod
     def from_param(cls, value):

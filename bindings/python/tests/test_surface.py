@@ -61,35 +61,35 @@ def test_delete_releases_the_pixels_views():
 # What can be made from a surface's pixels. A 512 x 512 surface is large
 # enough that the allocator hands its memory back to the system when it is
 # freed, so a write through a view that outlived it crashes.
-MADE_FROM_PIXELS = [
-    ("s.pixels[0:16]", "p[0] = 255", "p[0]"),
-    ("s.pixels[4::4]", "p[0] = 255", "p[0]"),
-    ("memoryview(s.pixels)", "p[0] = 255", "p[0]"),
-    ("s.pixels.cast('I')", "p[0] = 255", "p[0]"),
-    ("s.array()", "p[0, 0, 0] = 255", "p[0, 0, 0]"),
-    ("s.array()[3:5, 1:]", "p[0, 0, 0] = 255", "p[0, 0, 0]"),
-    ("numpy.frombuffer(s.pixels, numpy.uint8)", "p[0] = 255", "p[0]"),
+MADE_FROM_PIXELS = [  # (what is made from surface s, the index of an element of it)
+    ("s.pixels[0:16]", "0"),
+    ("s.pixels[4::4]", "0"),
+    ("memoryview(s.pixels)", "0"),
+    ("s.pixels.cast('I')", "0"),
+    ("s.array()", "0, 0, 0"),
+    ("s.array()[3:5, 1:]", "0, 0, 0"),
+    ("numpy.frombuffer(s.pixels, numpy.uint8)", "0"),
 ]
 
 
 @pytest.mark.parametrize("delete", ["s.delete()", "zentil.pxlDelete(s)"])
-@pytest.mark.parametrize("made, write, read", MADE_FROM_PIXELS)
-def test_what_is_made_from_the_pixels_keeps_them_after_delete(made, write, read, delete):
+@pytest.mark.parametrize("made, index", MADE_FROM_PIXELS)
+def test_what_is_made_from_the_pixels_keeps_them_after_delete(made, index, delete):
     result = run_python("""
         import numpy, zentil
         s = zentil.Surface.new(512, 512)
-        p = %s
-        assert %s == 1
+        p = {made}
+        assert {delete} == 1
         newer = zentil.Surface.new(512, 512)
-        %s
-        assert %s == 255
+        p[{index}] = 255
+        assert p[{index}] == 255
         assert not any(newer.pixels), "a write after delete reached a newer surface"
         print("done")
-    """ % (made, delete, write, read))
+    """.format(made=made, delete=delete, index=index))
     assert result.returncode == 0 and result.stdout == "done\n", result.stderr
 
 
-@pytest.mark.parametrize("made", [made for made, _, _ in MADE_FROM_PIXELS])
+@pytest.mark.parametrize("made", [made for made, _ in MADE_FROM_PIXELS])
 def test_the_bitmap_is_deleted_when_the_last_view_goes(made):
     before = gdi_objects()
     s = zentil.Surface.new(2, 2)
