@@ -50,7 +50,7 @@ def main():
     args = parser.parse_args()
     rng = numpy.random.default_rng(11)
     print("zentil %s, %d sprites a frame, medians of %d interleaved rounds"
-          % (zentil.zentilVersion().decode(), SPRITES, args.rounds))
+          % (zentil.zentilVersion(), SPRITES, args.rounds))
     print("%-8s %14s %14s %8s" % ("sprite", "calls (ms)", "batch (ms)", "ratio"))
     with zentil.Surface.new(FRAME_W, FRAME_H) as back, zentil.Surface.new(SHEET, SHEET) as sheet:
         words(back)[:, :] = 0xFF000000 | rng.integers(0, 1 << 24, size=(FRAME_H, FRAME_W), dtype=numpy.uint32)

@@ -18,7 +18,31 @@ attributes of this module under their own names and take the same arguments
 as in C; a Surface or MemoryDC may stand wherever a handle goes, and text,
 face names and paths may be given as str. The creators (pxlNew,
 pxlGet32bppDIB, pxlLoad) raise ZentilError instead of returning 0; every
-other call returns what the C call returns.
+other call returns what the C call returns. zentilVersion() and
+zentilGetError() give str.
+
+Arguments are checked before they reach C, where ctypes would change them
+without a word:
+
+- an int outside -2**31 .. 2**31 - 1 (or a handle that does not fit a
+  pointer) raises OverflowError instead of losing its high bits; any integer
+  type in range, NumPy's included, is taken;
+- a value of the wrong kind (a float or None for an int, text that is not
+  str or bytes) raises TypeError;
+- text, a face name or a path holding a NUL character, where C would end
+  the string, raises ValueError;
+- a deleted Surface raises ZentilError.
+
+The functions of ``lib`` itself check the same, raising ctypes.ArgumentError
+that names the error.
+
+A Surface's pixels and array() views, and everything made from them, keep
+its bitmap alive: delete() gives the surface up, and the bitmap is deleted
+when the last view or array goes, or when a MemoryDC that has it selected
+closes (see Surface). draw_batch(dest, src, sprites) draws a NumPy array of
+sprite_dtype() records, or any buffer of them, with pxlDraw32Batch, checking
+the records and counting them itself; pxlDraw32Batch keeps the C meaning, an
+address and a count that the caller vouches for.
 
     import zentil
     with zentil.Surface.new(320, 240) as back, zentil.Surface.load("lower.bmp") as lower:
@@ -31,13 +55,14 @@ whole process, and is called from one thread at a time.
 """
 
 import ctypes
+import operator
 import os
 import struct
 import sys
 import weakref
 
 __all__ = ["ZentilError", "Surface", "MemoryDC", "ZentilSprite", "lib", "load_library", "load_map", "map_size",
-           "map_view_size", "text_encoding", "last_error", "sprite_dtype", "measure_text"]
+           "map_view_size", "text_encoding", "last_error", "sprite_dtype", "measure_text", "draw_batch"]
 
 # Text and face names given as str are encoded with this, the character set
 # of the library's default font (Shift-JIS). Pass bytes for text in another
@@ -124,48 +149,112 @@ def load_library(path=None):
 # Declarations
 # ---------------------------------------------------------------------------
 
-_int = ctypes.c_int
-_handle = ctypes.c_void_p
-_pointer = ctypes.c_void_p
+_INT_MIN, _INT_MAX = -(1 << 31), (1 << 31) - 1
+# A handle or pointer may be given as its signed or its unsigned value.
+_ADDRESS_MIN, _ADDRESS_MAX = -(1 << (_POINTER_BITS - 1)), (1 << _POINTER_BITS) - 1
+
+
+def _integer(value, low, high, what):
+    """value as an int in [low, high]: TypeError for a value that is not an
+    integer (float, str, None), OverflowError for one outside the range, which
+    ctypes would otherwise cut to its low bits without a word."""
+    try:
+        number = operator.index(value)
+    except TypeError:
+        raise TypeError("expected an int, not %s" % type(value).__name__) from None
+    if not low <= number <= high:
+        raise OverflowError("%d does not fit %s (%d to %d)" % (number, what, low, high))
+    return number
+
+
+class _Int:
+    """A C int: an int or any integer type (NumPy's included) from -2**31 to
+    2**31 - 1."""
+
+    @staticmethod
+    def from_param(value):
+        if type(value) is int and _INT_MIN <= value <= _INT_MAX:
+            return value
+        return _integer(value, _INT_MIN, _INT_MAX, "a 32-bit int")
+
+
+class _Handle:
+    """A handle or pointer: None, an int that fits a pointer, or anything but
+    str that ctypes takes as a void pointer (a Surface, a MemoryDC, a ctypes
+    object)."""
+
+    @staticmethod
+    def from_param(value):
+        if isinstance(value, int):
+            return ctypes.c_void_p(_integer(value, _ADDRESS_MIN, _ADDRESS_MAX, "a handle or address"))
+        if isinstance(value, str):
+            # ctypes would pass a pointer to the characters.
+            raise TypeError("a handle or address must be an int, a Surface or None, not str")
+        return ctypes.c_void_p.from_param(value)
+
+
+# Argument types check; results are plain ctypes types.
+_int = _Int
+_handle = _Handle
+_pointer = _Handle
+_int_result = ctypes.c_int
+_pointer_result = ctypes.c_void_p
+
+
+def _whole(data, what):
+    """data, unless it holds a NUL byte, which would end the C string early."""
+    if b"\0" in data:
+        raise ValueError("%s holds a NUL character, where C would end it: %r" % (what, data))
+    return data
 
 
 def _encode_path(value):
     value = os.fspath(value)
     if isinstance(value, bytes):
-        return value
-    return value.encode("mbcs") if _WINDOWS else os.fsencode(value)
+        return _whole(value, "the path")
+    return _whole(value.encode("mbcs") if _WINDOWS else os.fsencode(value), "the path")
 
 
 class _Path:
     """A file name: str and os.PathLike in the ANSI code page (Windows) or the
-    file system's encoding; bytes as they are; None as a null pointer."""
+    file system's encoding; bytes as they are; None as a null pointer. A
+    name holding a NUL raises ValueError."""
 
     @classmethod
     def from_param(cls, value):
         return None if value is None else _encode_path(value)
 
 
+def _text_bytes(value, encoding, what="the text"):
+    if isinstance(value, (bytes, bytearray)):
+        return _whole(bytes(value), what)
+    if isinstance(value, str):
+        return _whole(value.encode(encoding), what)
+    raise TypeError("%s must be str or bytes, not %s" % (what, type(value).__name__))
+
+
 class _Text:
     """Text or a face name: str encoded with text_encoding; bytes as they are;
-    None as a null pointer."""
+    None as a null pointer. Text holding a NUL raises ValueError, any other
+    type TypeError (rather than drawing its str())."""
 
     @classmethod
     def from_param(cls, value):
-        if value is None or isinstance(value, bytes):
-            return value
-        return str(value).encode(text_encoding)
+        return None if value is None else _text_bytes(value, text_encoding)
 
 
 class _Utf8:
     """Text or a path for the extensions, which take UTF-8 on every target:
     str and os.PathLike encoded as UTF-8; bytes as they are; None as a null
-    pointer."""
+    pointer. A NUL inside raises ValueError."""
 
     @classmethod
     def from_param(cls, value):
-        if value is None or isinstance(value, bytes):
-            return value
-        return os.fspath(value).encode("utf-8")
+        if value is None:
+            return None
+        if not isinstance(value, (str, bytes, bytearray)):
+            value = os.fspath(value)
+        return _text_bytes(value, "utf-8", "the string")
 
 
 class ZentilSprite(ctypes.Structure):
@@ -175,9 +264,13 @@ class ZentilSprite(ctypes.Structure):
 
 
 def sprite_dtype():
-    """The NumPy dtype of a ZentilSprite, for building batches as arrays."""
+    """The NumPy dtype of a ZentilSprite, for building batches as arrays for
+    draw_batch."""
     import numpy
     return numpy.dtype([(name, numpy.int32) for name, _ in ZentilSprite._fields_])
+
+
+_int_pointer = ctypes.POINTER(ctypes.c_int)
 
 
 def _ints(n):
@@ -186,67 +279,67 @@ def _ints(n):
 
 # name: (result type, argument types). The order is the header's.
 _EXPORTS = {
-    "pxlNew": (_handle, _ints(2)),
-    "pxlGet32bppDIB": (_handle, [_handle] + _ints(4)),
-    "pxlDelete": (_int, [_handle]),
-    "pxlGetWidth": (_int, [_handle]),
-    "pxlGetHeight": (_int, [_handle]),
-    "pxlGetBPP": (_int, [_handle]),
-    "pxlGetBits": (_pointer, [_handle]),
-    "pxlLoad": (_handle, [_Path] + _ints(4)),
-    "pxlReload": (_int, [_handle, _Path] + _ints(4)),
-    "pxlDraw": (_int, [_handle] + _ints(2) + [_handle] + _ints(4)),
-    "pxlDrawDC": (_int, [_handle] + _ints(2) + [_handle] + _ints(4)),
-    "pxlDrawEx": (_int, [_handle] + _ints(4) + [_handle] + _ints(4)),
-    "pxlDrawKey": (_int, [_handle] + _ints(2) + [_handle] + _ints(7)),
-    "pxlDrawKeyDC": (_int, [_handle] + _ints(2) + [_handle] + _ints(7)),
-    "pxlDrawKeyEx": (_int, [_handle] + _ints(4) + [_handle] + _ints(7)),
-    "pxlDrawAlpha": (_int, [_handle] + _ints(2) + [_handle] + _ints(5)),
-    "pxlDrawAlphaDC": (_int, [_handle] + _ints(2) + [_handle] + _ints(5)),
-    "pxlDrawAlphaEx": (_int, [_handle] + _ints(4) + [_handle] + _ints(5)),
-    "pxlDrawColor": (_int, [_handle] + _ints(8)),
-    "pxlChangeAlpha": (_int, [_handle] + _ints(5)),
-    "pxlDraw32": (_int, [_handle] + _ints(2) + [_handle] + _ints(5)),
-    "pxlDrawAddAlpha": (_int, [_handle] + _ints(2) + [_handle] + _ints(6)),
-    "pxlAddColor": (_int, [_handle] + _ints(8)),
-    "pxlMonotone": (_int, [_handle] + _ints(4)),
-    "pxlHue": (_int, [_handle] + _ints(5)),
-    "tmlLoadMapData": (_int, [_Path]),
+    "pxlNew": (_pointer_result, _ints(2)),
+    "pxlGet32bppDIB": (_pointer_result, [_handle] + _ints(4)),
+    "pxlDelete": (_int_result, [_handle]),
+    "pxlGetWidth": (_int_result, [_handle]),
+    "pxlGetHeight": (_int_result, [_handle]),
+    "pxlGetBPP": (_int_result, [_handle]),
+    "pxlGetBits": (_pointer_result, [_handle]),
+    "pxlLoad": (_pointer_result, [_Path] + _ints(4)),
+    "pxlReload": (_int_result, [_handle, _Path] + _ints(4)),
+    "pxlDraw": (_int_result, [_handle] + _ints(2) + [_handle] + _ints(4)),
+    "pxlDrawDC": (_int_result, [_handle] + _ints(2) + [_handle] + _ints(4)),
+    "pxlDrawEx": (_int_result, [_handle] + _ints(4) + [_handle] + _ints(4)),
+    "pxlDrawKey": (_int_result, [_handle] + _ints(2) + [_handle] + _ints(7)),
+    "pxlDrawKeyDC": (_int_result, [_handle] + _ints(2) + [_handle] + _ints(7)),
+    "pxlDrawKeyEx": (_int_result, [_handle] + _ints(4) + [_handle] + _ints(7)),
+    "pxlDrawAlpha": (_int_result, [_handle] + _ints(2) + [_handle] + _ints(5)),
+    "pxlDrawAlphaDC": (_int_result, [_handle] + _ints(2) + [_handle] + _ints(5)),
+    "pxlDrawAlphaEx": (_int_result, [_handle] + _ints(4) + [_handle] + _ints(5)),
+    "pxlDrawColor": (_int_result, [_handle] + _ints(8)),
+    "pxlChangeAlpha": (_int_result, [_handle] + _ints(5)),
+    "pxlDraw32": (_int_result, [_handle] + _ints(2) + [_handle] + _ints(5)),
+    "pxlDrawAddAlpha": (_int_result, [_handle] + _ints(2) + [_handle] + _ints(6)),
+    "pxlAddColor": (_int_result, [_handle] + _ints(8)),
+    "pxlMonotone": (_int_result, [_handle] + _ints(4)),
+    "pxlHue": (_int_result, [_handle] + _ints(5)),
+    "tmlLoadMapData": (_int_result, [_Path]),
     "tmlDeleteMapData": (None, []),
-    "tmlGetMapData": (_pointer, []),
+    "tmlGetMapData": (_pointer_result, []),
     "tmlGetMapSize": (ctypes.c_longlong, []),
     "tmlGetMapViewSize": (ctypes.c_longlong, []),
     "tmlSetMapViewSize": (None, _ints(2)),
-    "tmlHitTestAll": (_int, _ints(2)),
-    "tmlHitTestLeft": (_int, _ints(2)),
-    "tmlHitTestUp": (_int, _ints(2)),
+    "tmlHitTestAll": (_int_result, _ints(2)),
+    "tmlHitTestLeft": (_int_result, _ints(2)),
+    "tmlHitTestUp": (_int_result, _ints(2)),
     "tmlGetColorKey": (ctypes.c_uint32, []),
     "tmlSetColorKey": (None, _ints(3)),
-    "tmlGetColorKeyFlag": (_int, []),
+    "tmlGetColorKeyFlag": (_int_result, []),
     "tmlSetColorKeyFlag": (None, _ints(1)),
-    "tmlDrawMap": (_int, [_handle] * 3 + _ints(4)),
-    "tmlDrawPriorityMap": (_int, [_handle] * 2 + _ints(4)),
-    "tmlDrawHitJudge": (_int, [_handle] + _ints(7)),
+    "tmlDrawMap": (_int_result, [_handle] * 3 + _ints(4)),
+    "tmlDrawPriorityMap": (_int_result, [_handle] * 2 + _ints(4)),
+    "tmlDrawHitJudge": (_int_result, [_handle] + _ints(7)),
     "pxlSetFont": (None, [_Text] + _ints(7)),
-    "pxlDrawFont": (_int, [_handle, _Text] + _ints(6)),
-    "pxlDrawFontDC": (_int, [_handle, _Text] + _ints(6)),
+    "pxlDrawFont": (_int_result, [_handle, _Text] + _ints(6)),
+    "pxlDrawFontDC": (_int_result, [_handle, _Text] + _ints(6)),
     # Extensions
     "zentilVersion": (ctypes.c_char_p, []),
     "zentilGetError": (ctypes.c_char_p, []),
-    "pxlLoadImage": (_handle, [_Utf8] + _ints(4)),
-    "pxlSavePNG": (_int, [_handle, _Utf8]),
-    "pxlDrawTextUTF8": (_int, [_handle, _Utf8] + _ints(6)),
-    "pxlMeasureTextUTF8": (_int, [_Utf8, _int, ctypes.POINTER(_int), ctypes.POINTER(_int)]),
-    "pxlMeasureText": (_int, [_Text, _int, ctypes.POINTER(_int), ctypes.POINTER(_int)]),
-    "pxlDraw32Batch": (_int, [_handle, _handle, _pointer, _int]),
+    "pxlLoadImage": (_pointer_result, [_Utf8] + _ints(4)),
+    "pxlSavePNG": (_int_result, [_handle, _Utf8]),
+    "pxlDrawTextUTF8": (_int_result, [_handle, _Utf8] + _ints(6)),
+    "pxlMeasureTextUTF8": (_int_result, [_Utf8, _int, _int_pointer, _int_pointer]),
+    "pxlMeasureText": (_int_result, [_Text, _int, _int_pointer, _int_pointer]),
+    "pxlDraw32Batch": (_int_result, [_handle, _handle, _pointer, _int]),
 }
 
 # The platform's calls a host needs to make a device context for the DC
 # variants: the stand-in's, exported by the Linux library, or GDI32's.
 _DC_CALLS = {
-    "CreateCompatibleDC": (_handle, [_handle]),
-    "SelectObject": (_handle, [_handle, _handle]),
-    "DeleteDC": (_int, [_handle]),
+    "CreateCompatibleDC": (_pointer_result, [_handle]),
+    "SelectObject": (_pointer_result, [_handle, _handle]),
+    "DeleteDC": (_int_result, [_handle]),
 }
 
 _CREATORS = ("pxlNew", "pxlGet32bppDIB", "pxlLoad", "pxlLoadImage")
@@ -287,12 +380,69 @@ def _declare(loaded):
         setattr(loaded, name, func)
 
 
+def _refusal(name, func, args, refused):
+    """The error that makes ctypes refuse args, as its own type. ctypes wraps
+    whatever a converter raises in an ArgumentError that keeps only the
+    message, so the converters are asked again to raise it afresh."""
+    for position, (kind, value) in enumerate(zip(func.argtypes, args), 1):
+        try:
+            kind.from_param(value)
+        except (TypeError, ValueError, OverflowError) as error:
+            if type(error) in (TypeError, ValueError, OverflowError):
+                return type(error)("%s, argument %d: %s" % (name, position, error))
+            return error
+        except Exception as error:  # e.g. the ZentilError of a deleted Surface
+            return error
+    return TypeError("%s: %s" % (name, refused))
+
+
+def _checked(name, func):
+    """The module's form of one call: the call itself, raising OverflowError,
+    TypeError, ValueError or ZentilError where ctypes raises ArgumentError."""
+
+    def call(*args):
+        try:
+            return func(*args)
+        except ctypes.ArgumentError as refused:
+            raise _refusal(name, func, args, refused) from None
+
+    call.__name__ = call.__qualname__ = name
+    call.__doc__ = "The library's %s, with its arguments checked as the module describes." % name
+    return call
+
+
 lib = load_library()
 _module = sys.modules[__name__]
+# The checked calls become module attributes, which the conveniences below
+# call by name.
 for _name in list(_EXPORTS) + list(_DC_CALLS):
-    setattr(_module, _name, getattr(lib, _name))
+    setattr(_module, _name, _checked(_name, getattr(lib, _name)))
     __all__.append(_name)
 del _name
+
+
+_pxlDelete = _module.pxlDelete
+
+
+def pxlDelete(bitmap):
+    """The library's pxlDelete. A Surface that owns its bitmap is given up
+    through its delete() instead, so the bitmap is not deleted twice and
+    lives on while views or arrays of its pixels do; anything else (a plain
+    handle) goes to the C call."""
+    if isinstance(bitmap, Surface) and bitmap._bitmap is not None:
+        return bitmap.delete()
+    return _pxlDelete(bitmap)
+
+
+def zentilVersion():
+    """The library's version, e.g. "0.2.0", as str."""
+    return lib.zentilVersion().decode("ascii")
+
+
+def zentilGetError():
+    """The library's reason for the most recent failure on this thread, as str
+    ("" for none); the same as last_error()."""
+    return last_error()
 
 
 # ---------------------------------------------------------------------------
@@ -318,7 +468,7 @@ def map_view_size():
 def load_map(path):
     """Loads the map file at path as tmlLoadMapData does; raises ZentilError
     naming the path when it is refused."""
-    if not lib.tmlLoadMapData(path):
+    if not tmlLoadMapData(path):
         raise ZentilError("tmlLoadMapData could not load %r as a map file: %s" % (path, last_error()))
 
 
@@ -327,18 +477,119 @@ def measure_text(text, font_height):
     library's font at font_height (not stored into the font record): a str
     is measured as UTF-8 text, as pxlDrawTextUTF8 draws it; bytes as text in
     the ANSI code page, as pxlDrawFont draws it. Empty text is 0 wide and the
-    font's cell height high. Raises ZentilError, with the library's reason,
-    when the font cannot be made."""
-    width, height = _int(), _int()
+    font's cell height high. Raises TypeError for text that is neither str
+    nor bytes (None included), ValueError for text holding a NUL, and
+    ZentilError, with the library's reason, when the font cannot be made."""
+    width, height = ctypes.c_int(), ctypes.c_int()
     if isinstance(text, (bytes, bytearray)):
-        call, name = lib.pxlMeasureText, "pxlMeasureText"
+        call, name = pxlMeasureText, "pxlMeasureText"
         text = bytes(text)
+    elif isinstance(text, str):
+        call, name = pxlMeasureTextUTF8, "pxlMeasureTextUTF8"
     else:
-        call, name = lib.pxlMeasureTextUTF8, "pxlMeasureTextUTF8"
-        text = str(text)
+        raise TypeError("measure_text takes str or bytes, not %s" % type(text).__name__)
     if not call(text, font_height, ctypes.byref(width), ctypes.byref(height)):
         raise ZentilError("%s(%r, %d) failed: %s" % (name, text, font_height, last_error() or "no reason given"))
     return width.value, height.value
+
+
+# ---------------------------------------------------------------------------
+# Batches of sprites
+# ---------------------------------------------------------------------------
+
+_SPRITE_BYTES = ctypes.sizeof(ZentilSprite)
+_SPRITE_FIELDS = [name for name, _ in ZentilSprite._fields_]
+# The buffer formats of sprite records: ctypes' and NumPy's, and plain bytes.
+_SPRITE_FORMATS = {"T{%s}" % "".join("%si:%s:" % (order, name) for name in _SPRITE_FIELDS)
+                   for order in ("", "<" if sys.byteorder == "little" else ">", "=", "@")}
+_BYTE_FORMATS = {"B", "b", "c", "@B", "=B", "<B", ">B"}
+
+
+def _sprite_records(sprites):
+    """(owner, address, count) of the sprite records in sprites; owner keeps
+    the memory at address alive."""
+    numpy = sys.modules.get("numpy")
+    if numpy is not None and isinstance(sprites, numpy.ndarray):
+        if sprites.dtype != sprite_dtype():
+            raise TypeError("draw_batch needs records of zentil.sprite_dtype(), not %s" % (sprites.dtype,))
+        if not sprites.flags.c_contiguous:
+            raise ValueError("draw_batch needs the sprites side by side, not strided: "
+                             "pass numpy.ascontiguousarray(sprites)")
+        return sprites, sprites.ctypes.data, sprites.size
+    if isinstance(sprites, ZentilSprite):
+        return sprites, ctypes.addressof(sprites), 1
+    if isinstance(sprites, ctypes.Array):
+        if sprites._type_ is not ZentilSprite:
+            raise TypeError("draw_batch needs an array of ZentilSprite, not of %s" % sprites._type_.__name__)
+        return sprites, ctypes.addressof(sprites), len(sprites)
+    if isinstance(sprites, int) or sprites is None:
+        raise TypeError("draw_batch takes the sprite records themselves; for an address and a count, "
+                        "call pxlDraw32Batch")
+    try:
+        view = memoryview(sprites)
+    except TypeError:
+        raise TypeError("draw_batch needs a buffer of sprite records, not %s" % type(sprites).__name__) from None
+    if not view.c_contiguous:
+        raise ValueError("draw_batch needs the sprites side by side, not strided")
+    if view.format in _BYTE_FORMATS:
+        if view.nbytes % _SPRITE_BYTES:
+            raise ValueError("draw_batch needs whole sprite records of %d bytes; %d bytes hold %d and a part"
+                             % (_SPRITE_BYTES, view.nbytes, view.nbytes // _SPRITE_BYTES))
+    elif view.format not in _SPRITE_FORMATS or view.itemsize != _SPRITE_BYTES:
+        raise TypeError("draw_batch needs sprite records or bytes, not items of format %r" % view.format)
+    view = view.cast("B")
+    # ctypes can point into a writable buffer; a read-only one is copied.
+    memory = ((ctypes.c_char * view.nbytes).from_buffer(view) if not view.readonly
+              else ctypes.create_string_buffer(view.tobytes(), view.nbytes))
+    return memory, ctypes.addressof(memory), view.nbytes // _SPRITE_BYTES
+
+
+def draw_batch(dest, src, sprites):
+    """Draws every sprite record of sprites from src onto dest, in order,
+    with pxlDraw32Batch, the count taken from sprites itself.
+
+    sprites is a NumPy array of sprite_dtype() (any shape, C-contiguous), a
+    ctypes array of ZentilSprite or one ZentilSprite, or any other
+    C-contiguous buffer of these records or of their bytes (a whole number
+    of 28-byte records). Returns pxlDraw32Batch's result: 1, or 0 when
+    either surface is not a 32-bit surface with addressable pixels
+    (last_error() says why). Raises TypeError for records of another kind
+    (an int64 or plain int32 array, other fields or byte order, a list, an
+    address) and ValueError for a strided buffer or a part record; nothing
+    is drawn then. pxlDraw32Batch itself keeps the C meaning: an address and
+    a count that the caller vouches for."""
+    # owner holds the records' memory until the call has returned.
+    owner, address, count = _sprite_records(sprites)
+    if count > _INT_MAX:
+        raise OverflowError("draw_batch draws at most %d sprites in one call, not %d" % (_INT_MAX, count))
+    return pxlDraw32Batch(dest, src, address, count)
+
+
+# ---------------------------------------------------------------------------
+# Surfaces and device contexts
+# ---------------------------------------------------------------------------
+
+def _delete_bitmap(delete, handle, outcome):
+    outcome.append(delete(handle))
+
+
+class _Bitmap:
+    """A bitmap that a Surface owns, and everything that must keep it: the
+    Surface, the buffers behind its pixels views and arrays, and a MemoryDC
+    that has it selected each hold a reference. pxlDelete runs when the last
+    of them goes, so no view reaches freed pixels and a bitmap deleted while
+    selected is deleted once the context lets go of it."""
+
+    __slots__ = ("buffers", "selections", "outcome", "finalizer", "__weakref__")
+
+    def __init__(self, handle):
+        self.buffers = []  # weak references to the buffers (ctypes arrays cannot be hashed into a WeakSet)
+        self.selections = 0
+        self.outcome = []  # pxlDelete's result, once it has run
+        self.finalizer = weakref.finalize(self, _delete_bitmap, lib.pxlDelete, handle, self.outcome)
+        # A bitmap still held at exit is left to the process's end rather
+        # than deleted under a view that the interpreter has not yet freed.
+        self.finalizer.atexit = False
 
 
 class Surface:
@@ -347,32 +598,35 @@ class Surface:
     Use it as a context manager, or call delete(); a surface that is still
     owned when the object is collected is deleted then. It stands wherever a
     handle goes in the library's calls. pixels and array() view its memory
-    directly: they are valid until the surface is deleted (delete() releases
-    the pixels views it handed out; arrays it cannot recall).
+    directly, and whatever is made from them (slices, memoryviews, NumPy
+    arrays) keeps that memory alive: delete() releases the pixels views it
+    handed out and gives up the surface, and the bitmap itself is deleted
+    when the last view or array made from it goes, or when a MemoryDC that
+    has it selected closes.
     """
 
     def __init__(self, handle, owned=True):
         if not handle:
             raise ZentilError("no surface: the handle is 0")
         self._handle = handle
-        self._owned = owned
+        self._bitmap = _Bitmap(handle) if owned else None
         self._views = []
 
     @classmethod
     def new(cls, width, height):
         """A blank width x height surface (pxlNew)."""
-        return cls(lib.pxlNew(width, height))
+        return cls(pxlNew(width, height))
 
     @classmethod
     def load(cls, path, sx=0, sy=0, w=0, h=0):
         """A surface from the BMP file at path (pxlLoad); raises ZentilError
         naming the path when it cannot be loaded."""
-        return cls(lib.pxlLoad(path, sx, sy, w, h))
+        return cls(pxlLoad(path, sx, sy, w, h))
 
     @classmethod
     def convert(cls, bitmap, sx=0, sy=0, w=0, h=0):
         """A new 32-bit surface from part of any bitmap (pxlGet32bppDIB)."""
-        return cls(lib.pxlGet32bppDIB(bitmap, sx, sy, w, h))
+        return cls(pxlGet32bppDIB(bitmap, sx, sy, w, h))
 
     @property
     def handle(self):
@@ -407,9 +661,15 @@ class Surface:
         if self.bpp != 32 or not bits:
             raise ZentilError("not a 32-bit surface with addressable pixels")
         buffer = (ctypes.c_ubyte * (self.width * self.height * 4)).from_address(bits)
-        # A view keeps the surface alive; the surface knows its views only
-        # weakly, to release them when it is deleted.
-        buffer._surface = self
+        # Every view and array made from the pixels holds this buffer, and
+        # the buffer holds the bitmap, which the bitmap counts (weakly) to
+        # know whether its pixels are still reachable.
+        if self._bitmap is not None:
+            bitmap = self._bitmap
+            buffer._bitmap = bitmap
+            bitmap.buffers = [ref for ref in bitmap.buffers if ref() is not None] + [weakref.ref(buffer)]
+        else:
+            buffer._surface = self
         return buffer
 
     @property
@@ -430,29 +690,44 @@ class Surface:
         return numpy.frombuffer(self._buffer(), dtype=numpy.uint8).reshape(self.height, self.width, 4)
 
     def delete(self):
-        """Deletes the surface (pxlDelete) if this object owns it; then the
-        object and its pixels views can no longer be used. Returns pxlDelete's
-        result, or 1 when there was nothing to delete."""
+        """Gives up the surface: the pixels views it handed out are released
+        and the object can no longer be used. An owned bitmap is deleted
+        (pxlDelete) now, or, while slices, memoryviews or arrays made from
+        its pixels live on or a MemoryDC has it selected, when the last of
+        them goes. Returns pxlDelete's result when it ran now, else 1."""
         for ref in self._views:
             view = ref()
             if view is not None:
                 try:
                     view.release()
                 except BufferError:
-                    pass  # a view of the view still holds it
+                    pass  # something made from the view holds it, and with it the bitmap
         self._views = []
-        handle, self._handle = self._handle, None
-        if handle is None or not self._owned:
+        self._handle = None
+        bitmap, self._bitmap = self._bitmap, None
+        if bitmap is None:
             return 1
-        return lib.pxlDelete(handle)
+        outcome = bitmap.outcome
+        del bitmap  # the last reference, unless a view, an array or a MemoryDC holds one
+        return outcome[0] if outcome else 1
 
     close = delete
 
     def detach(self):
-        """Gives up ownership and returns the handle; the caller deletes it."""
+        """Gives up ownership and returns the handle; the caller deletes it.
+        Raises BufferError while views or arrays of the pixels live or a
+        MemoryDC has the surface selected, since the caller could then
+        delete the bitmap under them."""
         handle = self.handle
-        self._owned = False
+        bitmap = self._bitmap
+        if bitmap is not None:
+            if any(ref() is not None for ref in bitmap.buffers) or bitmap.selections:
+                raise BufferError("the surface cannot be detached while views or arrays of its pixels live "
+                                  "or a MemoryDC has it selected")
+            bitmap.finalizer.detach()
+        self._bitmap = None
         self._handle = None
+        self._views = []
         return handle
 
     def __enter__(self):
@@ -460,13 +735,6 @@ class Surface:
 
     def __exit__(self, *exc):
         self.delete()
-
-    def __del__(self):
-        if getattr(self, "_owned", False) and getattr(self, "_handle", None) is not None:
-            try:
-                lib.pxlDelete(self._handle)
-            except Exception:
-                pass
 
     def __repr__(self):
         if self._handle is None:
@@ -481,28 +749,44 @@ class MemoryDC:
         with zentil.MemoryDC(back) as dc:
             zentil.pxlDrawDC(dc, 0, 0, sprite, 0, 0, 0, 0)
 
-    On leaving, the surface is selected out and the context deleted."""
+    On leaving, the surface is selected out and the context deleted. While
+    the context is open it keeps the surface's bitmap: a Surface deleted
+    inside the block is deleted when the block ends."""
 
     def __init__(self, surface):
         self._surface = surface
         self._dc = None
         self._old = None
+        self._bitmap = None
 
     def __enter__(self):
-        dc = lib.CreateCompatibleDC(None)
+        dc = CreateCompatibleDC(None)
         if not dc:
             raise ZentilError("CreateCompatibleDC failed")
-        old = lib.SelectObject(dc, self._surface)
+        try:
+            old = SelectObject(dc, self._surface)
+        except BaseException:
+            DeleteDC(dc)
+            raise
         if not old:
-            lib.DeleteDC(dc)
+            DeleteDC(dc)
             raise ZentilError("the surface could not be selected into a device context")
         self._dc, self._old = dc, old
+        self._bitmap = getattr(self._surface, "_bitmap", None)
+        if self._bitmap is not None:
+            self._bitmap.selections += 1
         return self
 
     def __exit__(self, *exc):
+        if self._dc is None:
+            return
         lib.SelectObject(self._dc, self._old)
         lib.DeleteDC(self._dc)
         self._dc = None
+        bitmap, self._bitmap = self._bitmap, None
+        if bitmap is not None:
+            bitmap.selections -= 1
+        del bitmap  # a Surface deleted inside the block is deleted here
 
     @property
     def _as_parameter_(self):

@@ -3,7 +3,11 @@ library's process-wide state (map, view size, colour key, font) as it found
 them, and small BMP and map files are written on the spot."""
 
 import ctypes
+import os
 import struct
+import subprocess
+import sys
+import textwrap
 
 import pytest
 
@@ -34,6 +38,15 @@ def library_state_restored():
     zentil.tmlSetColorKeyFlag(0)
     zentil.pxlSetFont(DEFAULT_FACE, FW_BOLD, SHIFTJIS_CHARSET, FF_MODERN_FIXED_PITCH, ANTIALIASED_QUALITY, 0, 0, 0)
     assert gdi_objects() == before, "the test changed the number of live GDI objects"
+
+
+def run_python(code):
+    """Runs code in a fresh interpreter that loads the same module and library,
+    so that a crash fails the test that caused it instead of ending the run."""
+    env = dict(os.environ, ZENTIL_LIBRARY=zentil.lib._name,
+               PYTHONPATH=os.path.dirname(os.path.abspath(zentil.__file__)), PYTHONDONTWRITEBYTECODE="1")
+    return subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=env, capture_output=True, text=True,
+                          timeout=120)
 
 
 def write_bmp24(path, width, height, pixel):

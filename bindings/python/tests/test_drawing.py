@@ -2,6 +2,8 @@
 header: transfers, the library's pixel operations, the device-context
 variants and text."""
 
+import ctypes
+
 import numpy
 import pytest
 
@@ -216,3 +218,95 @@ def test_a_refused_batch_says_why():
     with surface(4, 4) as dest:
         assert zentil.pxlDraw32Batch(dest, None, None, 0) == 0
         assert zentil.last_error() == "pxlDraw32Batch: src is null"
+
+
+def random_sprites(rng, count):
+    sprites = numpy.zeros(count, dtype=zentil.sprite_dtype())
+    for name, low, high in (("destX", -8, 24), ("destY", -8, 16), ("srcX", -2, 12), ("srcY", -2, 12),
+                            ("width", -1, 10), ("height", -1, 10), ("opacity", 1, 300)):
+        sprites[name] = rng.integers(low, high, size=count)
+    return sprites
+
+
+@pytest.fixture
+def batch_scene():
+    """A 24 x 16 destination of random pixels, a 12 x 12 random sheet, 20
+    random sprites, and the destination's pixels after drawing them one by
+    one with pxlDraw32."""
+    rng = numpy.random.default_rng(7)
+    with surface(24, 16) as dest, surface(12, 12) as sheet, surface(24, 16) as single:
+        sheet.array()[:] = rng.integers(0, 256, size=(12, 12, 4), dtype=numpy.uint8)
+        start = rng.integers(0, 256, size=(16, 24, 4), dtype=numpy.uint8)
+        dest.array()[:] = start
+        single.array()[:] = start
+        sprites = random_sprites(rng, 20)
+        for s in sprites:
+            zentil.pxlDraw32(single, *(int(s[n]) for n in ("destX", "destY")), sheet,
+                             *(int(s[n]) for n in ("srcX", "srcY", "width", "height", "opacity")))
+        yield dest, sheet, sprites, single.array().copy()
+
+
+def as_ctypes(sprites):
+    return (zentil.ZentilSprite * len(sprites)).from_buffer_copy(sprites.tobytes())
+
+
+@pytest.mark.parametrize("pack", [
+    lambda a: a,
+    lambda a: a.view(numpy.recarray),
+    lambda a: a.copy().reshape(4, 5),
+    lambda a: memoryview(a),
+    lambda a: a.tobytes(),
+    lambda a: bytearray(a.tobytes()),
+    lambda a: memoryview(a.tobytes()),
+    as_ctypes,
+    lambda a: memoryview(as_ctypes(a)),
+], ids=["array", "recarray", "2-d array", "memoryview", "bytes", "bytearray", "bytes view", "ctypes", "ctypes view"])
+def test_draw_batch_takes_the_records_in_any_buffer(batch_scene, pack):
+    dest, sheet, sprites, want = batch_scene
+    assert zentil.draw_batch(dest, sheet, pack(sprites)) == 1
+    assert numpy.array_equal(dest.array(), want)
+
+
+def test_draw_batch_takes_the_count_from_the_records(batch_scene):
+    dest, sheet, sprites, _ = batch_scene
+    with surface(24, 16) as first_three:
+        first_three.array()[:] = dest.array()
+        for s in sprites[:3]:
+            assert zentil.draw_batch(first_three, sheet, s.reshape(1)) == 1
+        assert zentil.draw_batch(dest, sheet, sprites[:3]) == 1
+        assert numpy.array_equal(dest.array(), first_three.array())
+        assert zentil.draw_batch(dest, sheet, sprites[:0]) == 1
+        assert zentil.draw_batch(dest, sheet, as_ctypes(sprites)[0]) == 1  # one ZentilSprite
+
+
+WRONG_FIELDS = numpy.dtype([(name, ">i4") for name in zentil.sprite_dtype().names])
+
+
+@pytest.mark.parametrize("sprites, error", [
+    (lambda a: a[::2], ValueError),                                          # strided
+    (lambda a: a.reshape(4, 5).T, ValueError),                               # Fortran order
+    (lambda a: memoryview(a)[::3], ValueError),
+    (lambda a: numpy.zeros((len(a), 7), numpy.int64), TypeError),
+    (lambda a: numpy.zeros((len(a), 7), numpy.int32), TypeError),            # not records
+    (lambda a: a.astype(WRONG_FIELDS), TypeError),                           # big-endian fields
+    (lambda a: a[["destX", "destY"]], TypeError),
+    (lambda a: a.tobytes()[:-1], ValueError),                                # a partial record
+    (lambda a: __import__("array").array("i", a.tobytes()), TypeError),
+    (lambda a: (ctypes.c_int * 7)(), TypeError),
+    (lambda a: list(a), TypeError),
+    (lambda a: a.ctypes.data, TypeError),                                    # an address: use pxlDraw32Batch
+    (lambda a: None, TypeError),
+])
+def test_draw_batch_refuses_what_is_not_a_run_of_sprites(batch_scene, sprites, error):
+    dest, sheet, all_sprites, _ = batch_scene
+    start = dest.array().copy()
+    with pytest.raises(error, match="draw_batch"):
+        zentil.draw_batch(dest, sheet, sprites(all_sprites))
+    assert numpy.array_equal(dest.array(), start)
+
+
+def test_draw_batch_gives_the_library_result_for_a_refused_surface(batch_scene):
+    dest, sheet, sprites, _ = batch_scene
+    assert zentil.draw_batch(dest, None, sprites) == 0
+    assert zentil.last_error() == "pxlDraw32Batch: src is null"
+    assert zentil.draw_batch(None, sheet, sprites[:0]) == 0

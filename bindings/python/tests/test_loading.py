@@ -123,17 +123,19 @@ def test_a_dll_of_the_other_bitness_is_passed_over_with_a_reason(tmp_path, monke
 # Declarations against the header and the module-definition file
 # ---------------------------------------------------------------------------
 
+# The module's argument types check the range of what they pass on: _Int
+# as a C int, _Handle as a pointer.
 C_TYPES = {
-    "int": [ctypes.c_int],
+    "int": [ctypes.c_int, zentil._Int],
     "void": [None],
-    "HBITMAP": [ctypes.c_void_p],
-    "HDC": [ctypes.c_void_p],
+    "HBITMAP": [ctypes.c_void_p, zentil._Handle],
+    "HDC": [ctypes.c_void_p, zentil._Handle],
     "void*": [ctypes.c_void_p],
     "long long": [ctypes.c_longlong],
     "COLORREF": [ctypes.c_uint32],
     "const char*": [zentil._Path, zentil._Text, zentil._Utf8, ctypes.c_char_p],
     "int*": [ctypes.POINTER(ctypes.c_int)],
-    "const ZentilSprite*": [ctypes.c_void_p],
+    "const ZentilSprite*": [ctypes.c_void_p, zentil._Handle],
 }
 
 

@@ -8,7 +8,7 @@ import numpy
 import pytest
 
 import zentil
-from conftest import gdi_objects, write_bmp24
+from conftest import gdi_objects, run_python, write_bmp24
 
 BMP_SUITE = Path(__file__).resolve().parents[3] / "tests" / "data" / "bmp"
 
@@ -56,6 +56,93 @@ def test_delete_releases_the_pixels_views():
     s.delete()
     with pytest.raises(ValueError):
         view[0]
+
+
+# What can be made from a surface's pixels. A 512 x 512 surface is large
+# enough that the allocator hands its memory back to the system when it is
+# freed, so a write through a view that outlived it crashes.
+MADE_FROM_PIXELS = [  # (what is made from surface s, the index of an element of it)
+    ("s.pixels[0:16]", "0"),
+    ("s.pixels[4::4]", "0"),
+    ("memoryview(s.pixels)", "0"),
+    ("s.pixels.cast('I')", "0"),
+    ("s.array()", "0, 0, 0"),
+    ("s.array()[3:5, 1:]", "0, 0, 0"),
+    ("numpy.frombuffer(s.pixels, numpy.uint8)", "0"),
+]
+
+
+@pytest.mark.parametrize("delete", ["s.delete()", "zentil.pxlDelete(s)"])
+@pytest.mark.parametrize("made, index", MADE_FROM_PIXELS)
+def test_what_is_made_from_the_pixels_keeps_them_after_delete(made, index, delete):
+    result = run_python("""
+        import numpy, zentil
+        s = zentil.Surface.new(512, 512)
+        p = {made}
+        assert {delete} == 1
+        newer = zentil.Surface.new(512, 512)
+        p[{index}] = 255
+        assert p[{index}] == 255
+        assert not any(newer.pixels), "a write after delete reached a newer surface"
+        print("done")
+    """.format(made=made, delete=delete, index=index))
+    assert result.returncode == 0 and result.stdout == "done\n", result.stderr
+
+
+@pytest.mark.parametrize("made", [made for made, _ in MADE_FROM_PIXELS])
+def test_the_bitmap_is_deleted_when_the_last_view_goes(made):
+    before = gdi_objects()
+    s = zentil.Surface.new(2, 2)
+    p = eval(made, {"s": s, "numpy": numpy})
+    assert s.delete() == 1  # ownership given up; the bitmap waits for p
+    assert gdi_objects() == before + 1
+    with pytest.raises(zentil.ZentilError, match="deleted"):
+        s.pixels
+    del p
+    assert gdi_objects() == before
+
+
+def test_delete_gives_pxlDelete_result_when_nothing_holds_the_pixels():
+    before = gdi_objects()
+    s = zentil.Surface.new(2, 2)
+    assert bytes(s.pixels[:4]) == bytes(4)  # a view that is already gone
+    assert s.delete() == 1 and gdi_objects() == before
+
+
+def test_detach_is_refused_while_the_pixels_are_viewed():
+    s = zentil.Surface.new(2, 2)
+    a = s.array()
+    with pytest.raises(BufferError):
+        s.detach()
+    assert s.width == 2  # still owned
+    del a
+    handle = s.detach()
+    assert zentil.pxlDelete(handle) == 1
+
+
+def test_delete_inside_a_memory_dc_deletes_the_bitmap_when_the_dc_lets_go():
+    before = gdi_objects()
+    with zentil.Surface.new(2, 2) as src:
+        zentil.pxlDrawColor(src, 255, 1, 2, 3, 0, 0, 0, 0)
+        dest = zentil.Surface.new(4, 4)
+        keep = dest.pixels[:]
+        with zentil.MemoryDC(dest) as dc:
+            assert dest.delete() == 1
+            assert zentil.pxlDrawDC(dc, 0, 0, src, 0, 0, 0, 0) == 1
+        assert bytes(keep[:4]) == b"\x03\x02\x01\xff"
+        del keep
+    assert gdi_objects() == before
+
+
+def test_detach_is_refused_while_a_memory_dc_holds_the_surface():
+    before = gdi_objects()
+    s = zentil.Surface.new(2, 2)
+    with zentil.MemoryDC(s):
+        with pytest.raises(BufferError):
+            s.detach()
+        s.delete()
+        assert gdi_objects() > before
+    assert gdi_objects() == before
 
 
 def test_pixels_are_bgra_rows_from_the_top_and_writable():
