@@ -99,17 +99,25 @@ if(WIN32)
 endif()
 # ---- end of the Windows release zips -----------------------------------------
 
-set(CPACK_PACKAGE_NAME zentil)
-set(CPACK_PACKAGE_VENDOR zentil)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A small, fast 2D graphics library for games")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+# The package target. A Windows build has one package, the release zips
+# above, and its package target makes them: CPack's zip of the install tree
+# would take the release zip's very name (zentil-VERSION-winNN.zip) with an
+# unstripped DLL and without the README or the Python module, and the zips'
+# rule would then keep it as up to date. One file name, one producer. A
+# native build packs its install tree with CPack as a .tar.gz.
 if(WIN32)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_SYSTEM_NAME ${ZENTIL_PACKAGE_SYSTEM})
+  # A tree configured before with CPack keeps its configuration, which would
+  # let cpack write that zip again and reserves the target's name.
+  file(REMOVE ${CMAKE_BINARY_DIR}/CPackConfig.cmake ${CMAKE_BINARY_DIR}/CPackSourceConfig.cmake)
+  add_custom_target(package DEPENDS zentil_zip)
 else()
+  set(CPACK_PACKAGE_NAME zentil)
+  set(CPACK_PACKAGE_VENDOR zentil)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A small, fast 2D graphics library for games")
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
   set(CPACK_GENERATOR TGZ)
+  include(CPack)
 endif()
-include(CPack)
 
 if(ZENTIL_BUILD_TESTS)
   if(WIN32)
@@ -122,6 +130,12 @@ if(ZENTIL_BUILD_TESTS)
                      ${CMAKE_BINARY_DIR}/zip-test)
     set_tests_properties(windows_zip PROPERTIES ENVIRONMENT
       "WINEDEBUG=-all;WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEARCH=${ZENTIL_WINEARCH};WINEDLLOVERRIDES=mscoree,mshtml=")
+    # The package target, built as a user would, leaves the release zips as
+    # the zips' own rule made them. It runs alone: it builds in this tree.
+    add_test(NAME package_target
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/check_package_target.sh ${CMAKE_COMMAND}
+                     ${CMAKE_BINARY_DIR} ${ZENTIL_ZIP} ${ZENTIL_DEBUG_ZIP})
+    set_tests_properties(package_target PROPERTIES RUN_SERIAL TRUE)
     # ---- end of the Windows release zip test ----
   elseif(NOT CMAKE_CROSSCOMPILING AND NOT ZENTIL_SANITIZE)
     # A sanitized library cannot be loaded by a host built without the

@@ -11,7 +11,8 @@
  * --frames N stops after N frames; --shot writes the last frame as SDL
  * rendered it, read back from the renderer; --reference draws that same
  * frame into a plain surface without SDL's video and writes it the same way,
- * so the two files are equal when the presentation is faithful. */
+ * so the two files are equal when the presentation is faithful. Given both,
+ * it writes both. */
 #include <SDL.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -38,8 +39,10 @@ static int parseOptions(int argc, char** argv, Options* o) {
     const char* a = argv[i];
     const int hasValue = i + 1 < argc;
     if (strcmp(a, "--frames") == 0 && hasValue) {
-      o->frames = atoi(argv[++i]);
-      if (o->frames <= 0) return 0;
+      char* end;
+      const long n = strtol(argv[++i], &end, 10);
+      if (end == argv[i] || *end || n <= 0 || n > 1000000) return 0;
+      o->frames = (int)n;
     } else if (strcmp(a, "--shot") == 0 && hasValue) {
       o->shot = argv[++i];
     } else if (strcmp(a, "--reference") == 0 && hasValue) {
@@ -204,5 +207,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s ASSET_DIR [--frames N] [--shot FILE.bmp] [--reference FILE.bmp]\n", argv[0]);
     return 2;
   }
-  return o.reference ? writeReference(&o) : present(&o);
+  /* The reference needs no video; presenting is what --shot reads back. */
+  int status = 0;
+  if (o.reference) status = writeReference(&o);
+  if (o.shot || !o.reference) status |= present(&o);
+  return status;
 }

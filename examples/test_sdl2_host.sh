@@ -9,6 +9,10 @@ mkdir -p "$out"
 "$host" "$assets" --frames 12 --shot "$out/presented.bmp"
 "$host" "$assets" --frames 12 --reference "$out/reference.bmp"
 cmp "$out/presented.bmp" "$out/reference.bmp"
+# Both at once write both files.
+"$host" "$assets" --frames 12 --shot "$out/both-presented.bmp" --reference "$out/both-reference.bmp"
+cmp "$out/both-presented.bmp" "$out/reference.bmp"
+cmp "$out/both-reference.bmp" "$out/reference.bmp"
 # A frame that differs must not pass: the first frame is drawn elsewhere on the map.
 "$host" "$assets" --frames 1 --reference "$out/first.bmp"
 if cmp -s "$out/first.bmp" "$out/reference.bmp"; then

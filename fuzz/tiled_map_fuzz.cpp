@@ -9,7 +9,6 @@
 #include <string>
 
 #include "from_tiled.h"
-#include "tiled_reader.h"
 #include "tool_error.h"
 
 namespace {
@@ -29,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fwrite(data, 1, size, f);
   std::fclose(f);
   try {
-    const maptool::TiledMap tiled = maptool::readTiledMap(inputPath());
+    // As from-tiled reads it: the layers weighed before any is decoded.
     maptool::FromTiledOptions options;
     options.fillLower = 0;
-    maptool::convertFromTiled(tiled, options, inputPath());
+    maptool::convertTiledFile(inputPath(), options);
   } catch (const maptool::InputError&) {
     // the documented answer to bad input
   }

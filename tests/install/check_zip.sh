@@ -6,7 +6,8 @@
 # under the same folder, with the debug information the DLL's debug link
 # names and checksums. Then it unpacks both and builds two hosts against the
 # unpacked folder alone, one linked with the import library and one that
-# loads the DLL at run time as script hosts do, and runs them under Wine.
+# loads the DLL at run time as script hosts do, and runs them under Wine, and
+# the C example of the README the same way.
 # Usage: check_zip.sh ZIP DEBUG_ZIP win32|win64 OBJDUMP CC WINE WORK_DIR
 set -euo pipefail
 zip=$1 debug_zip=$2 system=$3 objdump=$4 cc=$5 wine=$6 work=$7
@@ -68,4 +69,15 @@ file_crc=$(gzip -c "$pkg/zentil.dll.debug" | tail -c 8 | head -c 4 | xxd -p)
 "$cc" -std=c99 -Wall -Wextra -Werror -static-libgcc -I"$pkg" -o "$pkg/zentil_app.exe" "$here/app.c" -L"$pkg" -lzentil -lgdi32
 "$cc" -std=c99 -Wall -Wextra -Werror -static-libgcc -I"$pkg" -o "$pkg/zentil_dynamic_app.exe" "$here/dynamic_app.c"
 (cd "$pkg" && "$wine" ./zentil_app.exe && "$wine" ./zentil_dynamic_app.exe) | tr -d '\r'
-echo "zip ok: $(echo "$got" | wc -l) files, $system, stripped, debug link verified"
+# The README's C example, as printed there, builds from the unpacked folder
+# alone and runs beside its DLL in a folder of nothing else.
+example=$work/readme-example
+mkdir -p "$example"
+sed -n '/^    #include <stdio.h>$/,/^    }$/p' "$pkg/README-windows.txt" | sed 's/^    //' > "$example/app.c"
+[ -s "$example/app.c" ] || { echo "README-windows.txt holds no C example to build"; exit 1; }
+"$cc" -std=c99 -Wall -Wextra -Werror -static-libgcc -I"$pkg" -o "$example/app.exe" "$example/app.c" -L"$pkg" -lzentil -lgdi32
+cp "$pkg/zentil.dll" "$example/"
+said=$(cd "$example" && "$wine" ./app.exe | tr -d '\r')
+[ "$said" = "wrote tiny.png" ] && [ -s "$example/tiny.png" ] ||
+  { echo "the README's C example did not draw its map: '$said'"; exit 1; }
+echo "zip ok: $(echo "$got" | wc -l) files, $system, stripped, debug link verified, the README's example runs"

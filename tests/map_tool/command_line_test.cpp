@@ -36,7 +36,7 @@ TEST(CommandLineTest, ExitStatusAndMessages) {
        "err",
        "zentil-map: " + dir + "/none.map: No such file or directory\n"},
       {{"from-tiled", dir + "/none.tmj", "-o", dir + "/b.map"}, 1, "err", dir + "/none.tmj: No such file"},
-      {{"from-tiled", map, "-o", dir + "/b.map"}, 1, "err", map + ": not valid XML"},
+      {{"from-tiled", map, "-o", dir + "/b.map"}, 1, "err", map + ": a zentil map file, not a Tiled map"},
       {{"render", map, lower, upper, "-o", dir + "/none/a.png"},
        1,
        "err",

@@ -205,6 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"two_sheets_in_a_layer", [](mt::TiledDesc& s) { s.layers[0].gids[9] = 260; },
                 "layer 'lower', cell (1, 2): tile 3 of tileset 'things': the layer's other tiles come from "
                 "tileset 'ground'"},
+        // The layer's sheet is the one most of its tiles come from, and
+        // the stray tile is blamed wherever it lies, the first cell too.
+        Refusal{"stray_tile_in_the_first_cell", [](mt::TiledDesc& s) { s.layers[0].gids[0] = 260; },
+                "layer 'lower', cell (0, 0): tile 3 of tileset 'things': the layer's other tiles come from "
+                "tileset 'ground' (11 of its 12 tiles); a layer draws from one sheet"},
+        Refusal{"stray_first_upper_tile", [](mt::TiledDesc& s) { s.layers[1].gids[1] = 5; },
+                "layer 'upper', cell (1, 0): tile 4 of tileset 'ground': the layer's other tiles come from "
+                "tileset 'things' (4 of its 5 tiles)"},
         Refusal{"upper_index_0", [](mt::TiledDesc& s) { s.layers[1].gids[3] = 257; },
                 "layer 'upper', cell (3, 0): tile 0 of tileset 'things' is sheet index 0"},
         Refusal{"empty_lower_cell", [](mt::TiledDesc& s) { s.layers[0].gids[6] = 0; },

@@ -30,6 +30,36 @@ std::string xmlMap(int64_t width, int64_t height, const std::string& data, const
          std::to_string(width) + R"(" height=")" + std::to_string(height) + "\">" + data + "</layer></map>";
 }
 
+// A map of width x height with tile layers given by name and the text of
+// their data: for JSON the layer's fields, for XML its <data> element.
+struct RawLayer {
+  std::string name, data;
+};
+std::string jsonLayers(int64_t width, int64_t height, const std::vector<RawLayer>& layers) {
+  std::string text = jsonMap(width, height, R"("data":[])");
+  std::string list;
+  for (const RawLayer& l : layers)
+    list += std::string(list.empty() ? "" : ",") + R"({"name":")" + l.name +
+            R"(","type":"tilelayer","width":)" + std::to_string(width) + R"(,"height":)" +
+            std::to_string(height) + "," + l.data + "}";
+  return text.substr(0, text.find(R"("layers":[)") + 10) + list + "]}";
+}
+std::string xmlLayers(int64_t width, int64_t height, const std::vector<RawLayer>& layers) {
+  std::string text = xmlMap(width, height, "");
+  std::string list;
+  for (const RawLayer& l : layers)
+    list += R"(<layer name=")" + l.name + R"(" width=")" + std::to_string(width) + R"(" height=")" +
+            std::to_string(height) + "\">" + l.data + "</layer>";
+  return text.substr(0, text.find("<layer ")) + list + "</map>";
+}
+
+// Layers whose data cannot be decoded at all: any error about their names
+// or sizes shows that they were weighed before any was decoded.
+const std::string kBrokenJson = R"("encoding":"base64","compression":"zlib","data":"AAAAAAAA")";
+const std::string kBrokenXml = R"(<data encoding="base64" compression="zlib">AAAAAAAA</data>)";
+const std::string kFourIds = R"("data":[1,1,1,1])";
+const std::string kFourIdsXml = R"(<data encoding="csv">1,1,1,1</data>)";
+
 std::string b64(const std::vector<uint8_t>& bytes) { return mt::base64(bytes); }
 
 std::vector<uint8_t> zeros(size_t n) { return std::vector<uint8_t>(n, 0); }
@@ -99,6 +129,36 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"orientation":"orthogonal","width":2,"height":2,"tilewidth":32,"tileheight":32,)"
             R"("layers":[{"name":"lower","type":"tilelayer","width":3,"height":2,"data":[1,1,1,1,1,1]}]})",
             "layer 'lower': its size 3 x 2 is not the map's 2 x 2"},
+        // Layer names and sizes are weighed before any layer is decoded:
+        // junk layers, however large they claim to be, cost nothing.
+        Hostile{"junk_layers", false,
+                jsonLayers(2, 2,
+                           {{"lower", kFourIds},
+                            {"junk0", kBrokenJson},
+                            {"junk1", kBrokenJson},
+                            {"junk2", kBrokenJson},
+                            {"junk3", kBrokenJson}}),
+                "tile layer 'junk0': a map file has only the layers lower, upper, flags and spare"},
+        Hostile{"junk_layers_xml", true,
+                xmlLayers(2, 2, {{"lower", kFourIdsXml}, {"junk0", kBrokenXml}, {"junk1", kBrokenXml}}),
+                "tile layer 'junk0': a map file has only the layers lower, upper, flags and spare"},
+        Hostile{"junk_before_lower", false, jsonLayers(2, 2, {{"junk0", kBrokenJson}, {"lower", kFourIds}}),
+                "tile layer 'junk0': a map file has only the layers"},
+        Hostile{"two_lower_layers", true, xmlLayers(2, 2, {{"lower", kBrokenXml}, {"lower", kBrokenXml}}),
+                "two tile layers are named 'lower'"},
+        Hostile{"no_lower_layer", false, jsonLayers(2, 2, {{"upper", kBrokenJson}}),
+                "no tile layer named 'lower'"},
+        Hostile{"layers_past_the_bound", false,
+                jsonLayers(20000, 20000, {{"lower", kBrokenJson}, {"upper", kBrokenJson}}),
+                "2 tile layers of 20000 x 20000 cells hold 3200000000 bytes of tile ids, more than the "
+                "2147483648 "
+                "that one conversion decodes"},
+        Hostile{
+            "layers_past_the_bound_xml", true,
+            xmlLayers(
+                12000, 12000,
+                {{"lower", kBrokenXml}, {"upper", kBrokenXml}, {"flags", kBrokenXml}, {"spare", kBrokenXml}}),
+            "4 tile layers of 12000 x 12000 cells hold 2304000000 bytes"},
         // Broken base64.
         Hostile{"base64_bad_character", false, jsonMap(1, 1, R"("encoding":"base64","data":"AAA*")"),
                 "broken base64: a character that is not base64 at offset 3"},

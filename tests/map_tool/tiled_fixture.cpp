@@ -283,13 +283,13 @@ std::vector<uint8_t> gidBytes(const std::vector<uint32_t>& gids) {
   return out;
 }
 
-maptool::MapFile fromTiled(const std::string& path) {
-  return maptool::convertFromTiled(maptool::readTiledMap(path), {}, path);
-}
+maptool::MapFile fromTiled(const std::string& path) { return maptool::convertTiledFile(path, {}); }
 
-RunResult runTool(const std::vector<std::string>& args) {
+namespace {
+
+RunResult run(const std::vector<std::string>& args, const std::string& prefix) {
   const std::string dir = scratchDir();
-  std::string cmd = "'" + std::string(ZENTIL_MAP_TOOL) + "'";
+  std::string cmd = prefix + "'" + std::string(ZENTIL_MAP_TOOL) + "'";
   for (const std::string& a : args) cmd += " '" + a + "'";
   cmd += " >'" + dir + "/tool.out' 2>'" + dir + "/tool.err'";
   RunResult r;
@@ -299,6 +299,20 @@ RunResult runTool(const std::vector<std::string>& args) {
   r.out.assign(out.begin(), out.end());
   r.err.assign(err.begin(), err.end());
   return r;
+}
+
+}  // namespace
+
+RunResult runTool(const std::vector<std::string>& args) { return run(args, ""); }
+
+RunResult runToolGuarded(const std::vector<std::string>& args) {
+  // The sanitizers reserve far more address space than any cap allows.
+#ifdef ZENTIL_MAP_TEST_SANITIZED
+  const std::string cap;
+#else
+  const std::string cap = "ulimit -v 2000000; ";
+#endif
+  return run(args, cap + "exec timeout -s KILL 60 ");
 }
 
 std::string assetPath(const char* name) { return std::string(ZENTIL_ASSET_DIR) + "/" + name; }

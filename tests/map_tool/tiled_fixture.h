@@ -97,6 +97,11 @@ struct RunResult {
   std::string out, err;
 };
 RunResult runTool(const std::vector<std::string>& args);
+// The same, for inputs that would block the tool or make it read without
+// end: the run is killed after a minute (status 137), and outside the
+// sanitizer build its memory is capped at 2 GB, so that a fault fails the
+// test instead of hanging the suite or the machine.
+RunResult runToolGuarded(const std::vector<std::string>& args);
 
 // The sample assets of the build.
 std::string assetPath(const char* name);

@@ -32,6 +32,9 @@ class Case:
     # Regular expressions (case-insensitive) the message must match: stderr
     # for a failure, stdout for a success.
     says: list = field(default_factory=list)
+    # Regular expressions stderr must match when the program succeeds: the
+    # notes it gives beside its work.
+    notes: list = field(default_factory=list)
     env: dict = field(default_factory=dict)
     # An extra check on the case's folder after the run; returns a complaint
     # or None.
@@ -139,12 +142,16 @@ def view_cases(assets):
         Case("shot that cannot be written", ["--script", "shot:text.bmp/a.png"], BAD_INPUT, [r"text\.bmp/a\.png"]),
         # Success; headless, a script ends after its last command.
         Case("frames", ["--frames", "3"], OK, [r"^3 frames"]),
-        Case("no frames", ["--frames", "0"], OK),
+        Case("no frames", ["--frames", "0"], OK, [r"^0 frames, nothing drawn"]),
         Case("script without quit", ["--script", "wait:2"], OK, [r"^2 frames"]),
         Case("script ending in a hold", ["--script", "hold:Right:3"], OK, [r"^4 frames"]),
         Case("script ending in a shot", ["--script", "place:16,17 wait:0 shot:a.png", "--start", "2,2"], OK,
              [r"shot a\.png hero 16,17"], check=files_written("a.png")),
         Case("frames end a script", ["--script", "wait:1000", "--frames", "5"], OK, [r"^5 frames"]),
+        Case("frames end a script before its shot", ["--script", "wait:10 shot:a.png", "--frames", "3"], OK,
+             [r"^3 frames"], notes=[r"--frames 3 ended the script before 'shot:a\.png' \(command 2\)"]),
+        # Headless, nothing would end a viewer without a script or --frames.
+        Case("headless without script or frames", [], BAD_USAGE, [r"without a window", r"--frames", r"--script"]),
         Case("help", ["--help"], OK,
              [r"--start", r"--script", r"--frames", r"ZENTIL_VIEW_SCRIPT", r"hold:KEY:N", r"tap:KEY",
               r"wait:N", r"drag:DX:DY", r"place:C,R", r"shot:PATH", r"quit", r"last command",
@@ -175,6 +182,9 @@ def run_case(program, case, folder):
     for pattern in case.says:
         if not re.search(pattern, message, re.IGNORECASE | re.MULTILINE):
             complaints.append(f"{'stdout' if case.status == OK else 'stderr'} does not match /{pattern}/")
+    for pattern in case.notes:
+        if not re.search(pattern, done.stderr, re.IGNORECASE | re.MULTILINE):
+            complaints.append(f"stderr does not match /{pattern}/")
     if case.status != OK and not done.stderr.strip():
         complaints.append("nothing on stderr")
     if case.check:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tiled_reader.h"
 #include "tool_error.h"
 
 namespace maptool {
@@ -16,6 +17,37 @@ struct RoleName {
 constexpr RoleName kRoles[] = {
     {"lower", Role::kLower}, {"upper", Role::kUpper}, {"flags", Role::kFlags}, {"spare", Role::kSpare}};
 
+// Each layer's role, by its name; throws InputError for a name without one,
+// a role named twice, no lower layer, or more data than a conversion
+// decodes.
+std::vector<Role> rolesOf(const std::vector<LayerHeader>& layers) {
+  std::vector<Role> roles;
+  bool seen[std::size(kRoles)] = {};
+  uint64_t bytes = 0;
+  for (const LayerHeader& layer : layers) {
+    const auto* known = std::find_if(std::begin(kRoles), std::end(kRoles),
+                                     [&](const RoleName& r) { return layer.name == r.name; });
+    if (known == std::end(kRoles))
+      throw InputError(
+          "tile layer '" + layer.name +
+          "': a map file has only the layers lower, upper, flags and spare (rename or remove it)");
+    if (seen[int(known->role)]) throw InputError("two tile layers are named '" + layer.name + "'");
+    seen[int(known->role)] = true;
+    roles.push_back(known->role);
+    // Four layers of sizes below 2^31 each: the sum fits in 64 bits.
+    bytes += uint64_t(layer.width) * uint64_t(layer.height) * 4;
+  }
+  if (!seen[int(Role::kLower)])
+    throw InputError("no tile layer named 'lower'; every cell needs a lower tile");
+  if (bytes > kMaxDecodedLayerBytes)
+    throw InputError(std::to_string(layers.size()) + " tile layers of " +
+                     std::to_string(layers.empty() ? 0 : layers[0].width) + " x " +
+                     std::to_string(layers.empty() ? 0 : layers[0].height) + " cells hold " +
+                     std::to_string(bytes) + " bytes of tile ids, more than the " +
+                     std::to_string(kMaxDecodedLayerBytes) + " that one conversion decodes");
+  return roles;
+}
+
 class Converter {
  public:
   Converter(const TiledMap& tiled, const FromTiledOptions& options, const std::string& source)
@@ -28,18 +60,16 @@ class Converter {
       fail("the map's tiles are " + std::to_string(tiled_.tileWidth) + " x " +
            std::to_string(tiled_.tileHeight) + "; the library's are 32 x 32");
 
-    const TileLayer* layers[4] = {};
-    for (const TileLayer& layer : tiled_.layers) {
-      const auto* known = std::find_if(std::begin(kRoles), std::end(kRoles),
-                                       [&](const RoleName& r) { return layer.name == r.name; });
-      if (known == std::end(kRoles))
-        fail("tile layer '" + layer.name +
-             "': a map file has only the layers lower, upper, flags and spare (rename or remove it)");
-      const TileLayer*& slot = layers[int(known->role)];
-      if (slot) fail("two tile layers are named '" + layer.name + "'");
-      slot = &layer;
+    std::vector<LayerHeader> headers;
+    for (const TileLayer& layer : tiled_.layers) headers.push_back({layer.name, layer.width, layer.height});
+    std::vector<Role> roles;
+    try {
+      roles = rolesOf(headers);
+    } catch (const InputError& e) {
+      fail(e.what());
     }
-    if (!layers[int(Role::kLower)]) fail("no tile layer named 'lower'; every cell needs a lower tile");
+    const TileLayer* layers[std::size(kRoles)] = {};
+    for (size_t i = 0; i < roles.size(); ++i) layers[int(roles[i])] = &tiled_.layers[i];
 
     map_.width = tiled_.width;
     map_.height = tiled_.height;
@@ -57,6 +87,14 @@ class Converter {
          std::to_string(cell / size_t(map_.width)) + "): " + what);
   }
 
+  // The tileset that would hold gid: the one with the greatest first id not
+  // above it, or none.
+  const Tileset* findTileset(uint32_t gid) const {
+    const auto next = std::upper_bound(tiled_.tilesets.begin(), tiled_.tilesets.end(), gid,
+                                       [](uint32_t g, const Tileset& t) { return g < t.firstGid; });
+    return next == tiled_.tilesets.begin() ? nullptr : &*(next - 1);
+  }
+
   // The tileset holding gid: the one with the greatest first id not above it.
   const Tileset& tilesetOf(const TileLayer& layer, size_t cell, uint32_t gid) const {
     const auto next = std::upper_bound(tiled_.tilesets.begin(), tiled_.tilesets.end(), gid,
@@ -71,16 +109,44 @@ class Converter {
     return ts;
   }
 
+  // The tileset a layer draws from: the one most of its tiles come from, so
+  // that a stray tile is blamed wherever it lies, the first cell included.
+  struct LayerSheet {
+    const Tileset* tileset = nullptr;
+    size_t tiles = 0;  // the layer's tiles from it
+    size_t total = 0;  // the layer's tiles from any tileset
+  };
+  LayerSheet layerSheetOf(const TileLayer& layer) const {
+    std::vector<size_t> count(tiled_.tilesets.size()), first(tiled_.tilesets.size(), SIZE_MAX);
+    LayerSheet sheet;
+    for (size_t i = 0; i < layer.gids.size(); ++i) {
+      const uint32_t gid = layer.gids[i];
+      if (gid == 0 || (gid & kGidFlipBits)) continue;
+      const Tileset* ts = findTileset(gid);
+      if (!ts || gid - ts->firstGid >= ts->tileCount) continue;
+      const size_t t = size_t(ts - tiled_.tilesets.data());
+      ++count[t];
+      first[t] = std::min(first[t], i);
+      ++sheet.total;
+    }
+    // Of two tilesets with as many tiles, the one whose tile comes first.
+    size_t best = 0;
+    for (size_t t = 1; t < count.size(); ++t)
+      if (count[t] > count[best] || (count[t] == count[best] && first[t] < first[best])) best = t;
+    if (!count.empty() && count[best] > 0) sheet.tileset = &tiled_.tilesets[best], sheet.tiles = count[best];
+    return sheet;
+  }
+
   // The sheet index of a tile: its column and row in the tileset's image,
   // counted 16 tiles to a row as the library reads a sheet.
   uint8_t sheetIndex(const TileLayer& layer, size_t cell, const Tileset& ts, uint32_t local,
-                     const Tileset*& layerSheet) const {
+                     const LayerSheet& layerSheet) const {
     const std::string tile = "tile " + std::to_string(local) + " of tileset '" + ts.name + "'";
-    if (layerSheet && layerSheet != &ts)
+    if (layerSheet.tileset != &ts)
       failAt(layer, cell,
-             tile + ": the layer's other tiles come from tileset '" + layerSheet->name +
-                 "'; a layer draws from one sheet");
-    layerSheet = &ts;
+             tile + ": the layer's other tiles come from tileset '" + layerSheet.tileset->name + "' (" +
+                 std::to_string(layerSheet.tiles) + " of its " + std::to_string(layerSheet.total) +
+                 " tiles); a layer draws from one sheet");
     if (ts.tileWidth != kTileSize || ts.tileHeight != kTileSize)
       failAt(layer, cell,
              tile + ": the tileset's tiles are " + std::to_string(ts.tileWidth) + " x " +
@@ -102,7 +168,7 @@ class Converter {
   }
 
   void convertLayer(const TileLayer& layer, Role role) {
-    const Tileset* layerSheet = nullptr;
+    const LayerSheet layerSheet = layerSheetOf(layer);
     for (size_t i = 0; i < layer.gids.size(); ++i) {
       MapCell& cell = map_.cells[i];
       const uint32_t gid = layer.gids[i];
@@ -153,8 +219,17 @@ class Converter {
 
 }  // namespace
 
+std::vector<bool> chooseLayers(const std::vector<LayerHeader>& layers) {
+  rolesOf(layers);
+  return std::vector<bool>(layers.size(), true);
+}
+
 MapFile convertFromTiled(const TiledMap& tiled, const FromTiledOptions& options, const std::string& source) {
   return Converter(tiled, options, source).run();
+}
+
+MapFile convertTiledFile(const std::string& path, const FromTiledOptions& options) {
+  return convertFromTiled(readTiledMap(path, chooseLayers), options, path);
 }
 
 }  // namespace maptool

@@ -4,17 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "file_kind.h"
+#include "input_file.h"
 #include "tool_error.h"
 
 namespace maptool {
 namespace {
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 int32_t readLe32(const uint8_t* p) {
   return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
@@ -39,18 +35,30 @@ size_t readSome(FILE* f, uint8_t* out, size_t n, const std::string& path) {
 }  // namespace
 
 MapScan scanMapFile(const std::string& path) {
-  File f(std::fopen(path.c_str(), "rb"));
-  if (!f) throw InputError(path + ": " + std::strerror(errno));
+  const File f = openRegularFile(path);
   MapScan scan;
 
   uint8_t header[kHeaderBytes];
   const size_t headerGot = readSome(f.get(), header, sizeof header, path);
   scan.fileBytes = headerGot;
+  // The first bytes tell what a file that is no map file is instead.
+  std::string head(reinterpret_cast<const char*>(header), headerGot);
+  const auto keepHead = [&](const uint8_t* bytes, size_t n) {
+    if (head.size() < kFileKindBytes)
+      head.append(reinterpret_cast<const char*>(bytes), std::min(n, kFileKindBytes - head.size()));
+  };
+  const auto named = [&]() -> MapScan& {
+    if (!scan.wellFormed()) {
+      scan.otherKind = describeFile(head, scan.fileBytes);
+      if (scan.otherKind == "a zentil map file") scan.otherKind.clear();
+    }
+    return scan;
+  };
   if (headerGot < kHeaderBytes) {
     scan.problems.push_back({MapProblem::Kind::kShortHeader, headerGot,
                              "short header: the file ends after " + std::to_string(headerGot) +
                                  " bytes, inside the 8-byte header (width, height)"});
-    return scan;
+    return named();
   }
   scan.hasHeader = true;
   scan.width = readLe32(header);
@@ -88,6 +96,7 @@ MapScan scanMapFile(const std::string& path) {
     const size_t n =
         readSome(f.get(), chunk, size_t(std::min<uint64_t>(sizeof chunk, wanted - cellBytes)), path);
     if (n == 0) break;
+    keepHead(chunk, n);
     partial.insert(partial.end(), chunk, chunk + n);
     cellBytes += n;
     const size_t whole = partial.size() / 4 * 4;
@@ -105,22 +114,35 @@ MapScan scanMapFile(const std::string& path) {
                                  std::to_string(kHeaderBytes + wanted) + " bytes, the file has " +
                                  std::to_string(scan.fileBytes) + "; cell " + cellName(complete, scan.width) +
                                  (partial.empty() ? " is missing" : " is cut short")});
-    return scan;
+    return named();
   }
 
   // Whatever follows the cells is counted, not kept.
-  while (const size_t n = readSome(f.get(), chunk, sizeof chunk, path)) scan.trailingBytes += n;
+  while (const size_t n = readSome(f.get(), chunk, sizeof chunk, path)) {
+    keepHead(chunk, n);
+    scan.trailingBytes += n;
+  }
   scan.fileBytes += scan.trailingBytes;
   if (scan.sizeUsable && scan.trailingBytes > 0)
     scan.problems.push_back({MapProblem::Kind::kTrailing, kHeaderBytes + wanted,
                              "trailing bytes: " + std::to_string(scan.trailingBytes) +
                                  (scan.trailingBytes == 1 ? " byte" : " bytes") +
                                  " after the last cell (the library ignores them)"});
-  return scan;
+  return named();
+}
+
+void refuseOtherKind(const std::string& path, const MapScan& scan) {
+  if (scan.otherKind.empty()) return;
+  const bool tiled = scan.otherKind.find("Tiled") != std::string::npos || scan.otherKind == "JSON text" ||
+                     scan.otherKind == "XML text";
+  throw InputError(path + ": " + scan.otherKind +
+                   ", not a zentil map file (an 8-byte header of width and height, then 4 bytes a cell)" +
+                   (tiled ? "; convert a Tiled map into one with from-tiled" : ""));
 }
 
 MapFile readMapFile(const std::string& path, bool allowTrailing) {
   MapScan scan = scanMapFile(path);
+  refuseOtherKind(path, scan);
   for (const MapProblem& p : scan.problems) {
     if (allowTrailing && p.kind == MapProblem::Kind::kTrailing) continue;
     throw InputError(path + ": byte " + std::to_string(p.offset) + ": " + p.message);

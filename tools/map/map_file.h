@@ -59,6 +59,10 @@ struct MapScan {
   std::vector<MapCell> cells;
   uint64_t trailingBytes = 0;
   std::vector<MapProblem> problems;
+  // When the file is no map file but something its first bytes show, what
+  // it is ("a PNG image", "JSON text", ...); the sizes its first bytes
+  // give then mean nothing.
+  std::string otherKind;
   bool wellFormed() const { return problems.empty(); }
 };
 
@@ -66,6 +70,10 @@ struct MapScan {
 // really holds, so a short file claiming a huge map costs nothing. Throws
 // InputError when the file cannot be opened or read.
 MapScan scanMapFile(const std::string& path);
+
+// Throws InputError naming what the scanned file is when it is something
+// other than a map file, and what the map tool takes instead.
+void refuseOtherKind(const std::string& path, const MapScan& scan);
 
 // Reads a well-formed map file; throws InputError naming the first problem
 // and its offset otherwise. With allowTrailing, bytes after the last cell

@@ -147,7 +147,7 @@ std::vector<uint32_t> readLayerData(const json& layer, uint64_t count, const Pla
   }
 }
 
-void readLayers(const json& layers, const TiledMap& map, std::vector<TileLayer>& out, const Place& place,
+void readLayers(const json& layers, const TiledMap& map, std::vector<PendingLayer>& out, const Place& place,
                 int depth) {
   if (depth > kMaxGroupDepth) place.fail("groups nested deeper than " + std::to_string(kMaxGroupDepth));
   for (const json& layer : layers) {
@@ -158,15 +158,15 @@ void readLayers(const json& layers, const TiledMap& map, std::vector<TileLayer>&
     if (type == "group") {
       readLayers(arrayField(layer, "layers", here), map, out, here, depth + 1);
     } else if (type == "tilelayer") {
-      TileLayer t;
+      LayerHeader t;
       t.name = name;
       t.width = int(intField(layer, "width", here, 0, std::numeric_limits<int32_t>::max()));
       t.height = int(intField(layer, "height", here, 0, std::numeric_limits<int32_t>::max()));
       if (t.width != map.width || t.height != map.height)
         here.fail("its size " + std::to_string(t.width) + " x " + std::to_string(t.height) +
                   " is not the map's " + std::to_string(map.width) + " x " + std::to_string(map.height));
-      t.gids = readLayerData(layer, uint64_t(t.width) * uint64_t(t.height), here);
-      out.push_back(std::move(t));
+      const uint64_t count = uint64_t(t.width) * uint64_t(t.height);
+      out.push_back({t, [&layer, count, here] { return readLayerData(layer, count, here); }});
     } else if (type != "objectgroup" && type != "imagelayer") {
       here.fail("layer type '" + type + "' is unknown");
     }
@@ -179,7 +179,7 @@ Tileset readJsonTilesetFile(const std::string& text, const std::string& path, ui
   return readTilesetBody(parse(text, path), firstGid, Place(path));
 }
 
-TiledMap readTiledJson(const std::string& text, const std::string& path) {
+TiledMap readTiledJson(const std::string& text, const std::string& path, const LayerChoice& choose) {
   const json root = parse(text, path);
   const Place place(path);
   requireObject(root, place);
@@ -211,7 +211,10 @@ TiledMap readTiledJson(const std::string& text, const std::string& path) {
   } catch (const InputError& e) {
     place.fail(e.what());
   }
-  readLayers(arrayField(root, "layers", place), map, map.layers, place, 0);
+  // Every layer's name and size first; then the data of the chosen ones.
+  std::vector<PendingLayer> pending;
+  readLayers(arrayField(root, "layers", place), map, pending, place, 0);
+  map.layers = decodeChosenLayers(pending, choose, place);
   return map;
 }
 

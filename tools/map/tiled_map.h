@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,13 +38,25 @@ struct TileLayer {
   std::vector<uint32_t> gids;  // width x height, row by row
 };
 
+// A tile layer as the map declares it, before its data is decoded.
+struct LayerHeader {
+  std::string name;
+  int width = 0, height = 0;  // the map's (a layer of another size is refused)
+};
+
+// Chooses the tile layers to decode from all of them, in the map's order,
+// before any is decoded: returns one answer a layer, or throws InputError
+// to refuse the map. A map may declare layers far larger than its file, so
+// what they would cost is weighed before it is paid.
+using LayerChoice = std::function<std::vector<bool>(const std::vector<LayerHeader>&)>;
+
 struct TiledMap {
   std::string orientation;
   bool infinite = false;
   int width = 0, height = 0;
   int tileWidth = 0, tileHeight = 0;
   std::vector<Tileset> tilesets;  // by rising firstGid
-  std::vector<TileLayer> layers;  // tile layers only, groups flattened
+  std::vector<TileLayer> layers;  // the tile layers chosen, groups flattened
 };
 
 }  // namespace maptool

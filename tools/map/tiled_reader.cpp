@@ -1,11 +1,9 @@
 #include "tiled_reader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "file_kind.h"
+#include "input_file.h"
 #include "map_file.h"
 #include "tiled_reader_p.h"
 #include "tool_error.h"
@@ -38,14 +36,7 @@ void addTileProperty(TileMarks& marks, const PropertyValue& p, const std::string
   }
 }
 
-std::string readTextFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputError(path + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw InputError(path + ": cannot read");
-  return text.str();
-}
+std::string readTextFile(const std::string& path) { return readRegularFile(path); }
 
 std::string folderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -56,17 +47,22 @@ std::string relativeTo(const std::string& folder, const std::string& path) {
   return !path.empty() && path[0] == '/' ? path : folder + path;
 }
 
-bool looksLikeJson(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  // A UTF-8 byte order mark may come before either format.
-  const size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.find_first_not_of(" \t\r\n", 3) : first;
-  return at != std::string::npos && (text[at] == '{' || text[at] == '[');
+void requireJsonOrXml(const std::string& text, const std::string& path, const char* what,
+                      const char* formats) {
+  if (looksLikeJson(text) || looksLikeXml(text)) return;
+  std::string kind = describeFile(text, text.size());
+  std::string hint;
+  if (kind.empty()) kind = "binary data";
+  if (kind == "Lua source") hint = " (Tiled's Lua export is not read back; export the map as JSON or XML)";
+  if (kind == "a zentil map file") hint = " (info, check, render and to-tiled read map files)";
+  throw InputError(path + ": " + kind + ", not " + what + "; from-tiled reads " + formats + hint);
 }
 
 Tileset readExternalTileset(const std::string& mapPath, const std::string& source, uint32_t firstGid) {
   try {
     const std::string path = relativeTo(folderOf(mapPath), source);
     const std::string text = readTextFile(path);
+    requireJsonOrXml(text, path, "a Tiled tileset", "tilesets in Tiled's JSON (.tsj) or XML (.tsx) format");
     return looksLikeJson(text) ? readJsonTilesetFile(text, path, firstGid)
                                : readXmlTilesetFile(text, path, firstGid);
   } catch (const InputError& e) {
@@ -83,9 +79,35 @@ void orderTilesets(TiledMap& map) {
                        "' share the first id " + std::to_string(map.tilesets[i].firstGid));
 }
 
-TiledMap readTiledMap(const std::string& path) {
+std::vector<TileLayer> decodeChosenLayers(std::vector<PendingLayer>& pending, const LayerChoice& choose,
+                                          const Place& place) {
+  std::vector<bool> chosen(pending.size(), true);
+  if (choose) {
+    std::vector<LayerHeader> headers;
+    for (const PendingLayer& p : pending) headers.push_back(p.header);
+    try {
+      chosen = choose(headers);
+    } catch (const InputError& e) {
+      place.fail(e.what());
+    }
+  }
+  std::vector<TileLayer> layers;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    if (i >= chosen.size() || !chosen[i]) continue;
+    TileLayer t;
+    t.name = pending[i].header.name;
+    t.width = pending[i].header.width;
+    t.height = pending[i].header.height;
+    t.gids = pending[i].decode();
+    layers.push_back(std::move(t));
+  }
+  return layers;
+}
+
+TiledMap readTiledMap(const std::string& path, const LayerChoice& choose) {
   const std::string text = readTextFile(path);
-  return looksLikeJson(text) ? readTiledJson(text, path) : readTiledXml(text, path);
+  requireJsonOrXml(text, path, "a Tiled map", "maps in Tiled's JSON (.tmj) or XML (.tmx) format");
+  return looksLikeJson(text) ? readTiledJson(text, path, choose) : readTiledXml(text, path, choose);
 }
 
 }  // namespace maptool

@@ -9,6 +9,7 @@
 
 namespace maptool {
 
-TiledMap readTiledMap(const std::string& path);
+// choose picks the tile layers to decode (by default, all of them).
+TiledMap readTiledMap(const std::string& path, const LayerChoice& choose = {});
 
 }  // namespace maptool

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "file_kind.h"
 #include "tiled_map.h"
 #include "tool_error.h"
 
@@ -45,16 +46,27 @@ std::string readTextFile(const std::string& path);
 std::string folderOf(const std::string& path);
 // A path given relative to the folder of the file that names it.
 std::string relativeTo(const std::string& folder, const std::string& path);
-// True when the text starts (after blanks) like JSON rather than XML.
-bool looksLikeJson(const std::string& text);
+// Refuses text that is neither JSON nor XML, naming what it is instead;
+// what is "a Tiled map" or "a Tiled tileset", formats what from-tiled reads.
+void requireJsonOrXml(const std::string& text, const std::string& path, const char* what,
+                      const char* formats);
 
 // The tileset file (.tsj or .tsx) that the map at mapPath names as source,
 // loaded at firstGid. Its messages say which map named it.
 Tileset readExternalTileset(const std::string& mapPath, const std::string& source, uint32_t firstGid);
 
-TiledMap readTiledJson(const std::string& text, const std::string& path);
+// Decodes the layers that choose picks (all of them when it is empty);
+// pending holds every tile layer's header and what decodes its data.
+struct PendingLayer {
+  LayerHeader header;
+  std::function<std::vector<uint32_t>()> decode;
+};
+std::vector<TileLayer> decodeChosenLayers(std::vector<PendingLayer>& pending, const LayerChoice& choose,
+                                          const Place& place);
+
+TiledMap readTiledJson(const std::string& text, const std::string& path, const LayerChoice& choose);
 Tileset readJsonTilesetFile(const std::string& text, const std::string& path, uint32_t firstGid);
-TiledMap readTiledXml(const std::string& text, const std::string& path);
+TiledMap readTiledXml(const std::string& text, const std::string& path, const LayerChoice& choose);
 Tileset readXmlTilesetFile(const std::string& text, const std::string& path, uint32_t firstGid);
 
 // Sorts the tilesets by their first ids and refuses two that share one.

@@ -108,7 +108,7 @@ std::vector<uint32_t> readLayerData(const pugi::xml_node& layer, uint64_t count,
   return gids;
 }
 
-void readLayers(const pugi::xml_node& parent, const TiledMap& map, std::vector<TileLayer>& out,
+void readLayers(const pugi::xml_node& parent, const TiledMap& map, std::vector<PendingLayer>& out,
                 const Place& place, int depth) {
   if (depth > kMaxGroupDepth) place.fail("groups nested deeper than " + std::to_string(kMaxGroupDepth));
   for (const pugi::xml_node node : parent.children()) {
@@ -118,15 +118,15 @@ void readLayers(const pugi::xml_node& parent, const TiledMap& map, std::vector<T
     if (kind == "group") {
       readLayers(node, map, out, here, depth + 1);
     } else if (kind == "layer") {
-      TileLayer t;
+      LayerHeader t;
       t.name = name;
       t.width = intAttribute32(node, "width", here);
       t.height = intAttribute32(node, "height", here);
       if (t.width != map.width || t.height != map.height)
         here.fail("its size " + std::to_string(t.width) + " x " + std::to_string(t.height) +
                   " is not the map's " + std::to_string(map.width) + " x " + std::to_string(map.height));
-      t.gids = readLayerData(node, uint64_t(t.width) * uint64_t(t.height), here);
-      out.push_back(std::move(t));
+      const uint64_t count = uint64_t(t.width) * uint64_t(t.height);
+      out.push_back({t, [node, count, here] { return readLayerData(node, count, here); }});
     }
     // Object groups and image layers hold nothing for the map file.
   }
@@ -141,7 +141,7 @@ Tileset readXmlTilesetFile(const std::string& text, const std::string& path, uin
   return readTilesetBody(t, firstGid, Place(path));
 }
 
-TiledMap readTiledXml(const std::string& text, const std::string& path) {
+TiledMap readTiledXml(const std::string& text, const std::string& path, const LayerChoice& choose) {
   const pugi::xml_document doc = parse(text, path);
   const Place place(path);
   const pugi::xml_node root = doc.child("map");
@@ -170,7 +170,10 @@ TiledMap readTiledXml(const std::string& text, const std::string& path) {
   } catch (const InputError& e) {
     place.fail(e.what());
   }
-  readLayers(root, map, map.layers, place, 0);
+  // Every layer's name and size first; then the data of the chosen ones.
+  std::vector<PendingLayer> pending;
+  readLayers(root, map, pending, place, 0);
+  map.layers = decodeChosenLayers(pending, choose, place);
   return map;
 }
 

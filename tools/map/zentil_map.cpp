@@ -31,12 +31,15 @@ bool endsWith(const std::string& s, const char* suffix) {
 }
 
 int runInfo(const std::string& file) {
-  maptool::writeInfo(std::cout, file, maptool::scanMapFile(file));
+  const maptool::MapScan scan = maptool::scanMapFile(file);
+  maptool::refuseOtherKind(file, scan);
+  maptool::writeInfo(std::cout, file, scan);
   return 0;
 }
 
 int runCheck(const std::string& file) {
   const maptool::MapScan scan = maptool::scanMapFile(file);
+  maptool::refuseOtherKind(file, scan);
   maptool::writeProblems(std::cerr, file, scan);
   if (!scan.wellFormed()) return kBadInput;
   std::cout << file << ": well-formed, " << scan.width << " x " << scan.height << " cells\n";
@@ -44,7 +47,7 @@ int runCheck(const std::string& file) {
 }
 
 int runFromTiled(const std::string& in, const std::string& out, const maptool::FromTiledOptions& options) {
-  const maptool::MapFile map = maptool::convertFromTiled(maptool::readTiledMap(in), options, in);
+  const maptool::MapFile map = maptool::convertTiledFile(in, options);
   maptool::writeFileBytes(out, maptool::encodeMapFile(map));
   return 0;
 }

@@ -105,11 +105,13 @@ std::string scriptHelp() {
          ")\n"
          "  drag:DX:DY    drag the view with the mouse by DX, DY pixels\n"
          "  place:C,R     put the character on cell C, R of the map\n"
-         "  shot:PATH     once the character stands still, save the screen to the PNG file PATH and print\n"
-         "                the viewer's state\n"
+         "  shot:PATH     once the character stands still, save the screen, as drawn after every command\n"
+         "                before it, to the PNG file PATH and print the viewer's state\n"
          "  quit          end the program\n"
          "Without a window (SDL_VIDEODRIVER=dummy or offscreen) the program ends after the last command\n"
-         "of the script, as if it ended with quit; in a window it stays open. --frames ends it earlier.\n";
+         "of the script, as if it ended with quit; in a window it stays open. --frames ends it earlier.\n"
+         "Without a window and with neither a script nor --frames, nothing would end it: it refuses to\n"
+         "start.\n";
 }
 
 }  // namespace tools

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Drives zentil-view headless through a script of synthetic key and mouse
 # events on the sample world and checks where the character ends up and what
-# the screenshots show.
+# the screenshots show; a shot must be the frame the library draws for the
+# state the viewer prints with it (zentil_view_reference draws that frame).
 set -euo pipefail
-view=$1 compare=$2 work=$3
+view=$1 compare=$2 reference=$3 assets=$4 work=$5
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy}
 
@@ -18,6 +19,12 @@ script="place:16,17 wait:1 shot:start.png hold:Right:120 shot:walked.png
   place:16,21 hold:Down:8 shot:gate.png
   drag:-96:-64 wait:1 shot:dragged.png quit"
 "$view" --script "$script" > log.txt
+# Shots taken before any frame has drawn what the commands before them did:
+# the very first frame, a place in the shot's own frame, a wait of none.
+for script in "shot:first.png" "wait:1 place:5,5 shot:moved.png" "wait:0 shot:wait0.png" \
+  "tap:H place:20,20 shot:placed-hits.png" "tap:K tap:P place:30,12 shot:placed-keyed.png"; do
+  "$view" --script "$script" >> log.txt
+done
 cat log.txt
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -41,4 +48,14 @@ read -r _ n _ red < <("$compare" walked.png hits.png)
 [ "$n" -gt 0 ] && [ "$red" = 1 ] || fail "the overlay should only raise red in some pixels (differ $n, red-only $red)"
 [ "$(differ walked.png keyed.png)" -gt 0 ] || fail "the colour key changed nothing"
 [ "$(differ walked.png nopriority.png)" -gt 0 ] || fail "switching off the priority pass changed nothing"
+
+# The character of these shots stands as placed, facing down.
+as_drawn() {
+  local hero scroll hits keyed priority
+  read -r hero scroll hits keyed priority < <(state "$1" | awk '{print $2, $4, $6, $8, $10}')
+  "$reference" "$assets/world.map" "$assets/lower.bmp" "$assets/upper.bmp" "$assets/characters.bmp" \
+    "$hero" "$scroll" "$hits" "$keyed" "$priority" "drawn-$1"
+  [ "$(differ "$1" "drawn-$1")" = 0 ] || fail "$1 is not the frame drawn for its state: $(state "$1")"
+}
+for shot in start.png first.png moved.png wait0.png placed-hits.png placed-keyed.png; do as_drawn "$shot"; done
 echo "viewer ok"

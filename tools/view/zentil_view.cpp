@@ -11,7 +11,8 @@
 // A script (also read from ZENTIL_VIEW_SCRIPT) drives the viewer with
 // synthetic events, for tests and recordings; script_commands.h holds its
 // commands. Without a window the program ends after the script's last
-// command. --help lists the options and the commands; the exit status is 0
+// command, or after --frames; with neither it would never end, so it is
+// refused. --help lists the options and the commands; the exit status is 0
 // when done, 1 for a file that cannot be loaded or written, 2 for bad usage.
 #include <SDL.h>
 #include <zentil.h>
@@ -160,6 +161,14 @@ class Viewer {
     SDL_FreeSurface(frame);
   }
 
+  // Saves the frame as drawn from the viewer's state now, so that it shows
+  // whatever the commands before it did, even those of this frame (a
+  // place, a wait of 0 frames) that no frame has drawn yet.
+  bool shoot(const std::string& path) {
+    render();
+    return save(path);
+  }
+
   bool save(const std::string& path) {
     std::string error;
     if (!tools::writePng(path, back_.bytes(), kScreenW, kScreenH, kScreenW * 4, &error)) {
@@ -263,6 +272,8 @@ class Script {
   // True while commands, frames of a wait or hold, or a key release are
   // still to come.
   bool active() const { return next_ < commands_.size() || waitFrames_ > 0 || releaseKey_; }
+  // The first command not yet run, or null.
+  const ScriptCommand* nextCommand() const { return next_ < commands_.size() ? &commands_[next_] : nullptr; }
 
   // Called at the start of every frame.
   Step run(Viewer& v) {
@@ -282,7 +293,7 @@ class Script {
       switch (c.kind) {
         case ScriptCommand::Kind::kQuit: return Step::kQuit;
         case ScriptCommand::Kind::kShot:
-          if (!v.save(c.path)) return Step::kFailed;
+          if (!v.shoot(c.path)) return Step::kFailed;
           break;
         case ScriptCommand::Kind::kPlace: v.place(c.x, c.y); break;
         case ScriptCommand::Kind::kWait:
@@ -469,6 +480,14 @@ int main(int argc, char** argv) {
     return tools::kExitBadInput;
   }
 
+  if (headless() && o.script.empty() && o.frames < 0) {
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    tmlDeleteMapData();
+    return tools::usageError(kProgram,
+                             "without a window nothing would end the viewer: give --frames N or a --script");
+  }
+
   int result = tools::kExitDone;
   {
     Viewer viewer(o, mapW, mapH, lower.get(), upper.get(), sheet.get());
@@ -524,7 +543,15 @@ int main(int argc, char** argv) {
       const Uint32 spent = SDL_GetTicks() - start;
       if (!script.active() && spent < 16) SDL_Delay(16 - spent);
     }
-    if (frame > 0) std::printf("%lld frames, %.3f ms a frame to draw\n", frame, totalMs / double(frame));
+    if (frame > 0)
+      std::printf("%lld frames, %.3f ms a frame to draw\n", frame, totalMs / double(frame));
+    else
+      std::printf("0 frames, nothing drawn\n");
+    // A script cut short by --frames leaves commands, shots among them,
+    // that never ran; say which, rather than let a missing shot go unseen.
+    if (const ScriptCommand* c = script.nextCommand(); c && frame == o.frames && result == tools::kExitDone)
+      std::fprintf(stderr, "zentil-view: --frames %lld ended the script before '%s' (command %d)\n", o.frames,
+                   c->word.c_str(), c->number);
   }
   SDL_DestroyWindow(window);
   SDL_Quit();
