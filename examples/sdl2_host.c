@@ -19,7 +19,7 @@
 #include <string.h>
 #include <zentil.h>
 
-enum { kScreenW = 640, kScreenH = 480, kTile = 32 };
+enum { kScreenW = 640, kScreenH = 480, kTile = ZENTIL_TILE_SIZE };
 
 typedef struct {
   HBITMAP screen, lower, upper, hero;

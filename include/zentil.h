@@ -574,6 +574,30 @@ ZENTIL_API int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, in
 ZENTIL_API int ZENTIL_CALL pxlMeasureTextUTF8(const char* text, int fontHeight, int* width, int* height);
 ZENTIL_API int ZENTIL_CALL pxlMeasureText(const char* text, int fontHeight, int* width, int* height);
 
+/* The map file's layout, for hosts and tools that read or write map files
+ * or the cells of tmlGetMapData: an 8-byte header of two little-endian
+ * 32-bit ints (width, then height, in cells), then width x height cells row
+ * by row, each the four bytes of a ZentilMapCell. Tile i of a sheet is the
+ * ZENTIL_TILE_SIZE square at ((i % ZENTIL_SHEET_COLUMNS) * ZENTIL_TILE_SIZE,
+ * (i / ZENTIL_SHEET_COLUMNS) * ZENTIL_TILE_SIZE). A cell array may hold up
+ * to ZENTIL_MAP_MAX_BYTES bytes. */
+#define ZENTIL_TILE_SIZE 32
+#define ZENTIL_SHEET_COLUMNS 16
+#define ZENTIL_MAP_HEADER_BYTES 8
+#define ZENTIL_MAP_MAX_BYTES 2147483647
+#define ZENTIL_CELL_HIT_ALL 0x01  /* in ZentilMapCell.flags: the cell cannot be entered */
+#define ZENTIL_CELL_HIT_LEFT 0x02 /* its left edge cannot be crossed */
+#define ZENTIL_CELL_HIT_UP 0x04   /* its top edge cannot be crossed */
+#define ZENTIL_CELL_PRIORITY 0x10 /* its upper tile is drawn by tmlDrawPriorityMap */
+
+/* One cell: four bytes, no padding. */
+typedef struct ZentilMapCell {
+  unsigned char lowerTile; /* the lower layer's tile; every value names a tile */
+  unsigned char flags;     /* ZENTIL_CELL_* bits */
+  unsigned char upperTile; /* the upper layer's tile; 0 for none */
+  unsigned char spare;     /* kept, never read */
+} ZentilMapCell;
+
 /* One sprite of pxlDraw32Batch: the arguments of one pxlDraw32 call. Seven
  * 32-bit ints, 28 bytes, no padding. */
 typedef struct ZentilSprite {

@@ -12,13 +12,10 @@ struct ColorKeyState {
   uint8_t red = 0, green = 0, blue = 0;
 };
 
-struct MapCell {
-  uint8_t lowerTile;
-  uint8_t flags;
-  uint8_t upperTile;
-  uint8_t spare;
-};
-static_assert(sizeof(MapCell) == 4);
+// A cell is the four bytes of the map file, as the public header lays them
+// out.
+using MapCell = ZentilMapCell;
+static_assert(sizeof(MapCell) == 4 && alignof(MapCell) == 1);
 
 struct MapStateRecord {
   int32_t width = 0;
@@ -28,6 +25,11 @@ struct MapStateRecord {
   MapCell* cells = nullptr;
 };
 
+// Who writes which field: the font record is text/'s (pxlSetFont replaces
+// it, pxlDrawFont and pxlDrawFontDC store their height); the colour key, its
+// flag and the map state are map/'s (the tml setters and the map loader).
+// Every other module only reads them. The frame fills the record at process
+// attach and releases the map's cells at detach.
 struct LibraryStateRecord {
   LOGFONTA fontRecord;
   ColorKeyState colorKey;

@@ -10,16 +10,17 @@
 namespace zentil {
 
 // Every 32 in the map code is one tile: tiles are TILE_SIZE pixels square.
-inline constexpr int TILE_SIZE = 32;
+// The file layout is the public header's; these are its names in here.
+inline constexpr int TILE_SIZE = ZENTIL_TILE_SIZE;
 
 // Flag bits of MapCell::flags.
-inline constexpr uint8_t CELL_HIT_ALL = 0x01;
-inline constexpr uint8_t CELL_HIT_LEFT = 0x02;
-inline constexpr uint8_t CELL_HIT_UP = 0x04;
-inline constexpr uint8_t CELL_PRIORITY = 0x10;
+inline constexpr uint8_t CELL_HIT_ALL = ZENTIL_CELL_HIT_ALL;
+inline constexpr uint8_t CELL_HIT_LEFT = ZENTIL_CELL_HIT_LEFT;
+inline constexpr uint8_t CELL_HIT_UP = ZENTIL_CELL_HIT_UP;
+inline constexpr uint8_t CELL_PRIORITY = ZENTIL_CELL_PRIORITY;
 
 // The largest cell array a map may have, in bytes.
-inline constexpr int64_t kMaxMapBytes = INT32_MAX;
+inline constexpr int64_t kMaxMapBytes = ZENTIL_MAP_MAX_BYTES;
 
 // The bytes of a map file, read from the front. Reads never go past the
 // source's end: read() reports how many bytes it copied.

@@ -6,7 +6,7 @@
 #include <stdio.h>
 #include <zentil.h>
 
-enum { kTile = 32, kMapWidth = 4, kMapHeight = 3, kScrollX = 16, kScrollY = 8 };
+enum { kTile = ZENTIL_TILE_SIZE, kMapWidth = 4, kMapHeight = 3, kScrollX = 16, kScrollY = 8 };
 
 static const char kMapPath[] = "zentil_app_test.map";
 

@@ -2,12 +2,14 @@
 // (i >> 4) * 32) in a sheet 16 tiles wide.
 #pragma once
 
+#include <zentil.h>
+
 #include <cstdint>
 
 namespace assets {
 
-constexpr int kTile = 32;
-constexpr int kSheetColumns = 16;
+constexpr int kTile = ZENTIL_TILE_SIZE;
+constexpr int kSheetColumns = ZENTIL_SHEET_COLUMNS;
 
 // Lower layer (opaque, 24-bit sheet).
 enum Lower : uint8_t {

@@ -16,6 +16,11 @@ class Surface {
   ~Surface() {
     if (h_) pxlDelete(h_);
   }
+  // Takes h in place of the surface held before, which is deleted.
+  void reset(HBITMAP h) {
+    if (h_ && h_ != h) pxlDelete(h_);
+    h_ = h;
+  }
   HBITMAP get() const { return h_; }
   explicit operator bool() const { return h_ != nullptr; }
   int width() const { return pxlGetWidth(h_); }

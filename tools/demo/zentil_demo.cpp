@@ -27,12 +27,15 @@
 #include "command_line.h"
 #include "load_failure.h"
 #include "png_writer.h"
+#include "scene.h"
 #include "sprites.h"
 #include "surface.h"
 
 namespace {
 
-constexpr int kScreenW = 640, kScreenH = 480, kTile = 32;
+using tools::kScreenH;
+using tools::kScreenW;
+using tools::kTile;
 constexpr int kPanel = 96, kGap = 8, kLabel = 22;
 // The largest map, in cells across or down, that is also drawn whole.
 constexpr int kWholeMapCells = 256;
@@ -47,8 +50,7 @@ struct Options {
 
 // The largest map, in cells across or down, that the demo draws: its pixel
 // coordinates stay far inside an int.
-constexpr int kMaxMapCells = 1 << 20;
-constexpr long long kMaxScroll = static_cast<long long>(kMaxMapCells) * kTile;
+constexpr long long kMaxScroll = static_cast<long long>(tools::kMaxMapCells) * kTile;
 
 // Returns -1 to go on, or the status to exit with.
 int parseOptions(int argc, char** argv, Options* o) {
@@ -254,37 +256,12 @@ int main(int argc, char** argv) {
   std::printf("zentil-demo\n");
   Stopwatch clock;
 
-  Surface lower(pxlLoad(o.assets.lower.c_str(), 0, 0, 0, 0));
-  Surface upper(pxlLoad(o.assets.upper.c_str(), 0, 0, 0, 0));
-  Surface sheet(pxlLoad(o.assets.characters.c_str(), 0, 0, 0, 0));
-  const struct {
-    const Surface& s;
-    const char* what;
-    const std::string& path;
-  } loaded[] = {{lower, "lower tile sheet", o.assets.lower},
-                {upper, "upper tile sheet", o.assets.upper},
-                {sheet, "character sheet", o.assets.characters}};
-  for (const auto& l : loaded)
-    if (!l.s) {
-      std::fprintf(stderr, "zentil-demo: cannot load the %s '%s': %s\n", l.what, l.path.c_str(),
-                   tools::loadFailure(l.path, "not a BMP image the library can load").c_str());
-      return tools::kExitBadInput;
-    }
-  if (!tmlLoadMapData(o.assets.map.c_str())) {
-    std::fprintf(stderr, "zentil-demo: cannot load the map '%s': %s\n", o.assets.map.c_str(),
-                 tools::loadFailure(o.assets.map, "not a map file the library can load").c_str());
-    return tools::kExitBadInput;
-  }
-  const long long size = tmlGetMapSize();
-  const int mapW = int(size & 0xFFFFFFFF), mapH = int(size >> 32);
-  if (mapW <= 0 || mapH <= 0 || mapW > kMaxMapCells || mapH > kMaxMapCells) {
-    std::fprintf(
-        stderr,
-        "zentil-demo: the map '%s' is %d x %d cells; the demo draws maps of 1 to %d cells across and down\n",
-        o.assets.map.c_str(), mapW, mapH, kMaxMapCells);
-    tmlDeleteMapData();
-    return tools::kExitBadInput;
-  }
+  tools::Scene scene;
+  if (!tools::loadScene("zentil-demo", "the demo draws", o.assets, &scene)) return tools::kExitBadInput;
+  const Surface& lower = scene.lower;
+  const Surface& upper = scene.upper;
+  const Surface& sheet = scene.characters;
+  const int mapW = scene.mapW, mapH = scene.mapH;
   // Keep the screen on the map: the library clamps only negative scrolls.
   o.scrollX = std::max(0, std::min(o.scrollX, mapW * kTile - kScreenW));
   o.scrollY = std::max(0, std::min(o.scrollY, mapH * kTile - kScreenH));

@@ -3,23 +3,27 @@
 // by row from the top, each row from the left.
 #pragma once
 
+#include <zentil.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace maptool {
 
-constexpr int kTileSize = 32;
-constexpr int kSheetColumns = 16;
-constexpr uint64_t kHeaderBytes = 8;
+// The layout is the library's, as its header publishes it.
+constexpr int kTileSize = ZENTIL_TILE_SIZE;
+constexpr int kSheetColumns = ZENTIL_SHEET_COLUMNS;
+constexpr uint64_t kHeaderBytes = ZENTIL_MAP_HEADER_BYTES;
 // The largest cell array the library loads, in bytes.
-constexpr uint64_t kMaxCellBytes = 0x7FFFFFFF;
+constexpr uint64_t kMaxCellBytes = ZENTIL_MAP_MAX_BYTES;
 
 // Bits of a cell's flags byte.
-constexpr uint8_t kHitAll = 0x01;
-constexpr uint8_t kHitLeft = 0x02;
-constexpr uint8_t kHitUp = 0x04;
-constexpr uint8_t kPriority = 0x10;
+constexpr uint8_t kHitAll = ZENTIL_CELL_HIT_ALL;
+constexpr uint8_t kHitLeft = ZENTIL_CELL_HIT_LEFT;
+constexpr uint8_t kHitUp = ZENTIL_CELL_HIT_UP;
+constexpr uint8_t kPriority = ZENTIL_CELL_PRIORITY;
 constexpr uint8_t kNamedFlags = kHitAll | kHitLeft | kHitUp | kPriority;
 
 struct MapCell {
@@ -29,6 +33,8 @@ struct MapCell {
   uint8_t spare = 0;      // held by the library, never read
   bool operator==(const MapCell&) const = default;
 };
+static_assert(sizeof(MapCell) == sizeof(ZentilMapCell) && offsetof(MapCell, flags) == offsetof(ZentilMapCell, flags) &&
+              offsetof(MapCell, upperTile) == offsetof(ZentilMapCell, upperTile));
 
 struct MapFile {
   int32_t width = 0, height = 0;

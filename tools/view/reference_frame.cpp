@@ -13,12 +13,15 @@
 #include <cstdlib>
 
 #include "png_writer.h"
+#include "scene.h"
 #include "sprites.h"
 #include "surface.h"
 
 namespace {
 
-constexpr int kScreenW = 640, kScreenH = 480, kTile = 32;
+using tools::kScreenH;
+using tools::kScreenW;
+using tools::kTile;
 
 bool readPair(const char* text, int* a, int* b) { return std::sscanf(text, "%d,%d", a, b) == 2; }
 

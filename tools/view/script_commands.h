@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "scene.h"
+
 namespace tools {
 
 // The most frames a count may ask for: about 46 hours at 60 frames a second.
@@ -14,8 +16,7 @@ constexpr int kMaxFrames = 10'000'000;
 // The largest map the viewer shows, in cells across or down; cell and pixel
 // coordinates, and scrolls by drags within the same bounds, stay far inside
 // an int.
-constexpr int kMaxMapCells = 1 << 20;
-constexpr int kMaxDragPixels = kMaxMapCells * 32;
+constexpr int kMaxDragPixels = kMaxMapCells * kTile;
 
 struct ScriptCommand {
   enum class Kind { kHold, kTap, kWait, kDrag, kPlace, kShot, kQuit };

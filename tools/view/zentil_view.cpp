@@ -29,13 +29,16 @@
 #include "command_line.h"
 #include "load_failure.h"
 #include "png_writer.h"
+#include "scene.h"
 #include "script_commands.h"
 #include "sprites.h"
 #include "surface.h"
 
 namespace {
 
-constexpr int kScreenW = 640, kScreenH = 480, kTile = 32;
+using tools::kScreenH;
+using tools::kScreenW;
+using tools::kTile;
 constexpr int kStepPixels = 4;  // a step from cell to cell takes 8 frames
 
 using tools::ScriptCommand;
@@ -428,37 +431,12 @@ int main(int argc, char** argv) {
   Options o;
   if (const int status = parseOptions(argc, argv, &o); status >= 0) return status;
 
-  Surface lower(pxlLoad(o.assets.lower.c_str(), 0, 0, 0, 0));
-  Surface upper(pxlLoad(o.assets.upper.c_str(), 0, 0, 0, 0));
-  Surface sheet(pxlLoad(o.assets.characters.c_str(), 0, 0, 0, 0));
-  const struct {
-    const Surface& s;
-    const char* what;
-    const std::string& path;
-  } loaded[] = {{lower, "lower tile sheet", o.assets.lower},
-                {upper, "upper tile sheet", o.assets.upper},
-                {sheet, "character sheet", o.assets.characters}};
-  for (const auto& l : loaded)
-    if (!l.s) {
-      std::fprintf(stderr, "zentil-view: cannot load the %s '%s': %s\n", l.what, l.path.c_str(),
-                   tools::loadFailure(l.path, "not a BMP image the library can load").c_str());
-      return tools::kExitBadInput;
-    }
-  if (!tmlLoadMapData(o.assets.map.c_str())) {
-    std::fprintf(stderr, "zentil-view: cannot load the map '%s': %s\n", o.assets.map.c_str(),
-                 tools::loadFailure(o.assets.map, "not a map file the library can load").c_str());
-    return tools::kExitBadInput;
-  }
-  const long long size = tmlGetMapSize();
-  const int mapW = int(size & 0xFFFFFFFF), mapH = int(size >> 32);
-  if (mapW <= 0 || mapH <= 0 || mapW > tools::kMaxMapCells || mapH > tools::kMaxMapCells) {
-    std::fprintf(stderr,
-                 "zentil-view: the map '%s' is %d x %d cells; the viewer shows maps of 1 to %d cells across "
-                 "and down\n",
-                 o.assets.map.c_str(), mapW, mapH, tools::kMaxMapCells);
-    tmlDeleteMapData();
-    return tools::kExitBadInput;
-  }
+  tools::Scene scene;
+  if (!tools::loadScene("zentil-view", "the viewer shows", o.assets, &scene)) return tools::kExitBadInput;
+  const Surface& lower = scene.lower;
+  const Surface& upper = scene.upper;
+  const Surface& sheet = scene.characters;
+  const int mapW = scene.mapW, mapH = scene.mapH;
   if (const int status = checkCellsOnMap(o, mapW, mapH); status >= 0) {
     tmlDeleteMapData();
     return status;
