@@ -1,8 +1,8 @@
 // zentil-demo: renders a map screen and a strip of the pixel effects with
 // the library's own calls, and writes them as PNG files.
 //
-//   zentil-demo [--out DIR] [--map FILE] [--lower BMP] [--upper BMP]
-//               [--characters BMP] [--scroll X,Y]
+//   zentil-demo [--out DIR] [--map FILE] [--lower IMAGE] [--upper IMAGE]
+//               [--characters IMAGE] [--scroll X,Y]
 //
 // The defaults are the sample assets drawn at build time and the scroll
 // position of the sample village. --help lists the options; the exit status
@@ -63,13 +63,13 @@ int parseOptions(int argc, char** argv, Options* o) {
       ->type_name("DIR")
       ->capture_default_str();
   app.add_option("--map", o->assets.map, "map file (default: the sample world)")->type_name("FILE");
-  app.add_option("--lower", o->assets.lower, "lower tile sheet, 16 tiles of 32 x 32 a row")->type_name("BMP");
+  app.add_option("--lower", o->assets.lower, "lower tile sheet, 16 tiles of 32 x 32 a row")->type_name("IMAGE");
   app.add_option("--upper", o->assets.upper,
                  "upper tile sheet, 32-bit with alpha, magenta (255, 0, 255) where empty")
-      ->type_name("BMP");
+      ->type_name("IMAGE");
   app.add_option("--characters", o->assets.characters,
                  "character sheet, 32-bit with alpha: 3 frames x 4 facings per character")
-      ->type_name("BMP");
+      ->type_name("IMAGE");
   app.add_option("--scroll", scroll,
                  "map pixel at the screen's top-left corner, two whole numbers from 0 to " +
                      std::to_string(kMaxScroll) + ", kept on the map")

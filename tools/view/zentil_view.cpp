@@ -1,6 +1,6 @@
 // zentil-view: a window onto a map, drawn every frame by the library.
 //
-//   zentil-view [MAP LOWER.bmp UPPER.bmp [CHARACTERS.bmp]] [--start C,R]
+//   zentil-view [MAP LOWER UPPER [CHARACTERS]] [--start C,R]
 //               [--script "COMMANDS"] [--frames N]
 //
 // Keys: arrows or W A S D walk the character (the view follows it); a mouse
@@ -363,11 +363,11 @@ int parseOptions(int argc, char** argv, Options* o) {
   std::string start, script, frames;
   app.add_option("MAP", o->assets.map, "map file (default: the sample world), given with its two tile sheets")
       ->type_name("");
-  app.add_option("LOWER.bmp", o->assets.lower, "lower tile sheet, 16 tiles of 32 x 32 a row")->type_name("");
-  app.add_option("UPPER.bmp", o->assets.upper,
+  app.add_option("LOWER", o->assets.lower, "lower tile sheet, 16 tiles of 32 x 32 a row")->type_name("");
+  app.add_option("UPPER", o->assets.upper,
                  "upper tile sheet, 32-bit with alpha, magenta (255, 0, 255) where empty")
       ->type_name("");
-  app.add_option("CHARACTERS.bmp", o->assets.characters,
+  app.add_option("CHARACTERS", o->assets.characters,
                  "character sheet, 32-bit with alpha: 3 frames x 4 facings per character (default: the "
                  "sample characters)")
       ->type_name("");
@@ -391,8 +391,8 @@ int parseOptions(int argc, char** argv, Options* o) {
       "\nExit status: 0 done; 1 a file that cannot be loaded, or a shot that cannot be written; 2 bad "
       "usage.\n");
   if (const int status = tools::parseCommandLine(app, argc, argv); status >= 0) return status;
-  if (app.count("MAP") && !app.count("UPPER.bmp"))
-    return tools::usageError(kProgram, "give a map with both of its tile sheets: MAP LOWER.bmp UPPER.bmp");
+  if (app.count("MAP") && !app.count("UPPER"))
+    return tools::usageError(kProgram, "give a map with both of its tile sheets: MAP LOWER UPPER");
   if (!start.empty()) {
     long long c = 0, r = 0;
     tools::parseNumberPair(start, ',', "C,R", 0, tools::kMaxMapCells - 1, &c, &r);
