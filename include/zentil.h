@@ -518,12 +518,17 @@ ZENTIL_API HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, in
  * from its 32-bit top-down copy (pxlGet32bppDIB), so a bottom-up DIB comes
  * out top row first; a bitmap of fewer than 32 bits per pixel has no alpha
  * of its own and is written opaque (alpha 255), as pxlLoad reads such an
- * image. An existing file is replaced; the
- * PNG is written to a temporary file beside it (path + ".zentil-part") and
- * renamed, so a failure leaves path as it was and no partial file. Result:
- * 1 when written; 0 when surface is not a bitmap, cannot be read (selected
- * into a device context of the caller's), or the file cannot be written
- * (the reason, naming the file, in zentilGetError). */
+ * image. An existing file is replaced (keeping its permissions where the
+ * system has them): the PNG is written to a temporary file of a unique
+ * name beside it (".zentil-*.tmp", made with exclusive creation) and renamed
+ * over path, so a reader of path finds the old file or the new one whole,
+ * saves to one path from several threads or processes each leave a
+ * complete file, and a failure leaves path as it was and no partial file.
+ * A path that is a symbolic link writes the file the link points to; a
+ * folder, FIFO, pipe or device is refused. Result: 1 when written; 0 when
+ * surface is not a bitmap, cannot be read (selected into a device context
+ * of the caller's), or the file cannot be written (the reason, naming the
+ * file, the step and the system's cause, in zentilGetError). */
 ZENTIL_API int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path);
 
 /* Draws one line of UTF-8 text onto the 32-bit surface with the font record

@@ -193,7 +193,8 @@ int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path) {
     reportCannotWrite(path, cause);
     return 0;
   }
-  if (const char* failed = replaceFileUtf8(path, bytes.data(), bytes.size())) {
+  char failed[160];
+  if (!replaceFileUtf8(path, bytes.data(), bytes.size(), failed, sizeof failed)) {
     reportCannotWrite(path, failed);
     return 0;
   }
