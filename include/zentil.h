@@ -502,13 +502,19 @@ ZENTIL_API const char* ZENTIL_CALL zentilGetError(void);
  * reduced to 8 bits by rounding ((v * 255 + 32767) / 65535), grey of 1, 2
  * or 4 bits is widened by bit replication (v * 255 / (2^d - 1)); no gamma
  * or colour profile (gAMA, cHRM, iCCP, sRGB) is applied; an image without
- * alpha is opaque. The platform decodes the image (libpng on Linux, the
- * Windows Imaging Component on Windows), with the same pixels on both. BMP:
- * read as pxlLoad reads it. An image wider or taller than 16384 pixels
- * (whose pixels would need more than 2^30 bytes), or whose header claims
- * more pixels than its file could hold compressed, is refused before
- * anything that size is allocated; so is a truncated file, a chunk whose
- * CRC does not match, and damaged compressed data. Result: the new surface,
+ * alpha is opaque. A tRNS chunk counts where libpng takes it: before the
+ * image data, the first valid one, a palette image's after its PLTE with no
+ * more alphas than palette entries, an RGB image's key not followed by a
+ * PLTE. The platform decodes the image (libpng on Linux, the Windows
+ * Imaging Component on Windows), with the same pixels and the same reasons
+ * on both. BMP: read as pxlLoad reads it. An image wider or taller than
+ * 16384 pixels, or whose pixels would need more than 2^30 bytes (2^28 in a
+ * 32-bit process, which must hold the image and the surface cut from it:
+ * 8192 x 8192 or 16384 x 4096 at most), or whose header claims more pixels
+ * than its file could hold compressed, is refused before anything that size
+ * is allocated; so is a truncated file, a chunk whose CRC does not match,
+ * an unknown critical chunk, a palette image without PLTE, a file without
+ * IDAT, and damaged compressed data. Result: the new surface,
  * owned by the caller, or 0 (the reason, naming the file, in
  * zentilGetError). */
 ZENTIL_API HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, int w, int h);
