@@ -165,32 +165,41 @@ TEST(PxlSavePNG, TwoThreadsSavingToOnePathEachLeaveACompleteImage) {
   EXPECT_EQ(folder.names(), std::vector<std::string>{"shared.png"});
 }
 
-// The other process of the test below: the test program run again with
-// only this test, which saves its image to the path it is given in
-// ZENTIL_TEST_SAVE_PATH as many times as the test does.
+// The other process of the test below: this program run again with
+// ZENTIL_TEST_SAVE_PATH set, which only saves its image to that path, before
+// any test runs, until the file ZENTIL_TEST_SAVE_STOP appears, and exits
+// with 0 when every save succeeded.
 constexpr int kProcessRounds = 200;
 constexpr const char* kSavePathVariable = "ZENTIL_TEST_SAVE_PATH";
+constexpr const char* kStopPathVariable = "ZENTIL_TEST_SAVE_STOP";
 
-TEST(PxlSavePNG, DISABLED_SavesForTheOtherProcess) {
+[[maybe_unused]] const bool kSavedForTheOtherProcess = [] {
   const char* path = std::getenv(kSavePathVariable);
-  ASSERT_NE(path, nullptr);
+  const char* stop = std::getenv(kStopPathVariable);
+  if (!path || !stop) return false;
   OwnedBitmap image = randomSurface(30, 40, 2);
-  for (int round = 0; round < kProcessRounds; ++round)
-    ASSERT_EQ(pxlSavePNG(image, path), 1) << "round " << round << ": " << zentilGetError();
-}
+  std::error_code ec;
+  // At most about a minute, should the test never say stop.
+  for (int round = 0; round < 20000 && !std::filesystem::exists(stop, ec); ++round) {
+    if (!pxlSavePNG(image, path)) {
+      std::fprintf(stderr, "round %d: %s\n", round, zentilGetError());
+      std::exit(1);
+    }
+  }
+  std::exit(0);
+}();
 
-// Runs this program's DISABLED_SavesForTheOtherProcess with path; returns
+// Runs this program as the other process, saving to path; wait() returns
 // its exit status once it has ended (-1 when it could not be started).
 class OtherProcess {
  public:
-  explicit OtherProcess(const std::string& path) {
-    const std::string filter = "--gtest_filter=PxlSavePNG.DISABLED_SavesForTheOtherProcess";
+  OtherProcess(const std::string& path, const std::string& stop) {
 #if defined(_WIN32)
     SetEnvironmentVariableA(kSavePathVariable, path.c_str());
+    SetEnvironmentVariableA(kStopPathVariable, stop.c_str());
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_also_run_disabled_tests " +
-                           std::wstring(filter.begin(), filter.end());
+    std::wstring command = L"\"" + std::wstring(self) + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
@@ -199,15 +208,18 @@ class OtherProcess {
       process_ = info.hProcess;
     }
     SetEnvironmentVariableA(kSavePathVariable, nullptr);
+    SetEnvironmentVariableA(kStopPathVariable, nullptr);
 #else
     setenv(kSavePathVariable, path.c_str(), 1);
+    setenv(kStopPathVariable, stop.c_str(), 1);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> args = {self, "--gtest_also_run_disabled_tests", filter};
+    std::vector<std::string> args = {self};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     if (posix_spawn(&pid_, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
     unsetenv(kSavePathVariable);
+    unsetenv(kStopPathVariable);
 #endif
   }
 
@@ -247,35 +259,47 @@ class OtherProcess {
 #endif
 };
 
-// Two processes save different images to one path while this one also
-// reads it all the time: every save succeeds, every read finds one of the
-// two images whole, and no temporary file is left.
+// Two processes save different images to one path, and this one also reads
+// it all the time, from the moment the other one's first save has landed
+// until this one has made its saves: every save succeeds, every read finds
+// one of the two images whole, and no temporary file is left.
 TEST(PxlSavePNG, TwoProcessesSavingToOnePathEachLeaveACompleteImage) {
   ScratchFolder folder;
-  const std::string path = folder.file("shared.png");
+  const std::string path = folder.file("shared.png"), stop = folder.path() + "-stop";
+  std::error_code ec;
+  std::filesystem::remove(stop, ec);
   OwnedBitmap mine = randomSurface(40, 30, 1), theirs = randomSurface(30, 40, 2);
   const std::vector<HBITMAP> images = {mine, theirs};
   ASSERT_EQ(pxlSavePNG(mine, path.c_str()), 1) << zentilGetError();
-  OtherProcess other(path);
+  OtherProcess other(path, stop);
   ASSERT_TRUE(other.started());
-  int failedSaves = 0, badReads = 0, reads = 0;
+  int failedSaves = 0, badReads = 0, reads = 0, theirsSeen = 0;
   std::string firstFault;
+  auto read = [&] {
+    std::string reason;
+    const int held = heldImage(path, images, &reason);
+    ++reads;
+    if (held == 1) ++theirsSeen;
+    if (held < 0) {
+      ++badReads;
+      if (firstFault.empty()) firstFault = held == -1 ? reason : "another picture";
+    }
+  };
+  for (int i = 0; i < 4000 && theirsSeen == 0; ++i) read();
+  ASSERT_GT(theirsSeen, 0) << "the other process saved nothing: " << firstFault;
   for (int round = 0; round < kProcessRounds; ++round) {
     if (!pxlSavePNG(mine, path.c_str())) {
       ++failedSaves;
       if (firstFault.empty()) firstFault = zentilGetError();
     }
-    for (int i = 0; i < 2; ++i) {
-      std::string reason;
-      const int held = heldImage(path, images, &reason);
-      ++reads;
-      if (held < 0) {
-        ++badReads;
-        if (firstFault.empty()) firstFault = held == -1 ? reason : "another picture";
-      }
-    }
+    read();
+    read();
   }
+  std::FILE* signal = std::fopen(stop.c_str(), "wb");
+  ASSERT_NE(signal, nullptr);
+  std::fclose(signal);
   EXPECT_EQ(other.wait(), 0) << "the other process's saves failed";
+  std::filesystem::remove(stop, ec);
   EXPECT_EQ(failedSaves, 0) << firstFault;
   EXPECT_EQ(badReads, 0) << "of " << reads << " reads: " << firstFault;
   EXPECT_GE(heldImage(path, images), 0);
