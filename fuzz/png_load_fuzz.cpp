@@ -1,5 +1,6 @@
 // The PNG path of pxlLoadImage below the surfaces: the header and its
-// limits, the chunk walk, and the codec's decode into BGRA words. A mutated
+// limits, the chunk walk, the tRNS rule, and the codec's decode into BGRA
+// words. A mutated
 // chunk almost never keeps a good CRC, and the chunk walk refuses it before
 // the codec sees it; so each input is tried as it is, and again with every
 // whole chunk's CRC made right, which lets the mutations reach the decoder.
@@ -41,6 +42,20 @@ void decode(const uint8_t* data, size_t size) {
   if (pixels * 8 > 1032 * uint64_t(size) + 1024) return;
   char reason[96];
   if (!zentil::checkPngChunks(data, size, reason, sizeof reason)) return;
+  // The tRNS reading that the WIC codec relies on, and the copy without
+  // tRNS chunks that it decodes: the copy is as sound a file as the input
+  // and holds no tRNS.
+  const zentil::PngTransparency transparency = zentil::readPngTransparency(data, size, header);
+  if (transparency.paletteAlpha.size() > 256 || (header.colorType != 3 && !transparency.paletteAlpha.empty()))
+    __builtin_trap();
+  std::vector<uint8_t> stripped;
+  if (zentil::copyWithoutTrns(data, size, &stripped)) {
+    if (stripped.size() >= size ||
+        !zentil::checkPngChunks(stripped.data(), stripped.size(), reason, sizeof reason))
+      __builtin_trap();
+    std::vector<uint8_t> again;
+    if (zentil::copyWithoutTrns(stripped.data(), stripped.size(), &again)) __builtin_trap();
+  }
   std::vector<uint32_t> out(pixels);
   zentil::decodePng(data, size, header, out.data(), &cause);
 }

@@ -502,13 +502,19 @@ ZENTIL_API const char* ZENTIL_CALL zentilGetError(void);
  * reduced to 8 bits by rounding ((v * 255 + 32767) / 65535), grey of 1, 2
  * or 4 bits is widened by bit replication (v * 255 / (2^d - 1)); no gamma
  * or colour profile (gAMA, cHRM, iCCP, sRGB) is applied; an image without
- * alpha is opaque. The platform decodes the image (libpng on Linux, the
- * Windows Imaging Component on Windows), with the same pixels on both. BMP:
- * read as pxlLoad reads it. An image wider or taller than 16384 pixels
- * (whose pixels would need more than 2^30 bytes), or whose header claims
- * more pixels than its file could hold compressed, is refused before
- * anything that size is allocated; so is a truncated file, a chunk whose
- * CRC does not match, and damaged compressed data. Result: the new surface,
+ * alpha is opaque. A tRNS chunk counts where libpng takes it: before the
+ * image data, the first valid one, a palette image's after its PLTE with no
+ * more alphas than palette entries, an RGB image's key not followed by a
+ * PLTE. The platform decodes the image (libpng on Linux, the Windows
+ * Imaging Component on Windows), with the same pixels and the same reasons
+ * on both. BMP: read as pxlLoad reads it. An image wider or taller than
+ * 16384 pixels, or whose pixels would need more than 2^30 bytes (2^28 in a
+ * 32-bit process, which must hold the image and the surface cut from it:
+ * 8192 x 8192 or 16384 x 4096 at most), or whose header claims more pixels
+ * than its file could hold compressed, is refused before anything that size
+ * is allocated; so is a truncated file, a chunk whose CRC does not match,
+ * an unknown critical chunk, a palette image without PLTE, a file without
+ * IDAT, and damaged compressed data. Result: the new surface,
  * owned by the caller, or 0 (the reason, naming the file, in
  * zentilGetError). */
 ZENTIL_API HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, int w, int h);
@@ -518,12 +524,17 @@ ZENTIL_API HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, in
  * from its 32-bit top-down copy (pxlGet32bppDIB), so a bottom-up DIB comes
  * out top row first; a bitmap of fewer than 32 bits per pixel has no alpha
  * of its own and is written opaque (alpha 255), as pxlLoad reads such an
- * image. An existing file is replaced; the
- * PNG is written to a temporary file beside it (path + ".zentil-part") and
- * renamed, so a failure leaves path as it was and no partial file. Result:
- * 1 when written; 0 when surface is not a bitmap, cannot be read (selected
- * into a device context of the caller's), or the file cannot be written
- * (the reason, naming the file, in zentilGetError). */
+ * image. An existing file is replaced (keeping its permissions where the
+ * system has them): the PNG is written to a temporary file of a unique
+ * name beside it (".zentil-*.tmp", made with exclusive creation) and renamed
+ * over path, so a reader of path finds the old file or the new one whole,
+ * saves to one path from several threads or processes each leave a
+ * complete file, and a failure leaves path as it was and no partial file.
+ * A path that is a symbolic link writes the file the link points to; a
+ * folder, FIFO, pipe or device is refused. Result: 1 when written; 0 when
+ * surface is not a bitmap, cannot be read (selected into a device context
+ * of the caller's), or the file cannot be written (the reason, naming the
+ * file, the step and the system's cause, in zentilGetError). */
 ZENTIL_API int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path);
 
 /* Draws one line of UTF-8 text onto the 32-bit surface with the font record

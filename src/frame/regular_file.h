@@ -67,10 +67,15 @@ class RegularFile {
 };
 
 // Writes size bytes to the file at the UTF-8 path, replacing one that is
-// there. The bytes go to a temporary file beside it first, which is renamed
-// over path only when all of them are written, so a failure leaves path as
-// it was and no partial file behind. Result: nullptr when written, else a
-// short cause ("cannot create the file", "cannot write the file", ...).
-const char* replaceFileUtf8(const char* path, const void* bytes, size_t size);
+// there. The bytes go to a temporary file of a unique name beside it, made
+// with exclusive creation, which is renamed over path only when all of them
+// are written: a reader of path sees the old file or the new one whole, two
+// saves to one path at once each leave a complete file, and a failure
+// leaves path as it was and no partial file behind. A symbolic link is
+// followed and its target replaced; a folder, FIFO, pipe or device is
+// refused. Result: true when written; false with the cause in causeText:
+// the step that failed and the system's own cause ("cannot create the
+// file: permission denied").
+bool replaceFileUtf8(const char* path, const void* bytes, size_t size, char* causeText, size_t causeBytes);
 
 }  // namespace zentil

@@ -20,11 +20,15 @@ namespace zentil {
 
 namespace {
 
-// The largest image taken: each side at most 16384 pixels and the pixels at
-// most 2^30 bytes, so that every size below fits 32-bit arithmetic and a
-// 32-bit process can hold the image.
+// The largest image taken: each side at most 16384 pixels, so that every
+// size below fits 32-bit arithmetic, and the pixels at most what the
+// process can hold twice over (the decoded image and the caller's surface
+// cut from it live at once): 2^30 bytes, a whole 16384 x 16384 image, in a
+// 64-bit process; 2^28 bytes (8192 x 8192, or 16384 x 4096) in a 32-bit
+// one, whose 2 GiB of address space has no room for two images of 2^30.
 constexpr uint32_t kMaxSide = 16384;
-constexpr uint64_t kMaxPixelBytes = uint64_t(1) << 30;
+constexpr int kMaxPixelBytesLog2 = sizeof(void*) >= 8 ? 30 : 28;
+constexpr uint64_t kMaxPixelBytes = uint64_t(1) << kMaxPixelBytesLog2;
 
 // Deflate expands data at most 1032 times; a file whose filtered rows would
 // need more than that of its whole size (plus the few bytes a tiny stream
@@ -32,8 +36,11 @@ constexpr uint64_t kMaxPixelBytes = uint64_t(1) << 30;
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint64_t kInflateSlack = 1024;
 
-// The largest file read whole: more than a legal image could need.
-constexpr int64_t kMaxFileBytes = int64_t(1) << 31;
+// The largest file read whole: more than a legal image could need (its
+// rows stored uncompressed at 8 bytes a pixel, and then some), and in a
+// 32-bit process no more than fits beside the decoded image.
+constexpr int64_t kMaxFileBytes =
+    sizeof(void*) >= 8 ? int64_t(1) << 31 : (int64_t(1) << 29) + (int64_t(1) << 25);
 
 constexpr const char* kLoadCall = "pxlLoadImage";
 constexpr const char* kSaveCall = "pxlSavePNG";
@@ -89,8 +96,9 @@ HBITMAP loadPng(const char* path, const FileBytes& file) {
   }
   if (header.width > kMaxSide || header.height > kMaxSide ||
       uint64_t(header.width) * header.height * 4 > kMaxPixelBytes) {
-    reportBadFile(kLoadCall, path, "%u x %u pixels is over the limit of %u x %u and 2^30 bytes",
-                  unsigned(header.width), unsigned(header.height), unsigned(kMaxSide), unsigned(kMaxSide));
+    reportBadFile(kLoadCall, path, "%u x %u pixels is over the limit of %u x %u and 2^%d bytes",
+                  unsigned(header.width), unsigned(header.height), unsigned(kMaxSide), unsigned(kMaxSide),
+                  kMaxPixelBytesLog2);
     return nullptr;
   }
   if (rawImageBytes(header) > kMaxInflateRatio * file.size + kInflateSlack) {
@@ -193,7 +201,8 @@ int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path) {
     reportCannotWrite(path, cause);
     return 0;
   }
-  if (const char* failed = replaceFileUtf8(path, bytes.data(), bytes.size())) {
+  char failed[160];
+  if (!replaceFileUtf8(path, bytes.data(), bytes.size(), failed, sizeof failed)) {
     reportCannotWrite(path, failed);
     return 0;
   }

@@ -14,23 +14,12 @@ uint32_t be32(const uint8_t* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-// Finds the first chunk of the given type before the first IDAT. Result:
-// its data and length, or nullptr when there is none or the walk leaves the
-// bytes.
-const uint8_t* findChunkBeforeData(const uint8_t* data, size_t size, const char* type, uint32_t* length) {
-  size_t at = sizeof kPngSignature;
-  while (size - at >= 12 && at <= size) {
-    const uint32_t n = be32(data + at);
-    const uint8_t* name = data + at + 4;
-    if (std::memcmp(name, "IDAT", 4) == 0 || std::memcmp(name, "IEND", 4) == 0) return nullptr;
-    if (n > size - at - 12) return nullptr;
-    if (std::memcmp(name, type, 4) == 0) {
-      *length = n;
-      return data + at + 8;
-    }
-    at += size_t(n) + 12;
-  }
-  return nullptr;
+bool isType(const uint8_t* chunk, const char* type) { return std::memcmp(chunk + 4, type, 4) == 0; }
+
+// The chunks that a reader must know to read the image; any other chunk
+// whose name starts with a capital letter is critical too, and unknown.
+bool isKnownCritical(const uint8_t* chunk) {
+  return isType(chunk, "IHDR") || isType(chunk, "PLTE") || isType(chunk, "IDAT") || isType(chunk, "IEND");
 }
 
 // The CRC-32 of PNG chunks (ISO 3309), one table built at first use.
@@ -100,53 +89,121 @@ bool readPngHeader(const uint8_t* data, size_t size, PngHeader* header, const ch
 }
 
 bool checkPngChunks(const uint8_t* data, size_t size, char* reasonText, size_t reasonBytes) {
+  // readPngHeader has checked the IHDR chunk at the start.
+  const uint8_t colorType = data[8 + 8 + 9];
   size_t at = sizeof kPngSignature;
   char name[5];
+  bool palette = false, imageData = false;
   while (true) {
     if (size - at < 12) {
       std::snprintf(reasonText, reasonBytes, "the file ends before the image does (no IEND chunk)");
       return false;
     }
-    const uint32_t n = be32(data + at);
-    chunkName(data + at + 4, name);
+    const uint8_t* chunk = data + at;
+    const uint32_t n = be32(chunk);
+    chunkName(chunk + 4, name);
     if (n > size - at - 12) {
       std::snprintf(reasonText, reasonBytes, "the file ends inside the '%s' chunk", name);
       return false;
     }
-    if (crc32(data + at + 4, size_t(n) + 4) != be32(data + at + 8 + n)) {
+    if (crc32(chunk + 4, size_t(n) + 4) != be32(chunk + 8 + n)) {
       std::snprintf(reasonText, reasonBytes, "the '%s' chunk fails its CRC check", name);
       return false;
     }
-    if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+    // What the codecs would each refuse in words of their own, refused
+    // here in one wording for both.
+    if (!(chunk[4] & 0x20) && !isKnownCritical(chunk)) {
+      std::snprintf(reasonText, reasonBytes, "unknown critical chunk '%s'", name);
+      return false;
+    }
+    if (isType(chunk, "PLTE") && colorType == 3 && !imageData) {
+      if (n == 0 || n % 3 != 0 || n > 3 * 256) {
+        std::snprintf(reasonText, reasonBytes,
+                      "the palette (PLTE chunk) has no whole number of 1 to 256 colours");
+        return false;
+      }
+      palette = true;
+    }
+    if (isType(chunk, "IDAT")) {
+      if (colorType == 3 && !palette) {
+        std::snprintf(reasonText, reasonBytes, "no palette (PLTE chunk) before its image data");
+        return false;
+      }
+      imageData = true;
+    }
+    if (isType(chunk, "IEND")) {
+      if (!imageData) {
+        std::snprintf(reasonText, reasonBytes, "no image data (IDAT chunk)");
+        return false;
+      }
+      return true;
+    }
     at += size_t(n) + 12;
   }
 }
 
-PngColorKey findPngColorKey(const uint8_t* data, size_t size, const PngHeader& header) {
-  PngColorKey key;
-  if (header.colorType != 0 && header.colorType != 2) return key;
-  uint32_t n = 0;
-  const uint8_t* t = findChunkBeforeData(data, size, "tRNS", &n);
-  if (!t) return key;
-  // Each sample a 16-bit big-endian value; only its low bitDepth bits count.
-  const uint32_t mask = (1u << header.bitDepth) - 1;
-  if (header.colorType == 0 && n == 2) {
-    key.red = key.green = key.blue = uint16_t((t[0] << 8 | t[1]) & mask);
-    key.present = true;
-  } else if (header.colorType == 2 && n == 6) {
-    key.red = uint16_t((t[0] << 8 | t[1]) & mask);
-    key.green = uint16_t((t[2] << 8 | t[3]) & mask);
-    key.blue = uint16_t((t[4] << 8 | t[5]) & mask);
-    key.present = true;
+bool copyWithoutTrns(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
+  size_t at = sizeof kPngSignature;
+  bool found = false;
+  while (size - at >= 12) {
+    const uint32_t n = be32(data + at);
+    if (n > size - at - 12) break;
+    if (isType(data + at, "tRNS")) {
+      if (!found) out->assign(data, data + at);
+      found = true;
+    } else if (found) {
+      out->insert(out->end(), data + at, data + at + 12 + n);
+    }
+    at += size_t(n) + 12;
   }
-  return key;
+  if (found) out->insert(out->end(), data + at, data + size);
+  return found;
 }
 
-std::vector<uint8_t> findPngPaletteAlpha(const uint8_t* data, size_t size) {
-  uint32_t n = 0;
-  const uint8_t* t = findChunkBeforeData(data, size, "tRNS", &n);
-  if (!t) return {};
-  return std::vector<uint8_t>(t, t + (n < 256 ? n : 256));
+PngTransparency readPngTransparency(const uint8_t* data, size_t size, const PngHeader& header) {
+  // The rule is libpng's, so that both codecs give the same pixels: only
+  // chunks before the first IDAT count, and the first tRNS that is valid
+  // where it stands is taken; a later one is a duplicate. A palette image's
+  // tRNS must follow its PLTE and hold 1 to n alphas, n the palette's
+  // entries that the depth can index. A colour key must be 2 (grey) or 6
+  // (RGB) bytes; an RGB image's PLTE that follows its key voids it. Images
+  // with an alpha channel take none.
+  PngTransparency t;
+  if (header.colorType == 4 || header.colorType == 6) return t;
+  const uint32_t indices = 1u << (header.bitDepth < 8 ? header.bitDepth : 8);
+  uint32_t paletteEntries = 0;
+  bool palette = false, taken = false;
+  size_t at = sizeof kPngSignature;
+  // checkPngChunks has walked these bytes: every chunk lies inside them.
+  while (size - at >= 12) {
+    const uint8_t* chunk = data + at;
+    const uint32_t n = be32(chunk);
+    if (n > size - at - 12 || isType(chunk, "IDAT") || isType(chunk, "IEND")) break;
+    const uint8_t* d = chunk + 8;
+    if (isType(chunk, "PLTE") && !palette && n % 3 == 0 && n <= 3 * 256 && header.colorType != 0) {
+      palette = true;
+      paletteEntries = n / 3 < indices ? n / 3 : indices;
+      if (header.colorType == 2) t.key.present = false;
+    } else if (isType(chunk, "tRNS") && !taken) {
+      // Each key sample a 16-bit big-endian value; only its low bitDepth
+      // bits count.
+      const uint32_t mask = (1u << header.bitDepth) - 1;
+      if (header.colorType == 3 && palette && n >= 1 && n <= paletteEntries) {
+        t.paletteAlpha.assign(d, d + n);
+        taken = true;
+      } else if (header.colorType == 0 && n == 2) {
+        t.key.red = t.key.green = t.key.blue = uint16_t((d[0] << 8 | d[1]) & mask);
+        t.key.present = taken = true;
+      } else if (header.colorType == 2 && n == 6) {
+        t.key.red = uint16_t((d[0] << 8 | d[1]) & mask);
+        t.key.green = uint16_t((d[2] << 8 | d[3]) & mask);
+        t.key.blue = uint16_t((d[4] << 8 | d[5]) & mask);
+        t.key.present = taken = true;
+      }
+    }
+    at += size_t(n) + 12;
+  }
+  return t;
 }
 
 }  // namespace zentil

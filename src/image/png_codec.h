@@ -5,6 +5,7 @@
 //  - no gamma or colour management (gAMA, cHRM, iCCP, sRGB are ignored);
 //  - grey of 1, 2 or 4 bits is widened by bit replication, v * 255 / (2^d - 1);
 //  - 16-bit samples are reduced by rounding, (v * 255 + 32767) / 65535;
+//  - a tRNS chunk counts where libpng takes it (readPngTransparency);
 //  - palette entries take their alpha from tRNS (255 past its end);
 //  - a grey or RGB tRNS colour key, compared at the file's own bit depth,
 //    makes the pixels that match it alpha 0 with their colour kept;
@@ -30,11 +31,13 @@ struct PngHeader {
 // combination; *cause then says why.
 bool readPngHeader(const uint8_t* data, size_t size, PngHeader* header, const char** cause);
 
-// Walks every chunk from IHDR to IEND: each must lie inside the bytes and
-// match its CRC, and IEND must come. The codecs differ in what they forgive
-// (a missing IEND, a damaged ancillary chunk), so the library decides this
-// before either sees the data. False, with the cause (naming the chunk)
-// written to reasonText, otherwise.
+// Walks every chunk from IHDR (which readPngHeader has checked) to IEND:
+// each must lie inside the bytes and match its CRC, no critical chunk may
+// be unknown, a palette image's valid PLTE must come before its image data,
+// some IDAT must come, and IEND must end it. The codecs differ in what they
+// forgive (a missing IEND, a damaged ancillary chunk) and in how they word
+// the rest, so the library decides this before either sees the data. False,
+// with the cause (naming the chunk) written to reasonText, otherwise.
 bool checkPngChunks(const uint8_t* data, size_t size, char* reasonText, size_t reasonBytes);
 
 // A grey or RGB colour key from the tRNS chunk, at the file's bit depth.
@@ -43,12 +46,21 @@ struct PngColorKey {
   uint16_t red = 0, green = 0, blue = 0;  // grey images: all three the grey level
 };
 
-// The key of a grey (type 0) or RGB (type 2) image, read from the tRNS chunk
-// before the first IDAT; absent for other types or a malformed chunk.
-PngColorKey findPngColorKey(const uint8_t* data, size_t size, const PngHeader& header);
+// What the tRNS chunk gives, by libpng's rule of which tRNS counts (see
+// png_chunks.cpp): a palette image's alphas (255 past their end; empty for
+// none), or a grey or RGB image's colour key.
+struct PngTransparency {
+  std::vector<uint8_t> paletteAlpha;
+  PngColorKey key;
+};
 
-// The palette alphas of tRNS for an indexed image (type 3), empty when none.
-std::vector<uint8_t> findPngPaletteAlpha(const uint8_t* data, size_t size);
+// The bytes have passed checkPngChunks.
+PngTransparency readPngTransparency(const uint8_t* data, size_t size, const PngHeader& header);
+
+// The file without its tRNS chunks, for a decoder whose own reading of them
+// is not libpng's: false (out untouched) when there are none. The bytes have
+// passed checkPngChunks.
+bool copyWithoutTrns(const uint8_t* data, size_t size, std::vector<uint8_t>* out);
 
 // 16-bit to 8-bit, to nearest.
 inline uint8_t reduce16(uint32_t v) { return uint8_t((v * 255 + 32767) / 65535); }

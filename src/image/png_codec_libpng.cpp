@@ -46,16 +46,16 @@ void readBytes(png_structp png, png_bytep out, png_size_t n) {
 void onError(png_structp png, png_const_charp message) {
   auto* failure = static_cast<Failure*>(png_get_error_ptr(png));
   if (!failure->cause) {
-    // libpng's messages for damage the caller may want to tell apart.
+    // The chunk walk has checked the file's frame, its CRCs and its
+    // critical chunks before libpng sees it, so what libpng still refuses
+    // lies in the image data (zlib damage, a bad filter type, too few or too
+    // many rows): worded as the other target's codec words it.
     if (std::strstr(message, "CRC"))
       failure->cause = "a chunk's CRC does not match its data";
-    else if (std::strstr(message, "image data") || std::strstr(message, "IDAT") ||
-             std::strstr(message, "zlib") || std::strstr(message, "inflate") ||
-             std::strstr(message, "deflate") || std::strstr(message, "distance") ||
-             std::strstr(message, "block") || std::strstr(message, "code") || std::strstr(message, "check"))
-      failure->cause = "the compressed image data is damaged";
+    else if (std::strstr(message, "memory"))
+      failure->cause = "out of memory";
     else
-      failure->cause = "the PNG data is damaged";
+      failure->cause = "the compressed image data is damaged";
   }
   png_longjmp(png, 1);
 }
@@ -93,7 +93,7 @@ bool decodePng(const uint8_t* data, size_t size, const PngHeader& header, uint32
     rows[y] = reinterpret_cast<png_bytep>(pixels + size_t(y) * header.width);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    *cause = failure.cause ? failure.cause : "the PNG data is damaged";
+    *cause = failure.cause ? failure.cause : "the compressed image data is damaged";
     return false;
   }
   png_set_read_fn(png, &reader, readBytes);

@@ -5,7 +5,8 @@
 // codec applies, instead of asking WIC to convert: its conversions of
 // 16-bit samples and of low-depth grey need not round as libpng does. The
 // tRNS chunk's meaning (palette alpha, colour key) is applied from the
-// chunk itself, so it does not matter whether the decoder applied it.
+// chunk itself, by libpng's rule of which tRNS counts; the decoder is given
+// the file without its tRNS chunks.
 #include <objbase.h>
 #include <wincodec.h>
 
@@ -138,7 +139,10 @@ uint8_t to8(uint32_t v, int sampleBits) {
 }
 
 // One row of the decoder's pixels to BGRA words.
-void convertRow(const FormatInfo& f, const uint8_t* in, uint32_t width, const NativeKey& key,
+// fileAlpha: whether the file has an alpha channel (grey or RGB with
+// alpha). Otherwise the decoder's alpha, if its format has one, is only its
+// own reading of tRNS, which the key replaces.
+void convertRow(const FormatInfo& f, const uint8_t* in, uint32_t width, bool fileAlpha, const NativeKey& key,
                 const std::vector<WICColor>& palette, const std::vector<uint8_t>& paletteAlpha,
                 uint32_t* out) {
   for (uint32_t x = 0; x < width; ++x) {
@@ -169,9 +173,11 @@ void convertRow(const FormatInfo& f, const uint8_t* in, uint32_t width, const Na
         continue;
       }
     }
-    // The key is compared at the decoder's precision, before reduction; a
-    // decoder that applied the key itself has made those pixels alpha 0
-    // already, so applying it again changes nothing.
+    // The key is compared at the decoder's precision, before reduction. A
+    // decoder that applied a tRNS chunk itself, also one that libpng's rule
+    // ignores, has set alpha; without an alpha channel in the file only the
+    // key says which pixels are clear.
+    if (!fileAlpha) a = 255;
     if (keyed && r == key.red && g == key.green && b == key.blue) a = 0;
     const int bits = f.layout == Layout::Grey ? f.bitsPerPixel : f.sampleBits;
     out[x] = bgra(to8(b, bits), to8(g, bits), to8(r, bits), a);
@@ -192,17 +198,24 @@ bool decodePng(const uint8_t* data, size_t size, const PngHeader& header, uint32
     *cause = "the platform's PNG decoder is not available";
     return false;
   }
-  if (FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(data), DWORD(size))) ||
+  // The decoder sees no tRNS chunk: its reading of them differs from
+  // libpng's (some it should ignore it applies, or even misreads the rows
+  // of), and the transparency is applied here from the chunks themselves.
+  std::vector<uint8_t> withoutTrns;
+  const bool stripped = copyWithoutTrns(data, size, &withoutTrns);
+  const uint8_t* decoded = stripped ? withoutTrns.data() : data;
+  const size_t decodedSize = stripped ? withoutTrns.size() : size;
+  if (FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(decoded), DWORD(decodedSize))) ||
       FAILED(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand)) ||
       FAILED(decoder->GetFrame(0, frame.put()))) {
-    *cause = "the PNG data is damaged";
+    *cause = "the compressed image data is damaged";
     return false;
   }
   UINT w = 0, h = 0;
   WICPixelFormatGUID guid;
   if (FAILED(frame->GetSize(&w, &h)) || w != header.width || h != header.height ||
       FAILED(frame->GetPixelFormat(&guid))) {
-    *cause = "the PNG data is damaged";
+    *cause = "the compressed image data is damaged";
     return false;
   }
   FormatInfo format = describeFormat(guid);
@@ -216,6 +229,7 @@ bool decodePng(const uint8_t* data, size_t size, const PngHeader& header, uint32
     }
     source = converted.get();
   }
+  const PngTransparency transparency = readPngTransparency(data, size, header);
   std::vector<WICColor> palette;
   std::vector<uint8_t> paletteAlpha;
   if (format.layout == Layout::Indexed) {
@@ -232,9 +246,9 @@ bool decodePng(const uint8_t* data, size_t size, const PngHeader& header, uint32
       return false;
     }
     palette.resize(count);
-    if (header.colorType == 3) paletteAlpha = findPngPaletteAlpha(data, size);
+    if (header.colorType == 3) paletteAlpha = transparency.paletteAlpha;
   }
-  const NativeKey key = nativeKey(findPngColorKey(data, size, header), header.bitDepth,
+  const NativeKey key = nativeKey(transparency.key, header.bitDepth,
                                   format.layout == Layout::Grey ? format.bitsPerPixel : format.sampleBits);
   // Rows are fetched in bands of about 4 MiB, so the decoder's own form of
   // the image (up to 8 bytes a pixel) is never held whole.
@@ -246,12 +260,12 @@ bool decodePng(const uint8_t* data, size_t size, const PngHeader& header, uint32
     rows.resize(size_t(stride) * n);
     const WICRect rect = {0, INT(y), INT(w), INT(n)};
     if (FAILED(source->CopyPixels(&rect, stride, UINT(rows.size()), rows.data()))) {
-      *cause = "the PNG data is damaged";
+      *cause = "the compressed image data is damaged";
       return false;
     }
     for (UINT i = 0; i < n; ++i)
-      convertRow(format, rows.data() + size_t(i) * stride, w, key, palette, paletteAlpha,
-                 pixels + size_t(y + i) * w);
+      convertRow(format, rows.data() + size_t(i) * stride, w, header.colorType == 4 || header.colorType == 6,
+                 key, palette, paletteAlpha, pixels + size_t(y + i) * w);
   }
   return true;
 }

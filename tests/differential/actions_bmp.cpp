@@ -1,5 +1,6 @@
 // Image files: pxlLoad and pxlReload of BMP files, pxlLoadImage of the same
-// files, and PNG files that pxlSavePNG writes and pxlLoadImage reads back.
+// files and of PNG files, and PNG files that pxlSavePNG writes and
+// pxlLoadImage reads back.
 #include <algorithm>
 #include <climits>
 
@@ -53,7 +54,7 @@ Rect imagePart(Context& ctx) {
 bool loadBmp(Context& ctx) {
   if (ctx.pool.bitmaps.size() >= kMaxBitmaps) return false;
   const bool utf8 = ctx.rng.chance(30);
-  const FileRef* file = ctx.pickFile(ctx.bmpFiles);
+  const FileRef* file = ctx.pickFile(utf8 ? ctx.imageFiles : ctx.bmpFiles);
   const Rect r = imagePart(ctx);
   ctx.line.call(utf8 ? "pxlLoadImage" : "pxlLoad");
   pathArg(ctx, file);

@@ -34,6 +34,7 @@ struct Context {
         pool(pool),
         options(options),
         bmpFiles(files.bmpFiles(options.platformCrashers)),
+        imageFiles(files.imageFiles(options.platformCrashers)),
         mapFiles(files.mapFiles()),
         notRegularFiles(files.notRegularFiles()),
         log(log) {}
@@ -41,7 +42,7 @@ struct Context {
   Rng rng;
   Pool& pool;
   const Options& options;
-  const std::vector<FileRef> bmpFiles, mapFiles, notRegularFiles;
+  const std::vector<FileRef> bmpFiles, imageFiles, mapFiles, notRegularFiles;
 
   // A file for a loader: null now and then, and with --surprising a folder
   // or a FIFO now and then; otherwise one of `files`.

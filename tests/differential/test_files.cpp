@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "png_writer.h"
 #include "random.h"
 
 #if defined(_WIN32)
@@ -54,6 +55,55 @@ const char* const kBmpNames[] = {
     "g/pal8os2.bmp",
     "g/rgb16-565.bmp",
 };
+
+// Files of the PNG test suite: palette, grey and RGB images with tRNS,
+// interlaced ones, 16-bit ones, and a corrupt one.
+const char* const kPngNames[] = {
+    "primary/basn3p08.png", "primary/basi3p02.png", "primary/tbrn2c08.png", "primary/tbbn0g04.png",
+    "primary/tp1n3p08.png", "primary/s35i3p04.png", "16bit/basn6a16.png",   "16bit/tbwn0g16.png",
+    "unused/ps2n2c16.png",  "corrupt/xdtn0g01.png",
+};
+
+// A 9 x 5 image of the colour type and depth, with its samples (palette
+// indices of a 12-entry palette) from the seed, and the given chunks put
+// before its IDAT, in order, after its PLTE when afterPalette.
+std::vector<uint8_t> pngWithChunks(int colorType, int depth, uint64_t seed,
+                                   const std::vector<std::pair<std::string, std::vector<uint8_t>>>& chunks,
+                                   bool afterPalette) {
+  Rng rng(seed);
+  zt::PngPicture p;
+  p.width = 9, p.height = 5, p.colorType = colorType, p.bitDepth = depth;
+  const uint32_t max = colorType == 3 ? 12 : (1u << depth);
+  for (size_t i = 0; i < size_t(9 * 5) * zt::pngChannels(colorType); ++i)
+    p.samples.push_back(uint16_t(rng.next() % max));
+  if (colorType == 3 || afterPalette)
+    for (int i = 0; i < 12 * 3; ++i) p.palette.push_back(uint8_t(rng.next()));
+  std::vector<uint8_t> file = zt::makePng(p);
+  if (!afterPalette) {
+    // Right after IHDR, before any PLTE.
+    size_t at = 8 + 25;
+    for (const auto& [type, data] : chunks) {
+      const std::vector<uint8_t> c = zt::pngChunk(type, data);
+      file.insert(file.begin() + long(at), c.begin(), c.end());
+      at += c.size();
+    }
+    return file;
+  }
+  // Before IDAT: IHDR, PLTE, then the chunks.
+  size_t at = 8 + 25 + (p.palette.empty() ? 0 : 12 + p.palette.size());
+  for (const auto& [type, data] : chunks) {
+    const std::vector<uint8_t> c = zt::pngChunk(type, data);
+    file.insert(file.begin() + long(at), c.begin(), c.end());
+    at += c.size();
+  }
+  return file;
+}
+
+std::vector<uint8_t> alphas(size_t n) {
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < n; ++i) out.push_back(uint8_t(i * 37 % 251));
+  return out;
+}
 
 void put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
@@ -153,6 +203,15 @@ bool TestFiles::prepare(bool wantFifo, std::string& error) const {
       {"map_negative.bin", mapWithCells(-3, 2, 6)},
       {"map_huge_claim.bin", huge},
       {"past_end.bmp", pastEndBmp()},
+      // tRNS that counts, and tRNS that libpng ignores (before PLTE, more
+      // alphas than palette entries, 300 of them, a key that a later PLTE
+      // voids, a second one).
+      {"trns_palette.png", pngWithChunks(3, 8, 11, {{"tRNS", alphas(7)}}, true)},
+      {"trns_before_plte.png", pngWithChunks(3, 8, 12, {{"tRNS", alphas(7)}}, false)},
+      {"trns_past_palette.png", pngWithChunks(3, 8, 13, {{"tRNS", alphas(13)}}, true)},
+      {"trns_300.png", pngWithChunks(3, 8, 14, {{"tRNS", alphas(300)}}, true)},
+      {"trns_key_then_plte.png", pngWithChunks(2, 8, 15, {{"tRNS", {0, 3, 0, 1, 0, 2}}}, false)},
+      {"trns_twice.png", pngWithChunks(0, 4, 16, {{"tRNS", {0, 3}}, {"tRNS", {0, 5}}}, true)},
   };
   if (!makeFolder(workDir_)) {
     error = "cannot make the work folder " + workDir_;
@@ -180,6 +239,15 @@ std::vector<FileRef> TestFiles::bmpFiles(bool platformCrashers) const {
   for (const char* name : kBmpNames) out.push_back(bmp(name));
   out.push_back(work("map_a.bin"));  // a file that is no BMP
   if (platformCrashers) out.push_back(work("past_end.bmp"));
+  return out;
+}
+
+std::vector<FileRef> TestFiles::imageFiles(bool platformCrashers) const {
+  std::vector<FileRef> out = bmpFiles(platformCrashers);
+  for (const char* name : kPngNames) out.push_back(png(name));
+  for (const char* name : {"trns_palette.png", "trns_before_plte.png", "trns_past_palette.png",
+                           "trns_300.png", "trns_key_then_plte.png", "trns_twice.png"})
+    out.push_back(work(name));
   return out;
 }
 

@@ -1,6 +1,8 @@
 // The files the differential program reads: a fixed list of BMP test files
-// that both targets see, and map files (plus a folder, a FIFO and a hostile
-// BMP) that the program writes into its work folder before the first seed.
+// and files of the PNG test suite (beside the BMP folder) that both targets
+// see, and map files, PNG files with tRNS chunks in and out of place (plus a
+// folder, a FIFO and a hostile BMP) that the program writes into its work
+// folder before the first seed.
 // The log names a file by its token ("g/pal8.bmp", "work:map_a.bin"), never
 // by its path, so that logs of different checkouts compare.
 #pragma once
@@ -30,6 +32,8 @@ class TestFiles {
   // the BMP whose pixel offset lies past its end (Wine's LoadImageA crashes
   // on it).
   std::vector<FileRef> bmpFiles(bool platformCrashers) const;
+  // The BMP files and the PNG files that pxlLoadImage is given.
+  std::vector<FileRef> imageFiles(bool platformCrashers) const;
   // The map files tmlLoadMapData is given.
   std::vector<FileRef> mapFiles() const;
   // What both are given now and then with --surprising: a folder and a FIFO
@@ -41,6 +45,7 @@ class TestFiles {
  private:
   std::string bmpDir_, workDir_;
   FileRef bmp(const char* name) const { return {name, bmpDir_ + "/" + name}; }
+  FileRef png(const char* name) const { return {std::string("png:") + name, bmpDir_ + "/../png/" + name}; }
   FileRef work(const char* name) const { return {std::string("work:") + name, workDir_ + "/" + name}; }
 };
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <zentil.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -278,12 +280,205 @@ TEST(PxlLoadImage, RefusesDeclaredSizesBeforeAllocatingThem) {
     for (int i = 0; i < 4; ++i) file[29 + i] = uint8_t(crc >> (24 - 8 * i));
     return file;
   };
-  const std::vector<uint8_t> claims = withSize(16000, 16000);
-  expectRefused("16000 x 16000 in a small file", claims,
-                "header claims 16000 x 16000 pixels, file holds " + std::to_string(claims.size()) + " bytes");
+  // A size inside the limits of every target (a 32-bit one takes 2^28 bytes).
+  const uint32_t side = sizeof(void*) >= 8 ? 16000 : 8000;
+  const std::vector<uint8_t> claims = withSize(side, side);
+  const std::string size = std::to_string(side) + " x " + std::to_string(side);
+  expectRefused(size + " in a small file", claims,
+                "header claims " + size + " pixels, file holds " + std::to_string(claims.size()) + " bytes");
   expectRefused("too wide", withSize(16385, 1), "over the limit");
   expectRefused("too tall", withSize(1, 16385), "over the limit");
   expectRefused("zero width", withSize(0, 4), "no valid PNG size");
+}
+
+// Inserts a whole chunk before the first chunk of the given type.
+std::vector<uint8_t> insertBefore(std::vector<uint8_t> file, const char* type,
+                                  const std::vector<uint8_t>& chunk) {
+  size_t at = 8;
+  while (at + 12 <= file.size() && std::memcmp(file.data() + at + 4, type, 4) != 0) {
+    const uint32_t n =
+        uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
+    at += 12 + n;
+  }
+  file.insert(file.begin() + long(at), chunk.begin(), chunk.end());
+  return file;
+}
+
+// A tRNS chunk that libpng ignores (out of place, too long for the palette,
+// the wrong length for the colour type, a second one) gives no alpha on any
+// target: each codec must give the same pixels for the same bytes.
+TEST(PxlLoadImage, TakesTrnsOnlyWhereLibpngTakesIt) {
+  enum class Where { BeforePlte, AfterPlte, AfterIdat, Twice };
+  struct Case {
+    const char* what;
+    int colorType, depth;
+    size_t paletteEntries;  // for colour type 3
+    Where where;
+    size_t entries;  // palette alphas; 0 for a colour key
+    bool applies;
+  };
+  const Case cases[] = {
+      {"palette alphas after PLTE", 3, 8, 200, Where::AfterPlte, 100, true},
+      {"as many alphas as palette entries", 3, 2, 4, Where::AfterPlte, 4, true},
+      {"palette alphas before PLTE", 3, 8, 200, Where::BeforePlte, 100, false},
+      {"more alphas than palette entries", 3, 8, 200, Where::AfterPlte, 201, false},
+      {"more alphas than a small palette", 3, 2, 4, Where::AfterPlte, 5, false},
+      {"300 alphas", 3, 8, 256, Where::AfterPlte, 300, false},
+      {"more alphas than the depth has indices", 3, 1, 4, Where::AfterPlte, 3, false},
+      {"no alphas at all", 3, 8, 200, Where::AfterPlte, 0, false},
+      {"palette alphas after IDAT", 3, 4, 16, Where::AfterIdat, 8, false},
+      {"two palette tRNS chunks: the first counts", 3, 4, 16, Where::Twice, 8, true},
+      {"grey key", 0, 8, 0, Where::AfterPlte, 0, true},
+      {"grey key after IDAT", 0, 8, 0, Where::AfterIdat, 0, false},
+      {"two grey keys: the first counts", 0, 4, 0, Where::Twice, 0, true},
+      {"RGB key", 2, 16, 0, Where::AfterPlte, 0, true},
+      {"RGB key before a suggested palette", 2, 8, 0, Where::BeforePlte, 0, false},
+      {"grey key before a palette that grey ignores", 0, 8, 0, Where::BeforePlte, 0, true},
+  };
+  uint64_t seed = 300;
+  for (const Case& c : cases) {
+    PngPicture p = picture(c.colorType, c.depth, 9, 5, false, seed++);
+    zt::Rng rng(seed);
+    std::vector<uint8_t> trns;
+    if (c.colorType == 3) {
+      p.palette.resize(c.paletteEntries * 3);
+      for (uint8_t& v : p.palette) v = uint8_t(rng.next());
+      for (uint16_t& s : p.samples)
+        s = uint16_t(rng.next() % std::min<size_t>(c.paletteEntries, 1u << c.depth));
+      for (size_t i = 0; i < c.entries; ++i) trns.push_back(uint8_t(rng.next() % 255));
+    } else {
+      addTransparency(p, rng);
+      trns = p.trns;
+      p.trns.clear();
+      // A suggested palette for a truecolour image, which voids a key
+      // before it; a grey image's palette is ignored, and its key kept.
+      if (c.where == Where::BeforePlte) p.palette.assign(3 * 4, 0x40);
+    }
+    std::vector<uint8_t> file;
+    switch (c.where) {
+      case Where::BeforePlte:
+        p.extraChunks = {{"tRNS", trns}};
+        file = zt::makePng(p);
+        break;
+      case Where::AfterPlte: file = insertBefore(zt::makePng(p), "IDAT", zt::pngChunk("tRNS", trns)); break;
+      case Where::AfterIdat: file = insertBefore(zt::makePng(p), "IEND", zt::pngChunk("tRNS", trns)); break;
+      case Where::Twice: {
+        // The second chunk would make every pixel clear.
+        std::vector<uint8_t> other(trns.size(), 0);
+        if (c.colorType != 3)
+          for (size_t i = 0; i < other.size(); i += 2) other[i + 1] = uint8_t(p.samples[i / 2 + 1] & 0xFF);
+        file = insertBefore(zt::makePng(p), "IDAT", zt::pngChunk("tRNS", trns));
+        file = insertBefore(file, "IDAT", zt::pngChunk("tRNS", other));
+        break;
+      }
+    }
+    if (c.applies) p.trns = trns;
+    const std::vector<uint32_t> got = loadedPixels(zt::writeTempFile("trns.png", file));
+    ASSERT_EQ(got.size(), size_t(9 * 5)) << c.what << ": " << zentilGetError();
+    for (size_t i = 0; i < got.size(); ++i)
+      ASSERT_EQ(got[i], expectedPixel(p, i)) << c.what << ", pixel " << i % 9 << "," << i / 9;
+  }
+}
+
+// Damage that the chunk walk finds, and damage inside the compressed image
+// data that only the decoder finds: the same file gets the same reason from
+// every target's codec.
+TEST(PxlLoadImage, GivesEveryTargetTheSameReasonForTheSameDamage) {
+  const PngPicture p = picture(2, 8, 12, 10, false, 21);
+  const std::vector<uint8_t> good = zt::makePng(p);
+  const size_t idat = 8 + 25;
+  const std::string compressed = "the compressed image data is damaged";
+  std::vector<uint8_t> rows = zt::pngRawRows(p);
+  auto withRows = [&](const std::vector<uint8_t>& raw) {
+    std::vector<uint8_t> file(good.begin(), good.begin() + long(idat));
+    const std::vector<uint8_t> data = zt::pngChunk("IDAT", zt::zlibStored(raw)),
+                               end = zt::pngChunk("IEND", {});
+    file.insert(file.end(), data.begin(), data.end());
+    file.insert(file.end(), end.begin(), end.end());
+    return file;
+  };
+  std::vector<uint8_t> badFilter = rows;
+  badFilter[(rows.size() / 10) * 3] = 5;  // the fourth row's filter type: 0 to 4 exist
+  std::vector<uint8_t> shortRows(rows.begin(), rows.begin() + long(rows.size() / 2));
+  // The Adler-32 at the end of the zlib stream, wrong.
+  std::vector<uint8_t> badAdler = good;
+  {
+    const uint32_t n = uint32_t(good[idat]) << 24 | uint32_t(good[idat + 1]) << 16 |
+                       uint32_t(good[idat + 2]) << 8 | good[idat + 3];
+    badAdler = withChunkAt(good, idat, n - 1, uint8_t(good[idat + 8 + n - 1] ^ 0x5A));
+  }
+  // A palette image whose PLTE is missing.
+  PngPicture noPalette = picture(3, 4, 6, 4, false, 22);
+  noPalette.palette.clear();
+  PngPicture noData = picture(0, 8, 4, 4, false, 23);
+  std::vector<uint8_t> noIdat = zt::makePng(noData);
+  noIdat.erase(noIdat.begin() + long(idat), noIdat.end() - 12);
+  const std::vector<uint8_t> critical =
+      insertBefore(good, "IDAT", zt::pngChunk("ZZZZ", {1, 2, 3}));  // a critical chunk no reader knows
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"reserved deflate block type", withChunkAt(good, idat, 2, 0x07), compressed},
+      {"zlib header check bits", withChunkAt(good, idat, 1, 0x02), compressed},
+      {"zlib method", withChunkAt(good, idat, 0, 0x79), compressed},
+      {"Adler-32", badAdler, compressed},
+      {"unknown filter type", withRows(badFilter), compressed},
+      {"too few rows", withRows(shortRows), compressed},
+      {"palette image without PLTE", zt::makePng(noPalette), "no palette (PLTE chunk) before its image data"},
+      {"no IDAT", noIdat, "no image data (IDAT chunk)"},
+      {"unknown critical chunk", critical, "unknown critical chunk 'ZZZZ'"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = zt::writeTempFile("damage.png", c.bytes);
+    EXPECT_EQ(pxlLoadImage(path.c_str(), 0, 0, 0, 0), nullptr) << c.what;
+    EXPECT_EQ(std::string(zentilGetError()), "pxlLoadImage: '" + path + "': " + c.reason) << c.what;
+  }
+}
+
+// The largest image each target can hold: the pixels of one image take at
+// most 2^30 bytes in a 64-bit process and 2^28 in a 32-bit one, where the
+// image and the caller's surface cut from it share 2 GiB of address space.
+TEST(PxlLoadImage, TakesTheLargestImageItsTargetHoldsAndNamesItsLimit) {
+  const bool is32 = sizeof(void*) == 4;
+  auto header = [](uint32_t w, uint32_t h) {
+    PngPicture p = picture(0, 1, 1, 1, false, 4);
+    std::vector<uint8_t> file = zt::makePng(p);
+    for (int i = 0; i < 4; ++i) {
+      file[16 + i] = uint8_t(w >> (24 - 8 * i));
+      file[20 + i] = uint8_t(h >> (24 - 8 * i));
+    }
+    const uint32_t crc = zt::crc32(file.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) file[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    return file;
+  };
+  if (is32) {
+    expectRefused("16384 x 16384 on a 32-bit target", header(16384, 16384),
+                  "16384 x 16384 pixels is over the limit of 16384 x 16384 and 2^28 bytes");
+    expectRefused("16384 x 4097 on a 32-bit target", header(16384, 4097), "and 2^28 bytes");
+    // 16384 x 4096 at one bit a pixel, stored: about 8 MiB of file.
+    PngPicture big;
+    big.width = 16384, big.height = 4096, big.colorType = 0, big.bitDepth = 1;
+    big.samples.assign(size_t(big.width) * big.height, 0);
+    for (uint32_t y = 0; y < big.height; y += 97)
+      big.samples[size_t(y) * big.width + (y * 7) % big.width] = 1;
+    int w = 0, h = 0;
+    const std::string path = zt::writeTempFile("largest.png", zt::makePng(big));
+    OwnedBitmap s(pxlLoadImage(path.c_str(), 0, 0, 0, 0));
+    ASSERT_TRUE(s) << zentilGetError();
+    w = pxlGetWidth(s), h = pxlGetHeight(s);
+    ASSERT_EQ(w, 16384);
+    ASSERT_EQ(h, 4096);
+    for (uint32_t y = 0; y < big.height; y += 97)
+      ASSERT_EQ(zt::pixelAt(s, int((y * 7) % big.width), int(y)), 0xFFFFFFFFu) << y;
+    EXPECT_EQ(zt::pixelAt(s, 1, 0), 0xFF000000u);
+  } else {
+    expectRefused("16385 x 16384", header(16385, 16384),
+                  "16385 x 16384 pixels is over the limit of 16384 x 16384 and 2^30 bytes");
+  }
+  zt::removeTempFiles();
 }
 
 TEST(PxlLoadImage, RefusesPathsThatCannotBeRead) {
