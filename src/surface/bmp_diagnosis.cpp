@@ -87,7 +87,7 @@ PixelData pixelData(const BmpHead& head) {
   d.available = head.fileSize - start;
   if (head.got < 18 || !knownHeaderSize(headerSize) || int64_t(14) + headerSize > head.fileSize) return d;
   const bool core = headerSize == 12;
-  if (head.got < (core ? 26u : 38u)) return d;
+  if (head.got < (core ? 26u : 30u)) return d;
   const int64_t width = core ? int64_t(head.u16(18)) : int64_t(int32_t(head.u32(18)));
   const int64_t height = core ? int64_t(head.u16(20)) : int64_t(int32_t(head.u32(22)));
   const uint32_t depth = head.u16(core ? 24 : 28);
