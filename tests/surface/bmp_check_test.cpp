@@ -22,7 +22,7 @@ struct Head {
   std::vector<uint8_t> bytes() const {
     std::vector<uint8_t> b;
     auto put = [&b](uint32_t v, int n) {
-      for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
+      for (int i = 0; i < n; ++i) b.push_back(i < 4 ? uint8_t(v >> (8 * i)) : 0);
     };
     put('B' | 'M' << 8, 2), put(0, 4), put(0, 4), put(offBits, 4), put(headerSize, 4);
     if (headerSize == 12) {
