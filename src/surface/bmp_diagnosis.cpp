@@ -67,8 +67,8 @@ bool knownDepth(uint32_t depth) {
 // pixel bytes ((width x depth + 7) / 8), as some writers leave its padding
 // out. Compressed data claims its length in biSizeImage (0: not given).
 struct PixelData {
-  uint32_t offset = 0;     // bfOffBits
-  int64_t available = 0;   // bytes from the start of the pixel data to the end of the file
+  uint32_t offset = 0;    // bfOffBits
+  int64_t available = 0;  // bytes from the start of the pixel data to the end of the file
   bool lengthKnown = false;
   bool overflows = false;  // the length does not fit 64 bits
   int64_t needed = 0, claimed = 0;

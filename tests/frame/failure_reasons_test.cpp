@@ -428,8 +428,8 @@ TEST_F(FailureReasons, OtherOpenErrorsGiveTheSystemsWords) {
     EXPECT_EQ(text.back() == '.' || text.back() == '\n' || text.back() == '\r', false) << reason;
     EXPECT_TRUE(isUtf8(reason.c_str()));
 #if !defined(_WIN32)
-    EXPECT_EQ(reason.substr(words + 3), std::string(std::strerror(ELOOP)) + " (error " +
-                                            std::to_string(ELOOP) + ")");
+    EXPECT_EQ(reason.substr(words + 3),
+              std::string(std::strerror(ELOOP)) + " (error " + std::to_string(ELOOP) + ")");
 #endif
   }
 }

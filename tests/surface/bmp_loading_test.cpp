@@ -548,14 +548,18 @@ TEST_F(BmpFile, PixelDataShorterThanTheHeaderSaysIsRefused) {
     std::vector<uint8_t> bytes;
     const char* reason;
   } cases[] = {
-      {"24 bits, 100 of 30000 bytes", squareBmp(24, 100), "from offset 54 holds 100 bytes, the header claims 30000"},
+      {"24 bits, 100 of 30000 bytes", squareBmp(24, 100),
+       "from offset 54 holds 100 bytes, the header claims 30000"},
       {"24 bits, 1000 bytes short", squareBmp(24, 29000),
        "from offset 54 holds 29000 bytes, the header claims 30000"},
       {"24 bits, one byte short", squareBmp(24, 29999),
        "from offset 54 holds 29999 bytes, the header claims 30000"},
-      {"8 bits, 100 of 10000 bytes", squareBmp(8, 100), "from offset 1078 holds 100 bytes, the header claims 10000"},
-      {"8 bits, 1000 bytes short", squareBmp(8, 9000), "from offset 1078 holds 9000 bytes, the header claims 10000"},
-      {"8 bits, no pixels at all", squareBmp(8, 1), "from offset 1078 holds 1 bytes, the header claims 10000"},
+      {"8 bits, 100 of 10000 bytes", squareBmp(8, 100),
+       "from offset 1078 holds 100 bytes, the header claims 10000"},
+      {"8 bits, 1000 bytes short", squareBmp(8, 9000),
+       "from offset 1078 holds 9000 bytes, the header claims 10000"},
+      {"8 bits, no pixels at all", squareBmp(8, 1),
+       "from offset 1078 holds 1 bytes, the header claims 10000"},
       {"2 x 2, one row", tiny.bytes(), "from offset 54 holds 6 bytes, the header claims 16"},
   };
   OwnedBitmap target(zt::filledSurface(4, 4, 0x00123456));
@@ -595,7 +599,8 @@ TEST_F(BmpFile, PixelDataShorterThanTheHeaderSaysIsRefused) {
   for (const auto& c : whole) {
     SCOPED_TRACE(c.what);
     const std::string path = zt::writeTempFile("whole.bmp", c.bytes);
-    const OwnedBitmap loaded(pxlLoad(path.c_str(), 0, 0, 0, 0)), image(pxlLoadImage(path.c_str(), 0, 0, 0, 0));
+    const OwnedBitmap loaded(pxlLoad(path.c_str(), 0, 0, 0, 0)),
+        image(pxlLoadImage(path.c_str(), 0, 0, 0, 0));
     EXPECT_EQ(pxlGetWidth(loaded), c.width);
     EXPECT_EQ(pxlGetWidth(image), c.width);
   }
