@@ -90,8 +90,11 @@ ZENTIL_API void* ZENTIL_CALL pxlGetBits(HBITMAP surface);
 /* Makes a new surface from the w x h part starting at (sx, sy) of the image
  * in the BMP file at path (a file name in the system's ANSI code page; row 0
  * is the image's top row). w or h of 0 or less take the image's full width or
- * height, not the part right of sx or below sy. The file is read afresh by the
- * platform's LoadImageA at its own size and depth; parts of the rectangle
+ * height, not the part right of sx or below sy. The file is opened and read
+ * afresh on every call, once, and the image is loaded from the bytes read at
+ * its own size and depth by the platform (LoadImageA on Windows, which reads
+ * the file while the call holds it open and no one may write, replace or
+ * delete it; the stand-in decodes the bytes read); parts of the rectangle
  * outside the image stay 0. An image of fewer than 32 bits per pixel gives a
  * fully opaque surface (every alpha byte 255); a 32-bit image keeps the
  * fourth byte of each pixel as the platform read it. Result: the new surface,
@@ -100,8 +103,11 @@ ZENTIL_API void* ZENTIL_CALL pxlGetBits(HBITMAP surface);
  * can be made for the copy (then no half-made surface is handed out).
  * A path that names no regular file (a folder, a FIFO, a pipe, a device)
  * counts as a file that cannot be read; it is opened in a way that never
- * waits for a writer. A BMP file whose pixel offset (bfOffBits, bytes 10 to
- * 13) lies at or past its end is refused before the platform sees it. */
+ * waits for a writer. A BMP file whose pixel data the file cannot hold (a
+ * pixel offset, bfOffBits, at or past its end; fewer bytes from there than
+ * its rows of the given size and depth need, or than the RLE data's
+ * biSizeImage claims) is refused before the platform sees it. On Windows a
+ * file that another program has open for writing cannot be opened. */
 ZENTIL_API HBITMAP ZENTIL_CALL pxlLoad(const char* path, int sx, int sy, int w, int h);
 
 /* Copies the w x h part starting at (sx, sy) of the image in the BMP file at
@@ -115,7 +121,7 @@ ZENTIL_API HBITMAP ZENTIL_CALL pxlLoad(const char* path, int sx, int sy, int w, 
  * was copied; 0 when surface is 0 or not a bitmap (nothing happens), when
  * path is null or the file cannot be read or is refused (the target is
  * untouched; this includes a path that names no regular file and a BMP file
- * whose pixel offset lies at or past its end, as for pxlLoad), or when no
+ * whose pixel data the file cannot hold, as for pxlLoad), or when no
  * device context can be made for the copy. */
 ZENTIL_API int ZENTIL_CALL pxlReload(HBITMAP surface, const char* path, int sx, int sy, int w, int h);
 

@@ -19,7 +19,32 @@
 
 #include <zentil.h>
 
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/regular_file.h"
+
 namespace zentil {
+
+// Whether the platform decodes a BMP file from the bytes the library read
+// (the stand-in), or reads the file by its path itself (LoadImage on
+// Windows). A loader reads the whole file in the first case; in the second
+// the head that its checks look at is enough.
+#if defined(_WIN32)
+inline constexpr bool kBmpDecodedFromBytes = false;
+#else
+inline constexpr bool kBmpDecodedFromBytes = true;
+#endif
+
+// The bitmap of the BMP file at path, which the caller has opened with
+// FileSharing::Readers, still holds open, and has read and checked: `bytes`
+// are its first `size` bytes, the whole file where kBmpDecodedFromBytes. So
+// the platform loads the bytes that were checked: the stand-in decodes them
+// themselves; on Windows LoadImageA (LoadImageW for a UTF-8 path) reads the
+// file, which no one can write, rename or replace while the caller holds it.
+// Result: a DIB section of the file's own size and depth, or 0 when the
+// platform refuses the file.
+HBITMAP loadCheckedBmp(const char* path, PathText text, const uint8_t* bytes, size_t size);
 
 // Whether TransparentBlt between 32-bit DIB sections does what its
 // documentation says: a source pixel is left out when its red, green and

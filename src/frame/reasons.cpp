@@ -5,6 +5,7 @@
 
 #include "frame/bitmap_info.h"
 #include "frame/failure.h"
+#include "frame/system_error.h"
 
 namespace zentil {
 
@@ -159,8 +160,11 @@ void reportNoMap(const char* call) { reportFailure("%s: no map is loaded", call)
 void reportCannotOpen(const char* call, const char* path, const RegularFile& file) {
   if (!path) return reportNullArgument(call, "path");
   if (file.error() == FileError::Other) {
-    return reportFailure("%s: cannot open '%s': the system refused it (error %u)", call, quotedPath(path),
-                         file.systemCode());
+    // The system's words, and its number for them.
+    char words[256];
+    systemErrorText(file.systemCode(), words, sizeof words);
+    return reportFailure("%s: cannot open '%s': %s (error %u)", call, quotedPath(path),
+                         words[0] ? words : "the system refused it", file.systemCode());
   }
   reportFailure("%s: cannot open '%s': %s", call, quotedPath(path), fileErrorWords(file.error()));
 }

@@ -102,19 +102,23 @@ std::wstring widePath(const char* utf8) {
 
 }  // namespace
 
-RegularFile::RegularFile(const char* path, PathText text) {
+RegularFile::RegularFile(const char* path, PathText text, FileSharing sharing) {
   if (!path) return;
   // Shared for reading and writing, as the C runtime's fopen shares a file,
   // and for deleting, so that a save that renames a new file over this one
-  // is never refused because it is being read. Opening never waits: a named
-  // pipe without a free instance fails at once. Should the path name a pipe
-  // after all, its server may not act under the caller's identity.
-  constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  // is never refused because it is being read; unless writers are to be kept
+  // out, when neither writing nor deleting nor renaming over the file is
+  // shared, so that whoever opens the path next reads these same bytes.
+  // Opening never waits: a named pipe without a free instance fails at once.
+  // Should the path name a pipe after all, its server may not act under the
+  // caller's identity.
+  const DWORD share = sharing == FileSharing::Readers ? FILE_SHARE_READ
+                                                      : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS;
   const std::wstring wide = text == PathText::Utf8 ? widePath(path) : std::wstring();
   HANDLE file = text == PathText::Utf8
-                    ? CreateFileW(wide.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr)
-                    : CreateFileA(path, GENERIC_READ, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr);
+                    ? CreateFileW(wide.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, kFlags, nullptr)
+                    : CreateFileA(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, kFlags, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     const DWORD attributes =
@@ -298,7 +302,7 @@ bool replaceFileUtf8(const char* path, const void* bytes, size_t size, char* cau
 
 #else
 
-RegularFile::RegularFile(const char* path, PathText) {
+RegularFile::RegularFile(const char* path, PathText, FileSharing) {
   if (!path) return;
   // O_NONBLOCK keeps the open of a FIFO with no writer from waiting for one;
   // O_NOCTTY keeps a terminal from becoming the process's own.

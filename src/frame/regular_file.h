@@ -27,11 +27,19 @@ enum class FileError {
   Other,  // see systemCode()
 };
 
+// Whom the file is shared with while it is open. On Windows, Readers keeps
+// every writer out: the open fails while another program has the file open
+// for writing, and until the file is closed no one can write, rename,
+// replace or delete it, so whatever reads it by its path meanwhile reads the
+// same bytes. POSIX has no such lock; natively both are the same.
+enum class FileSharing { ReadersAndWriters, Readers };
+
 class RegularFile {
  public:
   // Opens path for reading. isOpen() tells whether it names a regular file
   // that could be opened.
-  explicit RegularFile(const char* path, PathText text = PathText::Ansi);
+  explicit RegularFile(const char* path, PathText text = PathText::Ansi,
+                       FileSharing sharing = FileSharing::ReadersAndWriters);
   ~RegularFile();
   RegularFile(const RegularFile&) = delete;
   RegularFile& operator=(const RegularFile&) = delete;

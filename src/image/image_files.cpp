@@ -1,8 +1,6 @@
 // pxlLoadImage and pxlSavePNG: PNG files through the platform's codec, BMP
-// files through the platform's BMP reader, every path in UTF-8.
+// files through the platform's BMP loading, every path in UTF-8.
 #include <cstring>
-#include <memory>
-#include <new>
 #include <vector>
 
 #include "frame/bitmap_info.h"
@@ -10,9 +8,7 @@
 #include "frame/platform.h"
 #include "frame/reasons.h"
 #include "frame/regular_file.h"
-#include "frame/utf8.h"
 #include "image/png_codec.h"
-#include "surface/bmp_diagnosis.h"
 #include "surface/image_loading.h"
 #include "surface/surface.h"
 
@@ -36,47 +32,12 @@ constexpr uint64_t kMaxPixelBytes = uint64_t(1) << kMaxPixelBytesLog2;
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint64_t kInflateSlack = 1024;
 
-// The largest file read whole: more than a legal image could need (its
-// rows stored uncompressed at 8 bytes a pixel, and then some), and in a
-// 32-bit process no more than fits beside the decoded image.
-constexpr int64_t kMaxFileBytes =
-    sizeof(void*) >= 8 ? int64_t(1) << 31 : (int64_t(1) << 29) + (int64_t(1) << 25);
-
 constexpr const char* kLoadCall = "pxlLoadImage";
 constexpr const char* kSaveCall = "pxlSavePNG";
 
 // "pxlSavePNG: cannot write 'path': " and the cause.
 void reportCannotWrite(const char* path, const char* cause) {
   reportFailure("%s: cannot write '%s': %s", kSaveCall, quotedPath(path), cause);
-}
-
-struct FileBytes {
-  std::unique_ptr<uint8_t[]> data;
-  size_t size = 0;
-};
-
-bool readWholeFile(const char* path, FileBytes* out) {
-  RegularFile file(path, PathText::Utf8);
-  if (!file.isOpen()) {
-    reportCannotOpen(kLoadCall, path, file);
-    return false;
-  }
-  if (file.size() > kMaxFileBytes || uint64_t(file.size()) > SIZE_MAX - 1) {
-    reportBadFile(kLoadCall, path, "the file is too large to be an image");
-    return false;
-  }
-  const size_t size = size_t(file.size());
-  out->data.reset(new (std::nothrow) uint8_t[size + 1]);
-  if (!out->data) {
-    reportBadFile(kLoadCall, path, "not enough memory to read the file");
-    return false;
-  }
-  out->size = file.read(out->data.get(), size);
-  if (out->size != size) {
-    reportBadFile(kLoadCall, path, "the file could not be read whole");
-    return false;
-  }
-  return true;
 }
 
 // The filtered rows' bytes of a non-interlaced image: each row one filter
@@ -127,18 +88,6 @@ HBITMAP loadPng(const char* path, const FileBytes& file) {
   return image;
 }
 
-HBITMAP loadBmp(const char* path, const FileBytes& file) {
-  if (!bmpPixelsInsideFile(file.data.get(), file.size, int64_t(file.size))) {
-    reportRefusedBmpHead(kLoadCall, path, file.data.get(), file.size, int64_t(file.size));
-    return nullptr;
-  }
-  const std::u16string wide = utf8ToUtf16(path);
-  HBITMAP image = static_cast<HBITMAP>(LoadImageW(nullptr, reinterpret_cast<const WCHAR*>(wide.c_str()),
-                                                  IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-  if (!image) reportRefusedBmpHead(kLoadCall, path, file.data.get(), file.size, int64_t(file.size));
-  return image;
-}
-
 }  // namespace
 
 }  // namespace zentil
@@ -152,15 +101,22 @@ HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, int w, int h)
     reportNullArgument(kLoadCall, "path");
     return nullptr;
   }
+  // The file is read whole, once: a PNG file is decoded from those bytes, a
+  // BMP file is checked and loaded from them while the file is held open.
   HBITMAP image = nullptr;
   {
-    FileBytes file;
-    if (!readWholeFile(path, &file)) return nullptr;
-    const uint8_t* head = file.data.get();
-    if (file.size >= sizeof kPngSignature && std::memcmp(head, kPngSignature, sizeof kPngSignature) == 0) {
-      image = loadPng(path, file);
-    } else if (file.size >= 2 && head[0] == 'B' && head[1] == 'M') {
-      image = loadBmp(path, file);
+    RegularFile file(path, PathText::Utf8, FileSharing::Readers);
+    if (!file.isOpen()) {
+      reportCannotOpen(kLoadCall, path, file);
+      return nullptr;
+    }
+    FileBytes bytes;
+    if (!readImageFile(kLoadCall, path, file, SIZE_MAX, &bytes)) return nullptr;
+    const uint8_t* head = bytes.data.get();
+    if (bytes.size >= sizeof kPngSignature && std::memcmp(head, kPngSignature, sizeof kPngSignature) == 0) {
+      image = loadPng(path, bytes);
+    } else if (bytes.size >= 2 && head[0] == 'B' && head[1] == 'M') {
+      image = loadBmpFile(kLoadCall, path, PathText::Utf8, file, bytes);
     } else {
       reportBadFile(kLoadCall, path, "neither a PNG nor a BMP file");
     }

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "frame/reasons.h"
-#include "frame/regular_file.h"
 
 namespace zentil {
 
@@ -61,7 +60,70 @@ bool knownDepth(uint32_t depth) {
   return depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
 }
 
+// Where a BMP file's pixel data starts, how many bytes the file holds from
+// there, and, where the headers give its length, how many it needs and how
+// many the header claims. Uncompressed rows are padded to 4 bytes:
+// ((width x depth + 31) / 32) x 4 bytes a row; the last row needs only its
+// pixel bytes ((width x depth + 7) / 8), as some writers leave its padding
+// out. Compressed data claims its length in biSizeImage (0: not given).
+struct PixelData {
+  uint32_t offset = 0;    // bfOffBits
+  int64_t available = 0;  // bytes from the start of the pixel data to the end of the file
+  bool lengthKnown = false;
+  bool overflows = false;  // the length does not fit 64 bits
+  int64_t needed = 0, claimed = 0;
+};
+
+// The pixel data of a head that starts "BM" and holds the file header; the
+// length is known for a size, depth and compression that give one, however
+// the rest of the headers look.
+PixelData pixelData(const BmpHead& head) {
+  PixelData d;
+  d.offset = head.u32(10);
+  const uint32_t headerSize = head.u32(14);
+  // Pixels never start inside the headers; an offset of 0 means right after
+  // them (and the colour table, which is not counted here).
+  const int64_t start = d.offset != 0 ? int64_t(d.offset) : int64_t(14) + headerSize;
+  d.available = head.fileSize - start;
+  if (head.got < 18 || !knownHeaderSize(headerSize) || int64_t(14) + headerSize > head.fileSize) return d;
+  const bool core = headerSize == 12;
+  if (head.got < (core ? 26u : 30u)) return d;
+  const int64_t width = core ? int64_t(head.u16(18)) : int64_t(int32_t(head.u32(18)));
+  const int64_t height = core ? int64_t(head.u16(20)) : int64_t(int32_t(head.u32(22)));
+  const uint32_t depth = head.u16(core ? 24 : 28);
+  const uint32_t compression = !core && headerSize >= 20 ? head.u32(30) : 0;
+  const uint32_t imageSize = !core && headerSize >= 24 ? head.u32(34) : 0;
+  if (width <= 0 || height == 0) return d;
+  const bool os2 = isOs2v2(headerSize);
+  if (compression == 1 || compression == 2) {
+    d.lengthKnown = true;
+    d.needed = d.claimed = imageSize;
+    return d;
+  }
+  const bool uncompressed = compression == 0 || (!os2 && (compression == 3 || compression == 6));
+  if (!uncompressed || !(knownDepth(depth) || depth == 2)) return d;
+  const int64_t rows = height < 0 ? -height : height;
+  const int64_t stride = (width * depth + 31) / 32 * 4;
+  d.lengthKnown = true;
+  d.overflows = rows - 1 > (INT64_MAX - stride) / stride;
+  d.needed = d.overflows ? INT64_MAX : stride * (rows - 1) + (width * depth + 7) / 8;
+  d.claimed = d.overflows ? INT64_MAX : stride * rows;
+  return d;
+}
+
+bool pixelDataShort(const PixelData& d) { return d.lengthKnown && d.needed > d.available; }
+
 }  // namespace
+
+bool bmpHoldsItsPixels(const uint8_t* bytes, size_t got, int64_t fileSize) {
+  BmpHead head;
+  head.got = got < kBmpHeadBytes ? got : kBmpHeadBytes;
+  std::memcpy(head.bytes, bytes, head.got);
+  head.fileSize = fileSize;
+  if (head.got < 14 || head.bytes[0] != 'B' || head.bytes[1] != 'M') return true;
+  const PixelData d = pixelData(head);
+  return int64_t(d.offset) < fileSize && !pixelDataShort(d);
+}
 
 const char* bmpCompressionName(uint32_t compression) {
   switch (compression) {
@@ -77,15 +139,6 @@ const char* bmpCompressionName(uint32_t compression) {
     case 13: return "CMYKRLE4";
     default: return nullptr;
   }
-}
-
-void reportRefusedBmp(const char* call, const char* path) {
-  RegularFile file(path);
-  if (!file.isOpen()) return reportCannotOpen(call, path, file);
-  uint8_t bytes[kBmpHeadBytes];
-  const size_t got = file.read(bytes, sizeof bytes);
-  if (file.error() != FileError::None) return reportBadFile(call, path, "read error");
-  reportRefusedBmpHead(call, path, bytes, got, file.size());
 }
 
 void reportRefusedBmpHead(const char* call, const char* path, const uint8_t* bytes, size_t got,
@@ -116,6 +169,15 @@ void reportRefusedBmpHead(const char* call, const char* path, const uint8_t* byt
     return reportBadFile(call, path, "the %u-byte info header is cut short: the file holds %s bytes",
                          headerSize, Decimal(head.fileSize).text);
   }
+  // Pixel data shorter than the headers say is told first: the loaders
+  // refuse such a file before the platform sees it (bmpHoldsItsPixels),
+  // whatever else its headers hold.
+  const PixelData data = pixelData(head);
+  if (pixelDataShort(data)) {
+    return reportBadFile(call, path, "the pixel data from offset %u holds %s bytes, the header claims %s%s",
+                         offset, Decimal(data.available).text, data.overflows ? "more than " : "",
+                         Decimal(data.claimed).text);
+  }
 
   // BITMAPCOREHEADER has 16-bit sizes and no compression; the others 32-bit
   // signed sizes, and compression and image size where the header is long
@@ -126,7 +188,6 @@ void reportRefusedBmpHead(const char* call, const char* path, const uint8_t* byt
   const uint32_t planes = head.u16(core ? 22 : 26);
   const uint32_t depth = head.u16(core ? 24 : 28);
   const uint32_t compression = !core && headerSize >= 20 ? head.u32(30) : 0;
-  const uint32_t imageSize = !core && headerSize >= 24 ? head.u32(34) : 0;
 
   if (width <= 0 || height == 0) {
     return reportBadFile(call, path, "the header gives a size of %s x %s pixels", Decimal(width).text,
@@ -151,18 +212,6 @@ void reportRefusedBmpHead(const char* call, const char* path, const uint8_t* byt
   if (!fits) return reportBadFile(call, path, "unsupported compression %s at %u bits per pixel", name, depth);
   if (rle && height < 0) return reportBadFile(call, path, "%s compression of a top-down image", name);
 
-  // Uncompressed rows are padded to 4 bytes: ((width x depth + 31) / 32) x 4
-  // bytes a row. Compressed data claims its length in biSizeImage.
-  const int64_t available = head.fileSize - offset;
-  const int64_t rows = height < 0 ? -height : height;
-  const int64_t stride = (width * depth + 31) / 32 * 4;
-  const bool overflows = !rle && rows > INT64_MAX / stride;
-  const int64_t claimed = rle ? int64_t(imageSize) : overflows ? INT64_MAX : stride * rows;
-  if (claimed > available) {
-    return reportBadFile(call, path, "the pixel data from offset %u holds %s bytes, the header claims %s%s",
-                         offset, Decimal(available).text, overflows ? "more than " : "",
-                         Decimal(claimed).text);
-  }
   if (compression != 0) {
     return reportBadFile(call, path, "the platform refused the image (%s compression, %u bits per pixel)",
                          name, depth);

@@ -1,7 +1,9 @@
-// Filling surfaces from BMP files: the platform loads the file into a
+// Filling surfaces from BMP files: the file is opened and read once, its
+// headers are checked, and the platform loads the bytes checked into a
 // temporary DIB section of the file's own depth, which is copied through two
 // memory device contexts and deleted before the call returns.
 #include <cstdint>
+#include <new>
 
 #include "frame/bitmap_info.h"
 #include "frame/platform.h"
@@ -15,34 +17,22 @@ namespace zentil {
 
 namespace {
 
-// Whether the file at path may be handed to the platform. It must be a
-// regular file (a folder, a FIFO or a device is one that cannot be read),
-// and a BMP file's pixels must start inside it. No image has pixels that its
-// file does not hold, so that refusal is certain on every platform; every
-// other judgement of the file is the platform's, and only the 14-byte file
-// header is read for this one.
-bool mayLoad(const char* call, const char* path) {
-  RegularFile file(path);
-  if (!file.isOpen()) {
-    reportCannotOpen(call, path, file);
-    return false;
-  }
-  uint8_t header[14];
-  if (bmpPixelsInsideFile(header, file.read(header, sizeof header), file.size())) return true;
-  reportRefusedBmp(call, path);
-  return false;
-}
-
+// The BMP file at path, opened and read once and loaded from the bytes
+// read. A folder, a FIFO or a device is a file that cannot be opened.
 HBITMAP loadImageFile(const char* call, const char* path) {
   if (!path) {
     reportNullArgument(call, "path");
     return nullptr;
   }
-  if (!mayLoad(call, path)) return nullptr;
-  auto* image = static_cast<HBITMAP>(
-      LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-  if (!image) reportRefusedBmp(call, path);
-  return image;
+  RegularFile file(path, PathText::Ansi, FileSharing::Readers);
+  if (!file.isOpen()) {
+    reportCannotOpen(call, path, file);
+    return nullptr;
+  }
+  FileBytes bytes;
+  const size_t most = kBmpDecodedFromBytes ? SIZE_MAX : kBmpHeadBytes;
+  if (!readImageFile(call, path, file, most, &bytes)) return nullptr;
+  return loadBmpFile(call, path, PathText::Ansi, file, bytes);
 }
 
 // An image of fewer than 32 bits per pixel has no alpha of its own, so the
@@ -57,12 +47,41 @@ void makeOpaqueUnlessAlpha(HBITMAP surface, const BITMAP& image) {
 
 }  // namespace
 
-bool bmpPixelsInsideFile(const uint8_t* head, size_t n, int64_t fileSize) {
-  if (n < 14 || head[0] != 'B' || head[1] != 'M') return true;
-  // bfOffBits, bytes 10 to 13, little-endian: the first pixel byte.
-  const uint32_t pixelOffset =
-      uint32_t(head[10]) | uint32_t(head[11]) << 8 | uint32_t(head[12]) << 16 | uint32_t(head[13]) << 24;
-  return int64_t(pixelOffset) < fileSize;
+bool readImageFile(const char* call, const char* path, RegularFile& file, size_t most, FileBytes* out) {
+  const bool whole = uint64_t(file.size()) <= most;
+  if (whole && file.size() > kMaxImageFileBytes) {
+    reportBadFile(call, path, "the file is too large to be an image");
+    return false;
+  }
+  const size_t want = whole ? size_t(file.size()) : most;
+  out->data.reset(new (std::nothrow) uint8_t[want + 1]);
+  if (!out->data) {
+    reportBadFile(call, path, "not enough memory to read the file");
+    return false;
+  }
+  out->size = file.read(out->data.get(), want);
+  if (file.error() != FileError::None) {
+    reportBadFile(call, path, "read error");
+    return false;
+  }
+  if (out->size != want) {
+    reportBadFile(call, path, "the file could not be read whole");
+    return false;
+  }
+  return true;
+}
+
+HBITMAP loadBmpFile(const char* call, const char* path, PathText text, const RegularFile& file,
+                    const FileBytes& bytes) {
+  // Where the platform decodes the bytes read, they are the file; where it
+  // reads the file itself, the held file keeps its length.
+  const int64_t fileSize = kBmpDecodedFromBytes ? int64_t(bytes.size) : file.size();
+  HBITMAP image = nullptr;
+  if (bmpHoldsItsPixels(bytes.data.get(), bytes.size, fileSize)) {
+    image = loadCheckedBmp(path, text, bytes.data.get(), bytes.size);
+  }
+  if (!image) reportRefusedBmpHead(call, path, bytes.data.get(), bytes.size, fileSize);
+  return image;
 }
 
 HBITMAP surfaceFromImage(const char* call, HBITMAP image, int sx, int sy, int w, int h) {

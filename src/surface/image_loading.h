@@ -1,20 +1,44 @@
-// The steps that every loader of a whole image shares: the check that a BMP
-// file's pixels lie inside it, and the cut of the caller's region out of the
-// loaded image into a new surface.
+// The steps that every loader of a whole image shares: reading the file
+// once, loading a BMP file from the bytes read, and the cut of the caller's
+// region out of the loaded image into a new surface.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "frame/platform.h"
+#include "frame/regular_file.h"
 
 namespace zentil {
 
-// False when the first n bytes of a file of fileSize bytes start a BMP file
-// ("BM") whose pixel offset lies at or past its end: Wine's LoadImage reads
-// the pixels from wherever that offset points, and crashes when it lies past
-// the end. Any other head (too short, not "BM") is the platform's to judge.
-bool bmpPixelsInsideFile(const uint8_t* head, size_t n, int64_t fileSize);
+// The largest file read whole: more than a legal image could need (its rows
+// stored uncompressed at 8 bytes a pixel, and then some), and in a 32-bit
+// process no more than fits beside the decoded image.
+inline constexpr int64_t kMaxImageFileBytes =
+    sizeof(void*) >= 8 ? int64_t(1) << 31 : (int64_t(1) << 29) + (int64_t(1) << 25);
+
+// The bytes read of a file, with one byte of room beyond them.
+struct FileBytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+};
+
+// Reads the first `most` bytes of the open file into out (all of them when
+// the file is shorter), the only read of the file. A file over
+// kMaxImageFileBytes that is to be read whole, too little memory, a read
+// error or a read that stops short: false, with call's reason.
+bool readImageFile(const char* call, const char* path, RegularFile& file, size_t most, FileBytes* out);
+
+// The bitmap of the BMP file at path, read through file (opened with
+// FileSharing::Readers and still open): `bytes` were read by readImageFile,
+// the whole file where the platform decodes from bytes
+// (kBmpDecodedFromBytes), else at least its head. A file whose pixel data it
+// cannot hold is refused before the platform sees it; the reason for every
+// refusal is told from those bytes. Result: the platform's DIB section of
+// the file's own depth, or 0.
+HBITMAP loadBmpFile(const char* call, const char* path, PathText text, const RegularFile& file,
+                    const FileBytes& bytes);
 
 // A new surface holding the w x h part at (sx, sy) of image, by pxlLoad's
 // rules: w or h of 0 or less take the image's full size, parts outside the

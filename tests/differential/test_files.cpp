@@ -149,6 +149,30 @@ std::vector<uint8_t> pastEndBmp() {
   return out;
 }
 
+// A 100 x 100 BMP at 24 bits, or at 8 bits with a grey colour table, that
+// holds only `pixelBytes` of the 30000 or 10000 pixel bytes its header
+// claims. Wine's LoadImageA reads the rest from beyond the file: it crashes
+// when that runs past the mapped pages, and shows whatever memory follows
+// when the shortfall is under a page; the library refuses both first.
+std::vector<uint8_t> shortPixelsBmp(uint16_t bitCount, size_t pixelBytes) {
+  const uint32_t tableBytes = bitCount == 8 ? 1024 : 0;
+  std::vector<uint8_t> out = {'B', 'M'};
+  put32(out, uint32_t(54 + tableBytes + pixelBytes));
+  put32(out, 0);
+  put32(out, 54 + tableBytes);
+  put32(out, 40);
+  put32(out, 100);
+  put32(out, 100);
+  out.push_back(1);
+  out.push_back(0);
+  out.push_back(uint8_t(bitCount));
+  out.push_back(0);
+  for (int i = 0; i < 6; ++i) put32(out, 0);
+  for (uint32_t i = 0; i < tableBytes / 4; ++i) put32(out, i * 0x010101u);
+  for (size_t i = 0; i < pixelBytes; ++i) out.push_back(uint8_t(i * 7));
+  return out;
+}
+
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
@@ -212,6 +236,10 @@ bool TestFiles::prepare(bool wantFifo, std::string& error) const {
       {"trns_300.png", pngWithChunks(3, 8, 14, {{"tRNS", alphas(300)}}, true)},
       {"trns_key_then_plte.png", pngWithChunks(2, 8, 15, {{"tRNS", {0, 3, 0, 1, 0, 2}}}, false)},
       {"trns_twice.png", pngWithChunks(0, 4, 16, {{"tRNS", {0, 3}}, {"tRNS", {0, 5}}}, true)},
+      {"short_24.bmp", shortPixelsBmp(24, 100)},
+      {"short_24_near.bmp", shortPixelsBmp(24, 29000)},
+      {"short_8.bmp", shortPixelsBmp(8, 100)},
+      {"short_8_near.bmp", shortPixelsBmp(8, 9000)},
   };
   if (!makeFolder(workDir_)) {
     error = "cannot make the work folder " + workDir_;
@@ -238,6 +266,9 @@ std::vector<FileRef> TestFiles::bmpFiles(bool platformCrashers) const {
   std::vector<FileRef> out;
   for (const char* name : kBmpNames) out.push_back(bmp(name));
   out.push_back(work("map_a.bin"));  // a file that is no BMP
+  // Files that hold fewer pixel bytes than their headers claim.
+  for (const char* name : {"short_24.bmp", "short_24_near.bmp", "short_8.bmp", "short_8_near.bmp"})
+    out.push_back(work(name));
   if (platformCrashers) out.push_back(work("past_end.bmp"));
   return out;
 }

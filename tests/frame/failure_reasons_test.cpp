@@ -2,6 +2,7 @@
 // names the call and the cause, the call's result stays the documented one,
 // a call that succeeds leaves the reason alone, and every thread has a
 // reason of its own.
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -401,6 +402,36 @@ TEST_F(FailureReasons, FilesGiveTheCauseAndThePath) {
        {"tmlLoadMapData", "-3 x 4", "negative width"}},
       {"a stub of a map", [=] { return loadMap(stub); }, 0, {"tmlLoadMapData", "5 bytes", "8-byte header"}},
   });
+}
+
+// A file that cannot be opened for a cause that has no word of the
+// library's own is told in the system's words, with the system's number:
+// here a symbolic link to itself (ELOOP natively; Wine reports its own code).
+TEST_F(FailureReasons, OtherOpenErrorsGiveTheSystemsWords) {
+  const std::string loop = ZENTIL_TEST_LOOP_PATH;
+  const std::function<long long()> calls[] = {
+      [&] { return made(pxlLoad(loop.c_str(), 0, 0, 0, 0)); },
+      [&] { return made(pxlLoadImage(loop.c_str(), 0, 0, 0, 0)); },
+      [&] { return (long long)tmlLoadMapData(loop.c_str()); },
+  };
+  for (const auto& call : calls) {
+    setOtherReason();
+    EXPECT_EQ(call(), 0);
+    const std::string reason = zentilGetError();
+    const size_t words = reason.find("': "), number = reason.rfind(" (error ");
+    ASSERT_NE(words, std::string::npos) << reason;
+    ASSERT_NE(number, std::string::npos) << reason;
+    const std::string text = reason.substr(words + 3, number - words - 3);
+    EXPECT_NE(reason.find("cannot open '"), std::string::npos) << reason;
+    EXPECT_GT(text.size(), 3u) << reason;
+    EXPECT_EQ(text.find("the system refused it"), std::string::npos) << reason;
+    EXPECT_EQ(text.back() == '.' || text.back() == '\n' || text.back() == '\r', false) << reason;
+    EXPECT_TRUE(isUtf8(reason.c_str()));
+#if !defined(_WIN32)
+    EXPECT_EQ(reason.substr(words + 3),
+              std::string(std::strerror(ELOOP)) + " (error " + std::to_string(ELOOP) + ")");
+#endif
+  }
 }
 
 // Files that the stand-in refuses and that Wine reads all the same (it

@@ -40,6 +40,7 @@ struct Bmp {
   std::vector<uint32_t> extra;
   std::vector<uint8_t> pixels;
   int64_t offBits = -1;  // -1: right after the extra words
+  uint32_t sizeImage = 0;
 
   std::vector<uint8_t> bytes() const {
     const uint32_t start = uint32_t(14 + 40 + 4 * extra.size());
@@ -49,7 +50,7 @@ struct Bmp {
         .u32(0)
         .u32(offBits < 0 ? start : uint32_t(offBits));
     b.u32(40).u32(uint32_t(width)).u32(uint32_t(height)).u16(planes).u16(bitCount).u32(compression);
-    b.u32(0).u32(2835).u32(2835).u32(clrUsed).u32(0);
+    b.u32(sizeImage).u32(2835).u32(2835).u32(clrUsed).u32(0);
     for (uint32_t e : extra) b.u32(e);
     b.v.insert(b.v.end(), pixels.begin(), pixels.end());
     return b.v;
@@ -411,6 +412,30 @@ TEST(BmpReader, Rle8) {
     if (c.want == BmpStatus::kOk) {
       EXPECT_EQ(d.bitCount, 8) << c.what;
       EXPECT_EQ(d.pixels, c.pixels) << c.what;
+    }
+  }
+}
+
+// biSizeImage gives the length of RLE data; a file that holds less is cut
+// off, even where the stream it holds ends properly. The length must be no
+// more than the bytes from bfOffBits; 0 gives none.
+TEST(BmpReader, RleDataShorterThanItsClaimedLengthIsTruncated) {
+  const std::vector<uint8_t> stream = {4, 1, 0, 0, 4, 2, 0, 1};
+  for (uint32_t compression : {uint32_t(BI_RLE8), uint32_t(BI_RLE4)}) {
+    const struct {
+      uint32_t sizeImage;
+      BmpStatus want;
+    } cases[] = {{0, BmpStatus::kOk},
+                 {8, BmpStatus::kOk},
+                 {9, BmpStatus::kTruncated},
+                 {0xFFFFFFFF, BmpStatus::kTruncated}};
+    for (const auto& c : cases) {
+      Bmp b = rle8({});
+      b.pixels = stream;
+      if (compression == BI_RLE4) b.bitCount = 4;
+      b.compression = compression;
+      b.sizeImage = c.sizeImage;
+      EXPECT_EQ(decode(b.bytes()).status, c.want) << compression << " " << c.sizeImage;
     }
   }
 }

@@ -4,6 +4,7 @@
 // encoding are checked against another's.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -515,6 +516,101 @@ TEST_F(BmpFile, PixelOffsetPastTheEndIsRefused) {
   EXPECT_EQ(zt::pixelAt(target, 1, 1), 0xFF808080u);
 }
 
+// A 100 x 100 BMP file with a 40-byte header: 24 bits (rows of 300 bytes),
+// or 8 bits with a grey colour table of 256 entries (rows of 100 bytes),
+// followed by `pixelBytes` bytes of pixels.
+std::vector<uint8_t> squareBmp(uint16_t bitCount, size_t pixelBytes) {
+  std::vector<uint32_t> table;
+  if (bitCount == 8)
+    for (uint32_t i = 0; i < 256; ++i) table.push_back(i * 0x010101u);
+  const uint32_t start = uint32_t(54 + 4 * table.size());
+  std::vector<uint8_t> b = {'B', 'M'};
+  auto u16 = [&b](uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); };
+  auto u32 = [&](uint32_t v) { u16(v), u16(v >> 16); };
+  u32(start + uint32_t(pixelBytes)), u32(0), u32(start);
+  u32(40), u32(100), u32(100), u16(1), u16(bitCount), u32(BI_RGB);
+  u32(0), u32(2835), u32(2835), u32(0), u32(0);
+  for (uint32_t e : table) u32(e);
+  for (size_t i = 0; i < pixelBytes; ++i) b.push_back(uint8_t(i * 7));
+  return b;
+}
+
+// Pixel data shorter than the header says: Wine's LoadImageA reads the
+// missing rows from whatever memory follows the file, and crashes when that
+// runs past the mapped pages. Every loader refuses such a file before the
+// platform sees it, on every target, and says by how much it falls short;
+// pxlReload leaves its target untouched.
+TEST_F(BmpFile, PixelDataShorterThanTheHeaderSaysIsRefused) {
+  TinyBmp tiny;  // 2 x 2 at 24 bits: 14 bytes at least, 16 with the last row's padding
+  tiny.pixels.resize(6);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {"24 bits, 100 of 30000 bytes", squareBmp(24, 100),
+       "from offset 54 holds 100 bytes, the header claims 30000"},
+      {"24 bits, 1000 bytes short", squareBmp(24, 29000),
+       "from offset 54 holds 29000 bytes, the header claims 30000"},
+      {"24 bits, one byte short", squareBmp(24, 29999),
+       "from offset 54 holds 29999 bytes, the header claims 30000"},
+      {"8 bits, 100 of 10000 bytes", squareBmp(8, 100),
+       "from offset 1078 holds 100 bytes, the header claims 10000"},
+      {"8 bits, 1000 bytes short", squareBmp(8, 9000),
+       "from offset 1078 holds 9000 bytes, the header claims 10000"},
+      {"8 bits, no pixels at all", squareBmp(8, 1),
+       "from offset 1078 holds 1 bytes, the header claims 10000"},
+      {"2 x 2, one row", tiny.bytes(), "from offset 54 holds 6 bytes, the header claims 16"},
+  };
+  OwnedBitmap target(zt::filledSurface(4, 4, 0x00123456));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = zt::writeTempFile("short.bmp", c.bytes);
+    const struct {
+      const char* call;
+      std::function<bool()> refused;
+    } calls[] = {
+        {"pxlLoad", [&] { return !OwnedBitmap(pxlLoad(path.c_str(), 0, 0, 0, 0)); }},
+        {"pxlReload", [&] { return pxlReload(target, path.c_str(), 0, 0, 0, 0) == 0; }},
+        {"pxlLoadImage", [&] { return !OwnedBitmap(pxlLoadImage(path.c_str(), 0, 0, 0, 0)); }},
+    };
+    for (const auto& call : calls) {
+      SCOPED_TRACE(call.call);
+      EXPECT_TRUE(call.refused());
+      const std::string reason = zentilGetError();
+      EXPECT_EQ(reason.rfind(std::string(call.call) + ": '", 0), 0u) << reason;
+      EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+      for (int i = 0; i < 16; ++i) ASSERT_EQ(zt::pixels(target)[i], 0x00123456u);
+    }
+  }
+
+  // The same files whole load on every target, as does one whose last row
+  // lacks only its padding.
+  tiny.pixels.resize(14, 0x80);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int width;
+  } whole[] = {
+      {"24 bits", squareBmp(24, 30000), 100},
+      {"8 bits", squareBmp(8, 10000), 100},
+      {"2 x 2 without the last padding", tiny.bytes(), 2},
+  };
+  for (const auto& c : whole) {
+    SCOPED_TRACE(c.what);
+    const std::string path = zt::writeTempFile("whole.bmp", c.bytes);
+    const OwnedBitmap loaded(pxlLoad(path.c_str(), 0, 0, 0, 0)),
+        image(pxlLoadImage(path.c_str(), 0, 0, 0, 0));
+    EXPECT_EQ(pxlGetWidth(loaded), c.width);
+    EXPECT_EQ(pxlGetWidth(image), c.width);
+  }
+  const std::string path = zt::writeTempFile("whole.bmp", squareBmp(24, 30000));
+  EXPECT_EQ(pxlReload(target, path.c_str(), 0, 0, 0, 0), 1);
+  // Row 0 of the surface is the file's last row: bytes 29700 to 29711.
+  EXPECT_EQ(zt::pixelAt(target, 0, 0), 0xFF000000u | uint32_t(uint8_t(29702 * 7)) << 16 |
+                                           uint32_t(uint8_t(29701 * 7)) << 8 | uint8_t(29700 * 7));
+}
+
 // A folder, a FIFO or a pipe holds no image: each counts as a file that
 // cannot be read, and one with no writer does not hold the call up.
 TEST(PxlLoad, PathsThatNameNoRegularFileAreRefused) {
@@ -550,7 +646,6 @@ TEST_F(BmpFile, FilesThatOnlyWineAccepts) {
       {"RLE data that ends inside a code",
        {8, BI_RLE8, 3, {kPalette[0], kPalette[1], kPalette[2]}, {2, 1, 0}}},
       {"a pixel offset inside the header", {24, BI_RGB, 0, {}, std::vector<uint8_t>(16, 0x80), 20}},
-      {"pixel data that ends early", {24, BI_RGB, 0, {}, std::vector<uint8_t>(6, 0x80)}},
       {"top-down RLE",
        {8, BI_RLE8, 3, {kPalette[0], kPalette[1], kPalette[2]}, {2, 1, 0, 0, 2, 2, 0, 1}, -1, -2}},
   };

@@ -62,6 +62,12 @@ PORTGDI_API HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, in
  * system as UTF-8; a name holding a lone surrogate names no file. */
 PORTGDI_API HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad);
 
+/* Not a Win32 call: the same decoding of a BMP file already in memory, the
+ * `size` bytes at `data` (the whole file). A loader that has read and
+ * checked a file decodes those very bytes, whatever happens to the file
+ * afterwards. Result: as LoadImageA's; 0 also for a null `data`. */
+PORTGDI_API HBITMAP WINAPI portgdiLoadBmpFromMemory(const void* data, size_t size);
+
 /* ---- Transfers ------------------------------------------------------------ */
 PORTGDI_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 /* SRCCOPY only. Scales the source rectangle onto the destination rectangle

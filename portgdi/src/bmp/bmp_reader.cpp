@@ -143,7 +143,7 @@ BmpStatus readBmpHeader(const uint8_t* data, size_t size, BmpImage* image) {
 
   int32_t width = 0, height = 0;
   uint16_t planes = 0, bitCount = 0;
-  uint32_t compression = BI_RGB, clrUsed = 0;
+  uint32_t compression = BI_RGB, clrUsed = 0, sizeImage = 0;
   uint32_t masks[4] = {0, 0, 0, 0};
   size_t entrySize = 4;
   if (headerSize == 12) {
@@ -163,7 +163,7 @@ BmpStatus readBmpHeader(const uint8_t* data, size_t size, BmpImage* image) {
     in.u16(&bitCount);
     // Fields past a short header (the 16-byte OS/2 2.x one) read as 0.
     if (headerSize >= 40) {
-      uint32_t sizeImage = 0, clrImportant = 0;
+      uint32_t clrImportant = 0;
       int32_t xppm = 0, yppm = 0;
       in.u32(&compression);
       in.u32(&sizeImage);
@@ -253,8 +253,10 @@ BmpStatus readBmpHeader(const uint8_t* data, size_t size, BmpImage* image) {
   if (im.dataOffset >= size) return BmpStatus::kTruncated;
   // Uncompressed pixels must all be in the file, which also bounds the DIB
   // the caller allocates by the size of the file.
-  if (im.fileCompression != BI_RLE8 && im.fileCompression != BI_RLE4 &&
-      uncompressedBytes(im) > size - im.dataOffset)
+  // An RLE stream claims its length in biSizeImage (0: not given), and a
+  // file shorter than that is cut off whether or not the stream ends early.
+  const bool rle = im.fileCompression == BI_RLE8 || im.fileCompression == BI_RLE4;
+  if (rle ? sizeImage > size - im.dataOffset : uncompressedBytes(im) > size - im.dataOffset)
     return BmpStatus::kTruncated;
   *image = std::move(im);
   return BmpStatus::kOk;

@@ -1,5 +1,6 @@
 // LoadImageA and LoadImageW for BMP files: the file is read whole, decoded by the BMP reader
-// and handed out as a DIB section of the file's own depth.
+// and handed out as a DIB section of the file's own depth; portgdiLoadBmpFromMemory decodes a
+// file that the caller has read.
 #include "load_image.h"
 
 #include <fcntl.h>
@@ -147,6 +148,12 @@ using namespace portgdi;
 
 extern "C" HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
   return loadBmpFile(hInst, name, type, cx, cy, fuLoad);
+}
+
+extern "C" HBITMAP WINAPI portgdiLoadBmpFromMemory(const void* data, size_t size) {
+  if (!data) return nullptr;
+  std::lock_guard<std::mutex> guard(ObjectTable::lock());
+  return loadBmpFromMemory(static_cast<const uint8_t*>(data), size);
 }
 
 extern "C" HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad) {
