@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "frame/failure.h"
-#include "surface/bmp_diagnosis.h"
+#include "surface/image/bmp_diagnosis.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/png_codec.h"
+#include "surface/image/png_codec.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/failure.h"
-#include "surface/bmp_diagnosis.h"
+#include "surface/image/bmp_diagnosis.h"
 
 namespace {
 

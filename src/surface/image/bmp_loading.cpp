@@ -9,8 +9,8 @@
 #include "frame/platform.h"
 #include "frame/reasons.h"
 #include "frame/regular_file.h"
-#include "surface/bmp_diagnosis.h"
-#include "surface/image_loading.h"
+#include "surface/image/bmp_diagnosis.h"
+#include "surface/image/image_loading.h"
 #include "surface/surface.h"
 
 namespace zentil {
@@ -24,15 +24,7 @@ HBITMAP loadImageFile(const char* call, const char* path) {
     reportNullArgument(call, "path");
     return nullptr;
   }
-  RegularFile file(path, PathText::Ansi, FileSharing::Readers);
-  if (!file.isOpen()) {
-    reportCannotOpen(call, path, file);
-    return nullptr;
-  }
-  FileBytes bytes;
-  const size_t most = kBmpDecodedFromBytes ? SIZE_MAX : kBmpHeadBytes;
-  if (!readImageFile(call, path, file, most, &bytes)) return nullptr;
-  return loadBmpFile(call, path, PathText::Ansi, file, bytes);
+  return loadHeldBmpFile(call, path, PathText::Ansi);
 }
 
 // An image of fewer than 32 bits per pixel has no alpha of its own, so the
@@ -46,6 +38,20 @@ void makeOpaqueUnlessAlpha(HBITMAP surface, const BITMAP& image) {
 }
 
 }  // namespace
+
+HBITMAP loadHeldBmpFile(const char* call, const char* path, PathText text) {
+  RegularFile file(path, text, FileSharing::Readers);
+  if (!file.isOpen()) {
+    reportCannotOpen(call, path, file);
+    return nullptr;
+  }
+  FileBytes bytes;
+  const size_t most = kBmpDecodedFromBytes ? SIZE_MAX : kBmpHeadBytes;
+  if (!readImageFile(call, path, file, most, &bytes)) return nullptr;
+  // Where the platform decodes the bytes read, they are the file; where it
+  // reads the file itself, the held file keeps its length.
+  return loadBmpFile(call, path, text, kBmpDecodedFromBytes ? int64_t(bytes.size) : file.size(), bytes);
+}
 
 bool readImageFile(const char* call, const char* path, RegularFile& file, size_t most, FileBytes* out) {
   const bool whole = uint64_t(file.size()) <= most;
@@ -71,11 +77,7 @@ bool readImageFile(const char* call, const char* path, RegularFile& file, size_t
   return true;
 }
 
-HBITMAP loadBmpFile(const char* call, const char* path, PathText text, const RegularFile& file,
-                    const FileBytes& bytes) {
-  // Where the platform decodes the bytes read, they are the file; where it
-  // reads the file itself, the held file keeps its length.
-  const int64_t fileSize = kBmpDecodedFromBytes ? int64_t(bytes.size) : file.size();
+HBITMAP loadBmpFile(const char* call, const char* path, PathText text, int64_t fileSize, const FileBytes& bytes) {
   HBITMAP image = nullptr;
   if (bmpHoldsItsPixels(bytes.data.get(), bytes.size, fileSize)) {
     image = loadCheckedBmp(path, text, bytes.data.get(), bytes.size);

@@ -10,16 +10,12 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "image/png_codec.h"
+#include "surface/image/image_limits.h"
+#include "surface/image/png_codec.h"
 
 namespace zentil {
 
 namespace {
-
-// Ancillary chunks (text, profiles, unknown ones) may claim at most this
-// much memory each: a zTXt or iCCP that inflates past it is dropped or
-// refused before it costs more.
-constexpr png_alloc_size_t kMaxChunkBytes = 1 << 20;
 
 struct Reader {
   const uint8_t* data;
@@ -98,7 +94,7 @@ bool decodePng(const uint8_t* data, size_t size, const PngHeader& header, uint32
   }
   png_set_read_fn(png, &reader, readBytes);
   png_set_user_limits(png, header.width, header.height);
-  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_malloc_max(png, png_alloc_size_t(kMaxAncillaryChunkBytes));
   // A damaged ancillary chunk is an error as much as a damaged critical one.
   png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_ERROR_QUIT);
   png_read_info(png, info);

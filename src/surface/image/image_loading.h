@@ -9,14 +9,9 @@
 
 #include "frame/platform.h"
 #include "frame/regular_file.h"
+#include "surface/image/image_limits.h"
 
 namespace zentil {
-
-// The largest file read whole: more than a legal image could need (its rows
-// stored uncompressed at 8 bytes a pixel, and then some), and in a 32-bit
-// process no more than fits beside the decoded image.
-inline constexpr int64_t kMaxImageFileBytes =
-    sizeof(void*) >= 8 ? int64_t(1) << 31 : (int64_t(1) << 29) + (int64_t(1) << 25);
 
 // The bytes read of a file, with one byte of room beyond them.
 struct FileBytes {
@@ -30,15 +25,19 @@ struct FileBytes {
 // error or a read that stops short: false, with call's reason.
 bool readImageFile(const char* call, const char* path, RegularFile& file, size_t most, FileBytes* out);
 
-// The bitmap of the BMP file at path, read through file (opened with
-// FileSharing::Readers and still open): `bytes` were read by readImageFile,
-// the whole file where the platform decodes from bytes
-// (kBmpDecodedFromBytes), else at least its head. A file whose pixel data it
+// Opens the BMP file at path held against writers, reads as much of it as
+// loadBmpFile needs and loads it: the whole of a BMP load. Result as
+// loadBmpFile's; a file that cannot be opened gives 0 with its cause.
+HBITMAP loadHeldBmpFile(const char* call, const char* path, PathText text);
+
+// The bitmap of the BMP file at path of fileSize bytes: `bytes` were read by
+// readImageFile, the whole file where the platform decodes from bytes
+// (kBmpDecodedFromBytes), else at least its head of a file that is still
+// held open against writers (FileSharing::Readers). A file whose pixel data it
 // cannot hold is refused before the platform sees it; the reason for every
 // refusal is told from those bytes. Result: the platform's DIB section of
 // the file's own depth, or 0.
-HBITMAP loadBmpFile(const char* call, const char* path, PathText text, const RegularFile& file,
-                    const FileBytes& bytes);
+HBITMAP loadBmpFile(const char* call, const char* path, PathText text, int64_t fileSize, const FileBytes& bytes);
 
 // A new surface holding the w x h part at (sx, sy) of image, by pxlLoad's
 // rules: w or h of 0 or less take the image's full size, parts outside the

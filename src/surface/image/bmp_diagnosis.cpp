@@ -1,4 +1,4 @@
-#include "surface/bmp_diagnosis.h"
+#include "surface/image/bmp_diagnosis.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "image/png_codec.h"
+#include "surface/image/png_codec.h"
 
 namespace zentil {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "frame/platform.h"
-#include "image/png_codec.h"
+#include "surface/image/png_codec.h"
 
 namespace zentil {
 

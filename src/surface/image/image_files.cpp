@@ -8,29 +8,14 @@
 #include "frame/platform.h"
 #include "frame/reasons.h"
 #include "frame/regular_file.h"
-#include "image/png_codec.h"
-#include "surface/image_loading.h"
+#include "surface/image/image_limits.h"
+#include "surface/image/image_loading.h"
+#include "surface/image/png_codec.h"
 #include "surface/surface.h"
 
 namespace zentil {
 
 namespace {
-
-// The largest image taken: each side at most 16384 pixels, so that every
-// size below fits 32-bit arithmetic, and the pixels at most what the
-// process can hold twice over (the decoded image and the caller's surface
-// cut from it live at once): 2^30 bytes, a whole 16384 x 16384 image, in a
-// 64-bit process; 2^28 bytes (8192 x 8192, or 16384 x 4096) in a 32-bit
-// one, whose 2 GiB of address space has no room for two images of 2^30.
-constexpr uint32_t kMaxSide = 16384;
-constexpr int kMaxPixelBytesLog2 = sizeof(void*) >= 8 ? 30 : 28;
-constexpr uint64_t kMaxPixelBytes = uint64_t(1) << kMaxPixelBytesLog2;
-
-// Deflate expands data at most 1032 times; a file whose filtered rows would
-// need more than that of its whole size (plus the few bytes a tiny stream
-// may give beyond the ratio) cannot hold the image its header declares.
-constexpr uint64_t kMaxInflateRatio = 1032;
-constexpr uint64_t kInflateSlack = 1024;
 
 constexpr const char* kLoadCall = "pxlLoadImage";
 constexpr const char* kSaveCall = "pxlSavePNG";
@@ -55,11 +40,11 @@ HBITMAP loadPng(const char* path, const FileBytes& file) {
     reportBadFile(kLoadCall, path, "%s", cause);
     return nullptr;
   }
-  if (header.width > kMaxSide || header.height > kMaxSide ||
-      uint64_t(header.width) * header.height * 4 > kMaxPixelBytes) {
+  if (header.width > kMaxImageSide || header.height > kMaxImageSide ||
+      uint64_t(header.width) * header.height * 4 > kMaxImageBytes) {
     reportBadFile(kLoadCall, path, "%u x %u pixels is over the limit of %u x %u and 2^%d bytes",
-                  unsigned(header.width), unsigned(header.height), unsigned(kMaxSide), unsigned(kMaxSide),
-                  kMaxPixelBytesLog2);
+                  unsigned(header.width), unsigned(header.height), unsigned(kMaxImageSide), unsigned(kMaxImageSide),
+                  kMaxImageBytesLog2);
     return nullptr;
   }
   if (rawImageBytes(header) > kMaxInflateRatio * file.size + kInflateSlack) {
@@ -101,25 +86,31 @@ HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, int w, int h)
     reportNullArgument(kLoadCall, "path");
     return nullptr;
   }
-  // The file is read whole, once: a PNG file is decoded from those bytes, a
-  // BMP file is checked and loaded from them while the file is held open.
-  HBITMAP image = nullptr;
+  // The file is read whole, once, shared with writers and with a save that
+  // renames a new file over it, and closed before anything is decoded: a
+  // PNG file is decoded from those bytes. A BMP file is checked and loaded
+  // from them where the platform decodes bytes; where it reads the file by
+  // its path, the file is opened again and held against writers while its
+  // bytes are checked and the platform reads them, so that the bytes checked
+  // are the bytes loaded.
+  FileBytes bytes;
   {
-    RegularFile file(path, PathText::Utf8, FileSharing::Readers);
+    RegularFile file(path, PathText::Utf8);
     if (!file.isOpen()) {
       reportCannotOpen(kLoadCall, path, file);
       return nullptr;
     }
-    FileBytes bytes;
     if (!readImageFile(kLoadCall, path, file, SIZE_MAX, &bytes)) return nullptr;
-    const uint8_t* head = bytes.data.get();
-    if (bytes.size >= sizeof kPngSignature && std::memcmp(head, kPngSignature, sizeof kPngSignature) == 0) {
-      image = loadPng(path, bytes);
-    } else if (bytes.size >= 2 && head[0] == 'B' && head[1] == 'M') {
-      image = loadBmpFile(kLoadCall, path, PathText::Utf8, file, bytes);
-    } else {
-      reportBadFile(kLoadCall, path, "neither a PNG nor a BMP file");
-    }
+  }
+  HBITMAP image = nullptr;
+  const uint8_t* head = bytes.data.get();
+  if (bytes.size >= sizeof kPngSignature && std::memcmp(head, kPngSignature, sizeof kPngSignature) == 0) {
+    image = loadPng(path, bytes);
+  } else if (bytes.size >= 2 && head[0] == 'B' && head[1] == 'M') {
+    image = kBmpDecodedFromBytes ? loadBmpFile(kLoadCall, path, PathText::Utf8, int64_t(bytes.size), bytes)
+                                 : loadHeldBmpFile(kLoadCall, path, PathText::Utf8);
+  } else {
+    reportBadFile(kLoadCall, path, "neither a PNG nor a BMP file");
   }
   if (!image) return nullptr;
   return surfaceFromImage(kLoadCall, image, sx, sy, w, h);
