@@ -7,11 +7,11 @@ namespace portgdi {
 
 namespace {
 
-// Bounds of the caches: enough for any game screen, small enough that a
-// host drawing ever new characters cannot grow them without end.
-constexpr size_t kMaxGlyphsPerFont = 4096;
-// All glyph images together: past this the images of every font are
-// dropped and rendered again as needed.
+// Bounds of the caches: a font holds every glyph of the Basic Multilingual
+// Plane that a game draws (all of CJK at text sizes), and all images
+// together stay small enough that a host drawing ever new characters or
+// sizes cannot grow them without end.
+constexpr size_t kMaxGlyphsPerFont = 65536;
 constexpr size_t kMaxGlyphBytes = size_t(32) << 20;
 
 // What the images of every cache hold together.
@@ -19,13 +19,25 @@ size_t allCachesBytes = 0;
 
 }  // namespace
 
-bool GlyphCache::full() const { return images_.size() >= kMaxGlyphsPerFont; }
+bool GlyphCache::evictOldest() {
+  GlyphRef oldest;
+  if (!images_.evictOldest(&oldest)) return false;
+  const size_t bytes = bytesOf(*oldest);
+  bytes_ -= bytes;
+  allCachesBytes -= bytes;
+  return true;
+}
 
-const GlyphImage* GlyphCache::keep(char32_t codePoint, GlyphImage image) {
-  const size_t bytes = bytesOf(image);
+void GlyphCache::keep(char32_t codePoint, GlyphRef image) {
+  const size_t bytes = bytesOf(*image);
+  while (images_.size() >= kMaxGlyphsPerFont && evictOldest()) {
+  }
+  while (allCachesBytes + bytes > kMaxGlyphBytes && evictOldest()) {
+  }
+  if (allCachesBytes + bytes > kMaxGlyphBytes) dropAllGlyphImages();
   bytes_ += bytes;
   allCachesBytes += bytes;
-  return &images_.emplace(codePoint, std::move(image)).first->second;
+  images_.put(codePoint, std::move(image));
 }
 
 void GlyphCache::clear() {
@@ -34,15 +46,16 @@ void GlyphCache::clear() {
   images_.clear();
 }
 
-bool GlyphCache::wouldOverflow(size_t bytes) { return allCachesBytes + bytes > kMaxGlyphBytes; }
-
-const GlyphImage* glyphImage(RealFont& font, char32_t codePoint) {
-  if (const GlyphImage* cached = font.glyphs.find(codePoint)) return cached;
-  if (font.glyphs.full()) font.glyphs.clear();
-  GlyphImage image;
-  if (!renderCharacter(*font.face, codePoint, &image)) return nullptr;
-  if (GlyphCache::wouldOverflow(GlyphCache::bytesOf(image))) dropAllGlyphImages();
-  return font.glyphs.keep(codePoint, std::move(image));
+GlyphRef CallGlyphs::get(char32_t codePoint) {
+  if (GlyphRef cached = font_.glyphs.find(codePoint)) return cached;
+  // Rendered earlier in this call and let go of by the cache since.
+  if (auto it = rendered_.find(codePoint); it != rendered_.end()) return it->second;
+  auto image = std::make_shared<GlyphImage>();
+  if (!renderCharacter(*font_.face, codePoint, image.get())) return nullptr;
+  GlyphRef ref = std::move(image);
+  font_.glyphs.keep(codePoint, ref);
+  rendered_.emplace(codePoint, ref);
+  return ref;
 }
 
 }  // namespace portgdi
