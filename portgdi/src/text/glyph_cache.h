@@ -10,8 +10,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lru_map.h"
-
 namespace portgdi {
 
 struct RealFont;
@@ -29,48 +27,68 @@ using GlyphRef = std::shared_ptr<const GlyphImage>;
 
 class GlyphCache {
  public:
+  // A kept image and the call that used it last (calls are numbered in the
+  // order they take the font lock, so a lower number is an older use).
+  struct Entry {
+    GlyphRef image;
+    uint64_t lastUse = 0;
+  };
+  // What a call's own images become when the cache lets go of them while
+  // the call runs: the call keeps them, so it renders no character twice.
+  using Spill = std::unordered_map<char32_t, GlyphRef>;
+
   GlyphCache() = default;
   GlyphCache(const GlyphCache&) = delete;
   GlyphCache& operator=(const GlyphCache&) = delete;
   ~GlyphCache() { clear(); }
 
-  // The image kept for a code point, now the most recently used; null when
-  // none is kept.
-  GlyphRef find(char32_t codePoint) {
-    const GlyphRef* kept = images_.find(codePoint);
-    return kept ? *kept : nullptr;
+  Entry* find(char32_t codePoint) {
+    auto it = images_.find(codePoint);
+    return it == images_.end() ? nullptr : &it->second;
   }
-  // Keeps an image as the most recently used. The least recently used
-  // images of this font make room when it holds as many as one font may or
-  // when all caches together would pass their bound in bytes (and when this
-  // font has nothing more to give, every other font's images go).
-  void keep(char32_t codePoint, GlyphRef image);
+  // Keeps an image as used by call `use`. When the font holds as many
+  // images as one font may, or all caches together would pass their bound
+  // in bytes, the least recently used images go first, an eighth of the
+  // font's at a time (and when this font has nothing more to give, every
+  // other font's images go). Images of call `use` that go are moved to
+  // *spill.
+  void keep(char32_t codePoint, GlyphRef image, uint64_t use, Spill* spill);
   void clear();
   size_t size() const { return images_.size(); }
 
   // The bytes an image takes in a cache: the image, its shared count and
-  // the entries that find it.
-  static size_t bytesOf(const GlyphImage& image) { return image.coverage.size() + sizeof(GlyphImage) + 128; }
+  // its entry.
+  static size_t bytesOf(const GlyphImage& image) { return image.coverage.size() + sizeof(GlyphImage) + 96; }
 
  private:
-  bool evictOldest();
-  LruMap<char32_t, GlyphRef> images_;
+  void evictOldest(uint64_t use, Spill* spill);
+  std::unordered_map<char32_t, Entry> images_;
   size_t bytes_ = 0;
 };
 
-// The glyphs of one call, by code point: each character that the cache
-// cannot give is rendered once in the call, however many times it appears
-// and whether or not the cache can hold every glyph of the text.
+// The glyphs of one call, by code point, for the length of the call: each
+// character that the cache cannot give is rendered once in the call,
+// however often it appears and whether or not the cache can hold every
+// glyph of the text. The images handed out stay valid while this lives.
 class CallGlyphs {
  public:
-  explicit CallGlyphs(RealFont& font) : font_(font) {}
+  // With hold, the images handed out are kept for the caller (release());
+  // a call that only adds up advances needs none of them afterwards.
+  CallGlyphs(RealFont& font, bool hold);
+  CallGlyphs(const CallGlyphs&) = delete;
+  CallGlyphs& operator=(const CallGlyphs&) = delete;
   // The image of a code point (the face's missing-glyph image when no
   // installed face has it), or null when FreeType fails.
-  GlyphRef get(char32_t codePoint);
+  const GlyphImage* get(char32_t codePoint);
+  // Every image handed out, once each; they outlive the font lock.
+  std::vector<GlyphRef> release() { return std::move(held_); }
 
  private:
   RealFont& font_;
-  std::unordered_map<char32_t, GlyphRef> rendered_;  // what this call rendered
+  uint64_t use_;
+  bool hold_;
+  std::vector<GlyphRef> held_;
+  GlyphCache::Spill spill_;
 };
 
 }  // namespace portgdi

@@ -20,23 +20,26 @@ namespace {
 // held by the call itself, so that it can be drawn after the font lock is
 // let go of (and whatever the caches do meanwhile).
 struct LaidOutLine {
-  std::vector<GlyphRef> glyphs;  // one per character; null where FreeType failed
-  int64_t width = 0;             // the sum of the advances
+  std::vector<const GlyphImage*> glyphs;  // one per character; null where FreeType failed
+  std::vector<GlyphRef> held;             // what keeps them
+  int64_t width = 0;                      // the sum of the advances
   int ascent = 0, descent = 0;
   int underlineTop = 0, underlineThickness = 1;
   int strikeTop = 0, strikeThickness = 1;
 };
 
 // Lays out decoded text: each distinct character's glyph is found or
-// rendered once. The caller holds the font lock.
-void layOut(RealFont& real, const std::u32string& text, LaidOutLine* line) {
-  CallGlyphs glyphs(real);
-  line->glyphs.reserve(text.size());
+// rendered once. Without forDrawing only the width and metrics are given.
+// The caller holds the font lock.
+void layOut(RealFont& real, const std::u32string& text, bool forDrawing, LaidOutLine* line) {
+  CallGlyphs glyphs(real, forDrawing);
+  if (forDrawing) line->glyphs.reserve(text.size());
   for (char32_t c : text) {
-    GlyphRef g = glyphs.get(c);
+    const GlyphImage* g = glyphs.get(c);
     if (g) line->width += g->advance;
-    line->glyphs.push_back(std::move(g));
+    if (forDrawing) line->glyphs.push_back(g);
   }
+  line->held = glyphs.release();
   line->ascent = real.ascent;
   line->descent = real.descent;
   line->underlineTop = real.underlineTop;
@@ -60,11 +63,11 @@ bool fontOfDc(HDC hdc, LOGFONTA* out) {
 // font lock; decode(text, n, codePage) gives the code points. False when
 // the font cannot be realised.
 template <class Char, class Decode>
-bool layOutText(const LOGFONTA& lf, const Char* text, int n, Decode decode, LaidOutLine* line) {
+bool layOutText(const LOGFONTA& lf, const Char* text, int n, Decode decode, bool forDrawing, LaidOutLine* line) {
   std::lock_guard<std::mutex> guard(fontLock());
   RealFont* real = realiseFont(lf);
   if (!real) return false;
-  layOut(*real, n == 0 ? std::u32string() : decode(text, size_t(n), real->codePage), line);
+  layOut(*real, n == 0 ? std::u32string() : decode(text, size_t(n), real->codePage), forDrawing, line);
   return true;
 }
 
@@ -108,7 +111,7 @@ BOOL drawLine(Dc& dc, const LOGFONTA& lf, const LaidOutLine& line, int x, int y)
     painter.fill(left, baseline - line.ascent, left + width, baseline + line.descent,
                  colorrefToOpaqueArgb(dc.bkColor));
   int64_t pen = left;
-  for (const GlyphRef& g : line.glyphs) {
+  for (const GlyphImage* g : line.glyphs) {
     if (!g) continue;
     if (!g->coverage.empty())
       painter.blend(pen + g->left, baseline - g->top, g->width, g->rows, g->coverage.data(), g->width);
@@ -136,7 +139,7 @@ BOOL textOut(HDC hdc, int x, int y, const Char* text, int c, Decode decode) {
   if (!fontOfDc(hdc, &lf) || c < 0 || (c > 0 && !text)) return FALSE;
   if (c == 0) return TRUE;
   LaidOutLine line;
-  if (!layOutText(lf, text, c, decode, &line)) return FALSE;
+  if (!layOutText(lf, text, c, decode, /*forDrawing=*/true, &line)) return FALSE;
   std::lock_guard<std::mutex> guard(ObjectTable::lock());
   // The DC is found again: the handle may have been deleted meanwhile.
   Dc* dc = findDc(hdc);
@@ -150,7 +153,7 @@ BOOL textExtent(HDC hdc, const Char* text, int c, SIZE* psizl, Decode decode) {
   LOGFONTA lf;
   if (!fontOfDc(hdc, &lf) || c < 0 || (c > 0 && !text) || !psizl) return FALSE;
   LaidOutLine line;
-  if (!layOutText(lf, text, c, decode, &line)) return FALSE;
+  if (!layOutText(lf, text, c, decode, /*forDrawing=*/false, &line)) return FALSE;
   psizl->cx = clampLong(line.width);
   psizl->cy = line.ascent + line.descent;
   return TRUE;
