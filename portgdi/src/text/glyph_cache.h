@@ -32,6 +32,7 @@ class GlyphCache {
   struct Entry {
     GlyphRef image;
     uint64_t lastUse = 0;
+    int advance = 0;  // the image's, at hand for a call that only measures
   };
   // What a call's own images become when the cache lets go of them while
   // the call runs: the call keeps them, so it renders no character twice.
@@ -43,8 +44,10 @@ class GlyphCache {
   ~GlyphCache() { clear(); }
 
   Entry* find(char32_t codePoint) {
-    auto it = images_.find(codePoint);
-    return it == images_.end() ? nullptr : &it->second;
+    Page* page = pageOf(codePoint >> kPageBits);
+    if (!page) return nullptr;
+    Entry& e = page->entries[codePoint & kPageMask];
+    return e.image ? &e : nullptr;
   }
   // Keeps an image as used by call `use`. When the font holds as many
   // images as one font may, or all caches together would pass their bound
@@ -54,15 +57,37 @@ class GlyphCache {
   // *spill.
   void keep(char32_t codePoint, GlyphRef image, uint64_t use, Spill* spill);
   void clear();
-  size_t size() const { return images_.size(); }
+  size_t size() const { return count_; }
 
   // The bytes an image takes in a cache: the image, its shared count and
   // its entry.
   static size_t bytesOf(const GlyphImage& image) { return image.coverage.size() + sizeof(GlyphImage) + 96; }
 
  private:
+  // Entries in pages of 256 consecutive code points, so that the glyphs of
+  // one script lie together and a lookup is two indexed reads (the page of
+  // the last lookup is remembered, as text mostly stays in one page).
+  static constexpr unsigned kPageBits = 8;
+  static constexpr char32_t kPageMask = (char32_t(1) << kPageBits) - 1;
+  struct Page {
+    Entry entries[size_t(1) << kPageBits];
+    size_t count = 0;  // entries holding an image
+  };
+  Page* pageOf(char32_t pageIndex) {
+    if (lastPage_ && lastPageIndex_ == pageIndex) return lastPage_;
+    auto it = pages_.find(pageIndex);
+    if (it == pages_.end()) return nullptr;
+    lastPageIndex_ = pageIndex;
+    lastPage_ = it->second.get();
+    return lastPage_;
+  }
+  void drop(Entry& e, Page& page);
   void evictOldest(uint64_t use, Spill* spill);
-  std::unordered_map<char32_t, Entry> images_;
+
+  std::unordered_map<char32_t, std::unique_ptr<Page>> pages_;
+  Page* lastPage_ = nullptr;
+  char32_t lastPageIndex_ = 0;
+  size_t count_ = 0;
   size_t bytes_ = 0;
 };
 
@@ -78,8 +103,13 @@ class CallGlyphs {
   CallGlyphs(const CallGlyphs&) = delete;
   CallGlyphs& operator=(const CallGlyphs&) = delete;
   // The image of a code point (the face's missing-glyph image when no
-  // installed face has it), or null when FreeType fails.
-  const GlyphImage* get(char32_t codePoint);
+  // installed face has it) and its advance, or null and 0 when FreeType
+  // fails.
+  struct Glyph {
+    const GlyphImage* image;
+    int advance;
+  };
+  Glyph get(char32_t codePoint);
   // Every image handed out, once each; they outlive the font lock.
   std::vector<GlyphRef> release() { return std::move(held_); }
 

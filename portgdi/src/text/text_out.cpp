@@ -35,9 +35,9 @@ void layOut(RealFont& real, const std::u32string& text, bool forDrawing, LaidOut
   CallGlyphs glyphs(real, forDrawing);
   if (forDrawing) line->glyphs.reserve(text.size());
   for (char32_t c : text) {
-    const GlyphImage* g = glyphs.get(c);
-    if (g) line->width += g->advance;
-    if (forDrawing) line->glyphs.push_back(g);
+    const CallGlyphs::Glyph g = glyphs.get(c);
+    line->width += g.advance;
+    if (forDrawing) line->glyphs.push_back(g.image);
   }
   line->held = glyphs.release();
   line->ascent = real.ascent;
