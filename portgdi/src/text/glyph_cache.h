@@ -121,4 +121,12 @@ class CallGlyphs {
   GlyphCache::Spill spill_;
 };
 
+namespace testing {
+// How many characters have been rendered, and how many searches for a face
+// that has a character made, since the process started: what the caches
+// spare is seen by the tests in these.
+size_t charactersRendered();
+size_t fallbackSearches();
+}  // namespace testing
+
 }  // namespace portgdi

@@ -15,6 +15,7 @@
 
 #include "code_page.h"
 #include "face_matching.h"
+#include "glyph_rendering.h"
 #include "lru_map.h"
 #include "sized_face.h"
 
@@ -182,6 +183,15 @@ std::unique_ptr<RealFont> makeRealFont(const LOGFONTA& lf, FT_Face face) {
 
 }  // namespace
 
+namespace {
+size_t fallbackSearchCount = 0;  // under the font lock
+}  // namespace
+
+size_t testing::fallbackSearches() {
+  std::lock_guard<std::mutex> guard(fontLock());
+  return fallbackSearchCount;
+}
+
 SizedFace* fallbackFor(SizedFace& sized, char32_t codePoint) {
   FontCaches& c = caches();
   // A character that no face has is looked for once: the search ranks the
@@ -195,6 +205,7 @@ SizedFace* fallbackFor(SizedFace& sized, char32_t codePoint) {
   key.push_back(char(lf.lfCharSet));
   const FaceChoice* choice = c.fallbackChoices.find(key);
   if (!choice) {
+    ++fallbackSearchCount;
     const FaceChoice found = chooseFallback(lf, codePoint);
     if (!found.found) {
       // Bounded like the choices; a host that draws ever new characters no
