@@ -85,7 +85,8 @@ void BM_DrawDistinctCjk(benchmark::State& state) {
   const std::string text = cjkText(distinct, size_t(distinct) * 3);
   HBITMAP surface = pxlNew(640, 480);
   pxlDrawTextUTF8(surface, text.c_str(), -16, 0, 10, 255, 255, 255);
-  for (auto _ : state) benchmark::DoNotOptimize(pxlDrawTextUTF8(surface, text.c_str(), -16, 0, 10, 255, 255, 255));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(pxlDrawTextUTF8(surface, text.c_str(), -16, 0, 10, 255, 255, 255));
   state.SetItemsProcessed(int64_t(state.iterations()) * distinct);
   pxlDelete(surface);
 }
@@ -106,7 +107,8 @@ BENCHMARK(BM_MeasureDistinctCjk)->Arg(4096)->Arg(4200)->Unit(benchmark::kMillise
 void BM_DrawCyclingCjkMegabyte(benchmark::State& state) {
   const std::string text = cjkText(int(state.range(0)), size_t(1) << 20);
   HBITMAP surface = pxlNew(640, 480);
-  for (auto _ : state) benchmark::DoNotOptimize(pxlDrawTextUTF8(surface, text.c_str(), -16, 0, 10, 255, 255, 255));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(pxlDrawTextUTF8(surface, text.c_str(), -16, 0, 10, 255, 255, 255));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
   pxlDelete(surface);
 }

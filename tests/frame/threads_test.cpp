@@ -156,9 +156,11 @@ TEST(Threads, CallsOnTheirOwnSurfacesMatchOneThreadWhileSettingsChange) {
     shared.pngPath = zt::writeTempFile("threads-source.png", {});
     ASSERT_EQ(pxlSavePNG(source, shared.pngPath.c_str()), 1) << zentilGetError();
   }
-  for (int m = 0; m < 2; ++m) shared.mapPaths[m] = zt::writeTempFile("threads-" + std::to_string(m) + ".map", mapFile(m));
+  for (int m = 0; m < 2; ++m)
+    shared.mapPaths[m] = zt::writeTempFile("threads-" + std::to_string(m) + ".map", mapFile(m));
   std::vector<std::string> savePaths;
-  for (int i = 0; i < kWorkers; ++i) savePaths.push_back(zt::writeTempFile("threads-" + std::to_string(i) + ".png", {}));
+  for (int i = 0; i < kWorkers; ++i)
+    savePaths.push_back(zt::writeTempFile("threads-" + std::to_string(i) + ".png", {}));
 
   // The references, on this thread alone.
   // Every combination of the settings the other thread makes (each of its

@@ -2,11 +2,12 @@
 // glyphs rather than all of them, a call renders each of its characters at
 // most once however many distinct ones it has, and a character that no
 // installed face has is searched for once.
+#include "glyph_cache.h"
+
 #include <memory>
 #include <string>
 
 #include "../text/ink.h"
-#include "glyph_cache.h"
 #include "test_support.h"
 
 namespace {

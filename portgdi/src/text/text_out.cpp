@@ -63,7 +63,8 @@ bool fontOfDc(HDC hdc, LOGFONTA* out) {
 // font lock; decode(text, n, codePage) gives the code points. False when
 // the font cannot be realised.
 template <class Char, class Decode>
-bool layOutText(const LOGFONTA& lf, const Char* text, int n, Decode decode, bool forDrawing, LaidOutLine* line) {
+bool layOutText(const LOGFONTA& lf, const Char* text, int n, Decode decode, bool forDrawing,
+                LaidOutLine* line) {
   std::lock_guard<std::mutex> guard(fontLock());
   RealFont* real = realiseFont(lf);
   if (!real) return false;
