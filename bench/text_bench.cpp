@@ -63,6 +63,57 @@ void BM_pxlMeasureTextUTF8(benchmark::State& state) {
 }
 BENCHMARK(BM_pxlMeasureTextUTF8);
 
+// UTF-8 of CJK unified ideographs from U+4E00: `distinct` of them in turn,
+// repeated until the text holds `bytes` bytes (3 a character).
+std::string cjkText(int distinct, size_t bytes) {
+  std::string text;
+  text.reserve(bytes + 3);
+  for (int i = 0; text.size() + 3 <= bytes; i = (i + 1) % distinct) {
+    const char32_t c = 0x4E00 + char32_t(i);
+    text += char(0xE0 | (c >> 12));
+    text += char(0x80 | ((c >> 6) & 0x3F));
+    text += char(0x80 | (c & 0x3F));
+  }
+  return text;
+}
+
+// One line of range(0) distinct CJK characters, drawn again and again (the
+// caches warm after the first): the glyph caches must hold a line of 4,200
+// as they hold one of 4,096.
+void BM_DrawDistinctCjk(benchmark::State& state) {
+  const int distinct = int(state.range(0));
+  const std::string text = cjkText(distinct, size_t(distinct) * 3);
+  HBITMAP surface = pxlNew(640, 480);
+  pxlDrawTextUTF8(surface, text.c_str(), -16, 0, 10, 255, 255, 255);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(pxlDrawTextUTF8(surface, text.c_str(), -16, 0, 10, 255, 255, 255));
+  state.SetItemsProcessed(int64_t(state.iterations()) * distinct);
+  pxlDelete(surface);
+}
+BENCHMARK(BM_DrawDistinctCjk)->Arg(4096)->Arg(4200)->Unit(benchmark::kMillisecond);
+
+void BM_MeasureDistinctCjk(benchmark::State& state) {
+  const int distinct = int(state.range(0));
+  const std::string text = cjkText(distinct, size_t(distinct) * 3);
+  int w = 0, h = 0;
+  pxlMeasureTextUTF8(text.c_str(), -16, &w, &h);
+  for (auto _ : state) benchmark::DoNotOptimize(pxlMeasureTextUTF8(text.c_str(), -16, &w, &h));
+  state.SetItemsProcessed(int64_t(state.iterations()) * distinct);
+}
+BENCHMARK(BM_MeasureDistinctCjk)->Arg(4096)->Arg(4200)->Unit(benchmark::kMillisecond);
+
+// 1 MB of CJK text cycling through range(0) distinct characters, drawn in
+// one call (a long line, most of it past the surface's right edge).
+void BM_DrawCyclingCjkMegabyte(benchmark::State& state) {
+  const std::string text = cjkText(int(state.range(0)), size_t(1) << 20);
+  HBITMAP surface = pxlNew(640, 480);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(pxlDrawTextUTF8(surface, text.c_str(), -16, 0, 10, 255, 255, 255));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+  pxlDelete(surface);
+}
+BENCHMARK(BM_DrawCyclingCjkMegabyte)->Arg(4200)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 void BM_SdlTtfRenderBlendedAndBlit(benchmark::State& state) {
   TTF_Init();
   TTF_Font* font = TTF_OpenFont(japaneseGothicFile().c_str(), 16);

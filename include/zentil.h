@@ -16,7 +16,17 @@
  *  - Surfaces belong to the caller, who releases them with pxlDelete. No call
  *    keeps a reference to a surface or leaves it selected into a device
  *    context, and every call releases whatever it makes.
- *  - Calls come from one thread at a time.
+ *  - Threads: calls may come from any number of threads at once as long as
+ *    each surface (and each device context) is used by one thread at a
+ *    time, a source as much as a destination: a host may load and draw on
+ *    a worker thread while its main thread draws on other surfaces. The
+ *    library-wide settings (the font of pxlSetFont, the colour key and its
+ *    flag, the view size and the map) may be changed by one thread while
+ *    others draw: each call reads them whole, never half changed, and the
+ *    map drawing calls see one map from start to end (tmlLoadMapData and
+ *    tmlDeleteMapData wait for them). Each text call draws at its own
+ *    height. The pointer of tmlGetMapData is the exception: the host orders
+ *    its use with its own loads and deletes. zentilGetError is per thread.
  *  - One header for zentil.dll on 32-bit and 64-bit Windows and for the
  *    Linux library: handles and pointers are pointer-sized (64 bits in a
  *    64-bit process), every other argument and result is a 32-bit int or a
@@ -435,7 +445,10 @@ ZENTIL_API void ZENTIL_CALL pxlSetFont(const char* faceName, int weight, int cha
  * untouched background. fontHeight is stored into the font description's
  * height and keeps the meaning LOGFONTA gives it: negative, the character
  * (em) height in pixels; positive, the cell height (ascent plus descent);
- * 0, the platform's default size. It stays set after the call.
+ * 0, the platform's default size. It stays set after the call; the call
+ * itself draws with a copy of the record taken as it stores the height, so
+ * another thread's text call cannot change the height it draws at. Any
+ * height is passed to the platform as it is.
  * text: zero-terminated multibyte text, drawn with its length in bytes (a
  * double-byte character counts two); a null or empty text draws nothing.
  * Pixels are clipped to the surface.
@@ -545,9 +558,11 @@ ZENTIL_API int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path);
 
 /* Draws one line of UTF-8 text onto the 32-bit surface with the font record
  * of pxlSetFont, (x, y) the top-left corner of the text, identically on
- * every target but for the glyph shapes. fontHeight is stored into the
- * record as pxlDrawFont stores it (for any surface handle but 0) and keeps
- * its LOGFONTA meaning. The platform draws the glyphs white over opaque
+ * every target but for the glyph shapes. fontHeight keeps its LOGFONTA
+ * meaning and is not stored into the record (the call makes its font from a
+ * copy of the record at this height); a height beyond -2048 to 2048 is
+ * refused on every target (0, nothing drawn, the reason in zentilGetError),
+ * where the platforms would disagree. The platform draws the glyphs white over opaque
  * black into a mask of the text's box and margins, clipped to the surface;
  * a mask pixel's coverage c (0 to 255) is the rounded mean (r + g + b + 1) / 3
  * of its red, green and blue (all three equal for grey-scale antialiasing;
@@ -577,7 +592,8 @@ ZENTIL_API int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, in
                                            int red, int green, int blue);
 
 /* The size in pixels of the box that one line of text takes when drawn with
- * the font record and fontHeight (not stored into the record): the
+ * the font record and fontHeight (not stored into the record; a height
+ * beyond -2048 to 2048 is refused, as pxlDrawTextUTF8 refuses it): the
  * platform's text extent, the advance width across and the cell height
  * down. pxlMeasureTextUTF8 takes UTF-8 text read as pxlDrawTextUTF8 reads
  * it, pxlMeasureText text in the system's ANSI code page as pxlDrawFont
@@ -585,7 +601,8 @@ ZENTIL_API int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, in
  * (x, y) is laid out in [x, x + width) x [y, y + height); glyphs that reach
  * past their advance (italic, some swashes) may draw outside it.
  * A null or empty text measures 0 wide and the font's cell height high.
- * width or height may be null. Result: 1, or 0 when the font or a memory
+ * width or height may be null. Result: 1, or 0 when the height is beyond
+ * -2048 to 2048, the font or a memory
  * device context cannot be made or the platform cannot measure with it
  * (both sizes then 0, the reason in zentilGetError). */
 ZENTIL_API int ZENTIL_CALL pxlMeasureTextUTF8(const char* text, int fontHeight, int* width, int* height);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test: the native library,
-# the native library under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the native library under AddressSanitizer and UndefinedBehaviorSanitizer
+# and under ThreadSanitizer,
 # zentil.dll for 32-bit and for 64-bit Windows under Wine, each with the
 # vector paths and again with the scalar paths forced, the fuzzers for a
 # bounded time, and the differential comparison of the stand-in with the
@@ -14,7 +15,7 @@ fuzz_seconds=${ZENTIL_FUZZ_SECONDS:-60}
 
 step() { printf '\n==== %s ====\n' "$*"; }
 
-for preset in native asan windows windows64; do
+for preset in native asan tsan windows windows64; do
   step "build: $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
@@ -28,7 +29,7 @@ for prefix in windows:win32 windows64:win64; do
 done
 export WINEPREFIX="$PWD/build/windows/wineprefix"
 
-for preset in native asan windows windows64; do
+for preset in native asan tsan windows windows64; do
   step "test: $preset"
   ctest --preset "$preset"
   step "test: $preset, scalar paths forced"

@@ -10,6 +10,30 @@ uint8_t Mul255Table[256 * 256];
 uint8_t Mul64Table[256 * 65];
 uint16_t Div3Table[766];
 
+std::shared_mutex& settingsLock() {
+  static std::shared_mutex lock;
+  return lock;
+}
+
+COLORREF colorKeyRef() {
+  const ColorKeyState& key = LibraryState.colorKey;
+  return COLORREF(key.red) | COLORREF(key.green) << 8 | COLORREF(key.blue) << 16;
+}
+
+LOGFONTA fontRecordAt(int height, bool storeHeight) {
+  LOGFONTA font;
+  if (storeHeight) {
+    const std::unique_lock lock(settingsLock());
+    LibraryState.fontRecord.lfHeight = height;
+    font = LibraryState.fontRecord;
+  } else {
+    const std::shared_lock lock(settingsLock());
+    font = LibraryState.fontRecord;
+  }
+  font.lfHeight = height;
+  return font;
+}
+
 void InitLibraryState() {
   LOGFONTA& font = LibraryState.fontRecord;
   std::memset(&font, 0, sizeof font);
@@ -34,6 +58,8 @@ void InitLibraryState() {
 }
 
 void releaseMapCells() {
+  // Runs under settingsLock() when a call releases the map; at process
+  // detach no call can be running.
   std::free(LibraryState.mapState.cells);
   LibraryState.mapState.cells = nullptr;
 }

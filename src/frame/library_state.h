@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
+#include <shared_mutex>
 
 #include "frame/platform.h"
 
@@ -39,6 +41,25 @@ struct LibraryStateRecord {
 
 // The single instance. Zero but for the 10 x 8 view until process attach.
 extern LibraryStateRecord LibraryState;
+
+// The lock of LibraryState's settings: the font record, the colour key and
+// its flag, the view size and the map. A call that changes one holds it
+// whole for the change; a call that reads them holds it shared for as long
+// as it reads, the map drawing calls for their whole run (so the cells they
+// walk cannot be released under them). Never taken twice by one thread:
+// code that runs under it uses the helpers below, not the exports. The
+// tables need no lock: they are written before any call and only read.
+std::shared_mutex& settingsLock();
+
+// The colour key as a COLORREF; the caller holds settingsLock().
+COLORREF colorKeyRef();
+
+// The font record with `height` in lfHeight, copied in one piece under the
+// lock, for one drawing or measuring call to make its font from. With
+// storeHeight, the height is also written into the record first (as
+// pxlDrawFont and pxlDrawFontDC leave it there); without, the record is not
+// touched.
+LOGFONTA fontRecordAt(int height, bool storeHeight);
 
 // [i][j] = floor(i * j / 255), at index i * 256 + j.
 extern uint8_t Mul255Table[256 * 256];

@@ -10,6 +10,8 @@ using namespace zentil;
 
 extern "C" int ZENTIL_CALL tmlDrawHitJudge(HBITMAP dest, int scrollX, int scrollY, int destX, int destY,
                                            int r, int g, int b) {
+  // Shared for the whole overlay: the map and the view size stay as they are.
+  const std::shared_lock lock(settingsLock());
   const MapStateRecord& map = LibraryState.mapState;
   if (!map.cells) {
     reportNoMap("tmlDrawHitJudge");

@@ -45,6 +45,7 @@ int32_t littleEndian32(const uint8_t* b) {
 // is no cell (no map, or a cell outside it) the answer is 0, as for a set
 // flag, so the edge of the map blocks.
 int hitTest(int col, int row, uint8_t mask) {
+  const std::shared_lock lock(settingsLock());
   const MapStateRecord& map = LibraryState.mapState;
   if (!map.cells || col < 0 || row < 0 || col >= map.width || row >= map.height) return 0;
   return (map.cells[int64_t(row) * map.width + col].flags & mask) ? 0 : 1;
@@ -152,17 +153,28 @@ using namespace zentil;
 
 extern "C" {
 
-int ZENTIL_CALL tmlGetColorKeyFlag(void) { return LibraryState.colorKeyFlag; }
+// Each setting is read and written under the settings lock, so a call on
+// one thread never sees half of another's change (a key of two colours, a
+// view of two sizes, the cells of a map being replaced).
 
-void ZENTIL_CALL tmlSetColorKeyFlag(int flag) { LibraryState.colorKeyFlag = flag; }
+int ZENTIL_CALL tmlGetColorKeyFlag(void) {
+  const std::shared_lock lock(settingsLock());
+  return LibraryState.colorKeyFlag;
+}
+
+void ZENTIL_CALL tmlSetColorKeyFlag(int flag) {
+  const std::unique_lock lock(settingsLock());
+  LibraryState.colorKeyFlag = flag;
+}
 
 // COLORREF: red in bits 0-7, green in bits 8-15, blue in bits 16-23.
 COLORREF ZENTIL_CALL tmlGetColorKey(void) {
-  const ColorKeyState& key = LibraryState.colorKey;
-  return COLORREF(key.red) | COLORREF(key.green) << 8 | COLORREF(key.blue) << 16;
+  const std::shared_lock lock(settingsLock());
+  return colorKeyRef();
 }
 
 void ZENTIL_CALL tmlSetColorKey(int r, int g, int b) {
+  const std::unique_lock lock(settingsLock());
   LibraryState.colorKey = ColorKeyState{uint8_t(r & 0xFF), uint8_t(g & 0xFF), uint8_t(b & 0xFF)};
   LibraryState.colorKeyFlag = 1;
 }
@@ -174,21 +186,30 @@ static long long packPair(int32_t low, int32_t high) {
 }
 
 long long ZENTIL_CALL tmlGetMapSize(void) {
+  const std::shared_lock lock(settingsLock());
   return packPair(LibraryState.mapState.width, LibraryState.mapState.height);
 }
 
 long long ZENTIL_CALL tmlGetMapViewSize(void) {
+  const std::shared_lock lock(settingsLock());
   return packPair(LibraryState.mapState.viewWidth, LibraryState.mapState.viewHeight);
 }
 
 void ZENTIL_CALL tmlSetMapViewSize(int w, int h) {
+  const std::unique_lock lock(settingsLock());
   LibraryState.mapState.viewWidth = w;
   LibraryState.mapState.viewHeight = h;
 }
 
-void* ZENTIL_CALL tmlGetMapData(void) { return LibraryState.mapState.cells; }
+void* ZENTIL_CALL tmlGetMapData(void) {
+  const std::shared_lock lock(settingsLock());
+  return LibraryState.mapState.cells;
+}
 
-void ZENTIL_CALL tmlDeleteMapData(void) { releaseMapCells(); }
+void ZENTIL_CALL tmlDeleteMapData(void) {
+  const std::unique_lock lock(settingsLock());
+  releaseMapCells();
+}
 
 int ZENTIL_CALL tmlLoadMapData(const char* path) {
   // A path that cannot be opened, or that names no regular file (a folder,
@@ -199,6 +220,9 @@ int ZENTIL_CALL tmlLoadMapData(const char* path) {
     return 0;
   }
   FileMapSource source(file);
+  // The whole load holds the lock: drawing calls on other threads see the
+  // old map or the new one, and none walks cells being released.
+  const std::unique_lock lock(settingsLock());
   return loadMapFrom(source, &std::malloc, path);
 }
 

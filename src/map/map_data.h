@@ -58,7 +58,7 @@ using MapAllocator = void* (*)(size_t);
 // of unknown length and a failed allocation leave no map loaded. Returns 1
 // when the map was loaded, 0 otherwise, with the reason for tmlLoadMapData
 // naming the data as `name` (the file's path). The block is released with
-// free().
+// free(). The caller holds settingsLock() whole.
 int loadMapFrom(MapSource& source, MapAllocator allocate, const char* name = "map data");
 
 }  // namespace zentil

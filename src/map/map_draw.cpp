@@ -138,7 +138,7 @@ class TilePainter {
       const uint8_t t = cells[i].upperTile;
       if (LibraryState.colorKeyFlag != 0) {
         if (!upperTiles_) continue;
-        const COLORREF key = tmlGetColorKey();
+        const COLORREF key = colorKeyRef();
         const CallDcs::Pair held = dcs_.hold(upperTiles_);
         if (!held) continue;
         if (kKeyedCopyMatchesDocumentation && held.dest->direct && held.sheet->direct) {
@@ -333,7 +333,7 @@ class TilePainter {
   // the moment it is drawn.
   void upper(int x, int y, uint8_t tile) {
     if (LibraryState.colorKeyFlag != 0) {
-      if (upperTiles_) keyed(x, y, tile, tmlGetColorKey());
+      if (upperTiles_) keyed(x, y, tile, colorKeyRef());
     } else {
       blended(x, y, tile);
     }
@@ -394,6 +394,9 @@ class TilePainter {
 
 int drawMapPass(MapPass pass, HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles, int scrollX, int scrollY,
                 int destX, int destY) {
+  // Shared for the whole pass: the map, the view size and the colour key
+  // stay as they are until it ends.
+  const std::shared_lock lock(settingsLock());
   const MapStateRecord& map = LibraryState.mapState;
   if (!map.cells) {
     reportNoMap(pass == MapPass::Priority ? "tmlDrawPriorityMap" : "tmlDrawMap");

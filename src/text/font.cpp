@@ -39,13 +39,14 @@ COLORREF textColor(int red, int green, int blue) { return RGB(red & 0xFF, green 
 
 namespace {
 
-// Draws one line onto dc with a font made from the font record, transparent
-// background and the given colour; the font is selected back out and deleted
-// before the call returns. A font that cannot be made or selected draws
-// nothing (0): text in the context's own font would be text the caller did
-// not ask for.
-int drawLine(const char* call, HDC dc, const char* text, int x, int y, int red, int green, int blue) {
-  HFONT font = CreateFontIndirectA(&LibraryState.fontRecord);
+// Draws one line onto dc with a font made from `description` (the call's own
+// copy of the font record), transparent background and the given colour;
+// the font is selected back out and deleted before the call returns. A font
+// that cannot be made or selected draws nothing (0): text in the context's
+// own font would be text the caller did not ask for.
+int drawLine(const char* call, HDC dc, const LOGFONTA& description, const char* text, int x, int y, int red,
+             int green, int blue) {
+  HFONT font = CreateFontIndirectA(&description);
   if (!font) {
     reportNoFont(call);
     return 0;
@@ -76,7 +77,9 @@ extern "C" {
 
 void ZENTIL_CALL pxlSetFont(const char* faceName, int weight, int charSet, int pitchAndFamily, int quality,
                             int italic, int underline, int strikeOut) {
-  LOGFONTA& font = LibraryState.fontRecord;
+  // Made aside and stored in one piece, so that no drawing call on another
+  // thread copies half of it.
+  LOGFONTA font;
   std::memset(&font, 0, sizeof font);
   copyFaceName(font.lfFaceName, faceName);
   font.lfWeight = weight;
@@ -86,6 +89,8 @@ void ZENTIL_CALL pxlSetFont(const char* faceName, int weight, int charSet, int p
   font.lfItalic = BYTE(italic);
   font.lfUnderline = BYTE(underline);
   font.lfStrikeOut = BYTE(strikeOut);
+  const std::unique_lock lock(settingsLock());
+  LibraryState.fontRecord = font;
 }
 
 int ZENTIL_CALL pxlDrawFont(HBITMAP surface, const char* text, int fontHeight, int x, int y, int red,
@@ -94,7 +99,9 @@ int ZENTIL_CALL pxlDrawFont(HBITMAP surface, const char* text, int fontHeight, i
     reportNullArgument("pxlDrawFont", "surface");
     return 0;
   }
-  LibraryState.fontRecord.lfHeight = fontHeight;
+  // The call draws with its own copy of the record at its own height, so a
+  // call on another thread that stores another height cannot change it.
+  const LOGFONTA description = fontRecordAt(fontHeight, /*storeHeight=*/true);
   // A surface that the caller's own DC still holds cannot be selected here:
   // drawing then would land on the context's own 1 x 1 bitmap.
   const BitmapDc dc(surface);
@@ -102,7 +109,7 @@ int ZENTIL_CALL pxlDrawFont(HBITMAP surface, const char* text, int fontHeight, i
     reportDcFailure("pxlDrawFont", "surface", surface, dc.failure());
     return 0;
   }
-  return drawLine("pxlDrawFont", dc.get(), text, x, y, red, green, blue);
+  return drawLine("pxlDrawFont", dc.get(), description, text, x, y, red, green, blue);
 }
 
 int ZENTIL_CALL pxlDrawFontDC(HDC dc, const char* text, int fontHeight, int x, int y, int red, int green,
@@ -111,8 +118,8 @@ int ZENTIL_CALL pxlDrawFontDC(HDC dc, const char* text, int fontHeight, int x, i
     reportNullArgument("pxlDrawFontDC", "dc");
     return 0;
   }
-  LibraryState.fontRecord.lfHeight = fontHeight;
-  return drawLine("pxlDrawFontDC", dc, text, x, y, red, green, blue);
+  const LOGFONTA description = fontRecordAt(fontHeight, /*storeHeight=*/true);
+  return drawLine("pxlDrawFontDC", dc, description, text, x, y, red, green, blue);
 }
 
 }  // extern "C"

@@ -26,14 +26,14 @@ namespace zentil {
 
 namespace {
 
-// A font made from the library's font record at a height (the record is not
-// changed), selected into a memory device context for the scope. The font
-// is selected back out before the context and the font are deleted.
+// A font made from a copy of the library's font record at a height (the
+// record is not changed), selected into a memory device context for the
+// scope. The font is selected back out before the context and the font are
+// deleted.
 class FontDc {
  public:
   explicit FontDc(int height) {
-    LOGFONTA description = LibraryState.fontRecord;
-    description.lfHeight = height;
+    const LOGFONTA description = fontRecordAt(height, /*storeHeight=*/false);
     font_ = CreateFontIndirectA(&description);
     if (!font_) return;
     dc_ = MemoryDc(nullptr);
@@ -97,6 +97,19 @@ void reportFontNotRealised(const char* call, int fontHeight) {
   reportFailure("%s: the platform cannot realise the font (height %d)", call, fontHeight);
 }
 
+// The largest font height, either sign, that the calls take: the platforms
+// disagree beyond it (the stand-in realises no em above 2048 pixels, the
+// Windows services draw such fonts small), so the library refuses it itself
+// and every target answers alike.
+constexpr int kMaxFontHeight = 2048;
+
+// Whether fontHeight lies within +-kMaxFontHeight; says why not.
+bool heightInRange(const char* call, int fontHeight) {
+  if (fontHeight >= -kMaxFontHeight && fontHeight <= kMaxFontHeight) return true;
+  reportFailure("%s: font height %d is beyond -%d to %d", call, fontHeight, kMaxFontHeight, kMaxFontHeight);
+  return false;
+}
+
 // Whether a text of `units` UTF-16 units can be drawn or measured with the
 // font; says why not.
 bool usable(const char* call, int units, const FontDc& font, int fontHeight) {
@@ -118,6 +131,7 @@ template <class Measure>
 int measureLine(const char* call, int fontHeight, int units, int* width, int* height, Measure&& measure) {
   if (width) *width = 0;
   if (height) *height = 0;
+  if (!heightInRange(call, fontHeight)) return 0;
   const FontDc font(fontHeight);
   if (!usable(call, units, font, fontHeight)) return 0;
   SIZE size = {};
@@ -182,13 +196,12 @@ int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, int fontHeigh
     reportNullArgument(call, "surface");
     return 0;
   }
-  // As for pxlDrawFont, any handle but 0 stores the height.
-  LibraryState.fontRecord.lfHeight = fontHeight;
   PixelSurface s;
   if (!describeSurface(surface, &s)) {
     reportNotPixelSurface(call, "surface", surface);
     return 0;
   }
+  if (!heightInRange(call, fontHeight)) return 0;
   const std::u16string wide = utf8ToUtf16(text);
   const int units = unitCount(wide);
   if (units == 0) return 1;
@@ -196,9 +209,8 @@ int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, int fontHeigh
   if (!usable(call, units, font, fontHeight)) return 0;
   TEXTMETRICA tm = {};
   SIZE extent = {};
-  // A font the platform will not draw at this size (the stand-in takes no
-  // em above 2048 pixels) draws nothing, as pxlDrawFont's text would not
-  // appear: that is no failure of the call.
+  // A font the platform cannot lay out draws nothing, as pxlDrawFont's
+  // text would not appear: that is no failure of the call.
   if (!GetTextMetricsA(font.get(), &tm) ||
       !GetTextExtentPoint32W(font.get(), wideText(wide), units, &extent)) {
     return 1;

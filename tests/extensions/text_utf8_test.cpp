@@ -385,3 +385,34 @@ TEST_F(TextUtf8, UsesTheFontRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Heights within +-2048 are drawn and measured on every target; beyond it
+// the extensions refuse (0, nothing drawn, sizes 0) on every target alike,
+// where the platforms would disagree (one draws nothing, one draws small).
+TEST_F(TextUtf8, HeightsBeyond2048AreRefusedAlike) {
+  for (int height : {2048, -2048}) {
+    int w = 0, h = 0;
+    EXPECT_EQ(pxlMeasureTextUTF8("ab", height, &w, &h), 1) << height;
+    EXPECT_GT(w, 0) << height;
+    EXPECT_GE(h, 2048 * 3 / 4) << height;
+    const OwnedBitmap s = zt::filledSurface(64, 64, 0xFF000000);
+    EXPECT_EQ(pxlDrawTextUTF8(s, "\xE2\x96\xA0", height, -100, -100, 255, 255, 255), 1) << height;
+  }
+  for (int height : {2049, -2049, 5000, -5000, INT_MAX, INT_MIN}) {
+    for (auto measure : {pxlMeasureTextUTF8, pxlMeasureText}) {
+      int w = -1, h = -1;
+      EXPECT_EQ(measure("ab", height, &w, &h), 0) << height;
+      EXPECT_EQ(w, 0) << height;
+      EXPECT_EQ(h, 0) << height;
+      EXPECT_NE(std::strstr(zentilGetError(), "font height"), nullptr) << zentilGetError();
+    }
+    const OwnedBitmap s = zt::filledSurface(64, 64, 0x11223344);
+    EXPECT_EQ(pxlDrawTextUTF8(s, "ab", height, 0, 0, 255, 255, 255), 0) << height;
+    EXPECT_NE(std::strstr(zentilGetError(), "font height"), nullptr) << zentilGetError();
+    for (int i = 0; i < 64 * 64; ++i) ASSERT_EQ(zt::pixels(s)[i], 0x11223344u) << height;
+  }
+}
+
+}  // namespace

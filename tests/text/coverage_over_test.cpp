@@ -121,18 +121,23 @@ TEST(MaskCoverage, IsTheRoundedMeanOfTheColourChannels) {
   for (const Case& c : cases) EXPECT_EQ(maskCoverage(c.mask), c.want) << std::hex << c.mask;
 }
 
-TEST(TextUtf8Record, DrawingStoresTheHeightAndMeasuringDoesNot) {
+// The extensions make their font from a copy of the record at their own
+// height and never write the record; pxlDrawFont and pxlDrawFontDC store
+// theirs, as they always have.
+TEST(TextUtf8Record, OnlyTheClassicCallsStoreTheHeight) {
   const LONG before = zentil::LibraryState.fontRecord.lfHeight;
+  zentil::LibraryState.fontRecord.lfHeight = -11;
   int w = 0, h = 0;
   EXPECT_EQ(pxlMeasureTextUTF8("abc", -23, &w, &h), 1);
   EXPECT_EQ(pxlMeasureText("abc", -23, &w, &h), 1);
-  EXPECT_EQ(zentil::LibraryState.fontRecord.lfHeight, before);
+  EXPECT_EQ(zentil::LibraryState.fontRecord.lfHeight, -11);
   HBITMAP s = pxlNew(8, 8);
   EXPECT_EQ(pxlDrawTextUTF8(s, "", -23, 0, 0, 0, 0, 0), 1);
-  EXPECT_EQ(zentil::LibraryState.fontRecord.lfHeight, -23);
-  // A null handle leaves the record alone, as for pxlDrawFont.
+  EXPECT_EQ(pxlDrawTextUTF8(s, "a", -24, 0, 0, 0, 0, 0), 1);
   EXPECT_EQ(pxlDrawTextUTF8(nullptr, "a", -31, 0, 0, 0, 0, 0), 0);
-  EXPECT_EQ(zentil::LibraryState.fontRecord.lfHeight, -23);
+  EXPECT_EQ(zentil::LibraryState.fontRecord.lfHeight, -11);
+  EXPECT_EQ(pxlDrawFont(s, "a", -25, 0, 0, 0, 0, 0), 1);
+  EXPECT_EQ(zentil::LibraryState.fontRecord.lfHeight, -25);
   pxlDelete(s);
   zentil::LibraryState.fontRecord.lfHeight = before;
 }

@@ -1,8 +1,7 @@
 // How the UTF-8 text calls fail on the stand-in: a refused device context
-// (injected) and a size the stand-in does not draw. Each failure draws
-// nothing, leaves both sizes 0, says why and releases what it made; drawing
-// at a size the platform draws no glyphs at is no failure, as for
-// pxlDrawFont: 1 and nothing drawn.
+// (injected) and a height beyond +-2048, which the library refuses before
+// the platform sees it. Each failure draws nothing, leaves both sizes 0,
+// says why and releases what it made.
 #include <cstring>
 #include <functional>
 #include <string>
@@ -23,7 +22,7 @@ TEST(TextUtf8Failures, ARefusedDeviceContextOrFontDrawsAndMeasuresNothing) {
   };
   const Case cases[] = {
       {"refused device context", -16, true, "device context", 0},
-      {"an em the stand-in does not draw", -5000, false, "cannot", 1},
+      {"a height beyond 2048", -5000, false, "font height -5000", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -24,7 +24,7 @@ bool isLeadByte(UINT codePage, BYTE byte);
 
 // Decodes n bytes of text in a code page (0: each byte is its own code
 // point) to code points. A sequence that is not a character of the code page
-// becomes the code page's default character. The caller holds the table lock
+// becomes the code page's default character. The caller holds the font lock
 // (the converters are shared).
 std::u32string decodeText(const char* text, size_t n, UINT codePage);
 

@@ -1,6 +1,6 @@
 // Choosing the installed face for a LOGFONTA description with fontconfig:
 // the face for its name and style, and, for a character that face lacks,
-// another face that has it. The caller holds the table lock.
+// another face that has it. The caller holds the font lock.
 #pragma once
 
 #include <portgdi.h>

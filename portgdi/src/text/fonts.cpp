@@ -19,11 +19,18 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf) {
 }
 
 BOOL WINAPI GetTextMetricsA(HDC hdc, TEXTMETRICA* lptm) {
-  std::lock_guard<std::mutex> guard(ObjectTable::lock());
-  Dc* dc = findDc(hdc);
-  Font* font = dc ? findFont(dc->font) : nullptr;
-  if (!font || !lptm) return FALSE;
-  RealFont* real = realiseFont(font->logFont);
+  // The description is copied under the table lock and realised under the
+  // font lock alone (the two are never held together).
+  LOGFONTA lf;
+  {
+    std::lock_guard<std::mutex> guard(ObjectTable::lock());
+    Dc* dc = findDc(hdc);
+    Font* font = dc ? findFont(dc->font) : nullptr;
+    if (!font || !lptm) return FALSE;
+    lf = font->logFont;
+  }
+  std::lock_guard<std::mutex> guard(fontLock());
+  RealFont* real = realiseFont(lf);
   if (!real) return FALSE;
   TEXTMETRICA tm = {};
   tm.tmHeight = real->ascent + real->descent;
@@ -41,12 +48,12 @@ BOOL WINAPI GetTextMetricsA(HDC hdc, TEXTMETRICA* lptm) {
   tm.tmDefaultChar = 0x1F;
   tm.tmBreakChar = 0x20;
   tm.tmItalic = real->italic ? 255 : 0;
-  tm.tmUnderlined = font->logFont.lfUnderline ? 255 : 0;
-  tm.tmStruckOut = font->logFont.lfStrikeOut ? 255 : 0;
+  tm.tmUnderlined = lf.lfUnderline ? 255 : 0;
+  tm.tmStruckOut = lf.lfStrikeOut ? 255 : 0;
   // As in Win32, the TMPF_FIXED_PITCH bit is set for a variable-pitch font.
-  tm.tmPitchAndFamily = BYTE((font->logFont.lfPitchAndFamily & 0xF0) | TMPF_VECTOR | TMPF_TRUETYPE |
+  tm.tmPitchAndFamily = BYTE((lf.lfPitchAndFamily & 0xF0) | TMPF_VECTOR | TMPF_TRUETYPE |
                              (real->fixedPitch ? 0 : TMPF_FIXED_PITCH));
-  tm.tmCharSet = font->logFont.lfCharSet;
+  tm.tmCharSet = lf.lfCharSet;
   std::memcpy(lptm, &tm, sizeof tm);
   return TRUE;
 }

@@ -6,10 +6,21 @@
 #include <cstring>
 
 #include "code_page.h"
+#include "real_font.h"
 
 namespace portgdi {
 
+namespace {
+size_t rendered = 0;  // under the font lock, as every render is
+}  // namespace
+
+size_t testing::charactersRendered() {
+  std::lock_guard<std::mutex> guard(fontLock());
+  return rendered;
+}
+
 bool renderCharacter(SizedFace& face, char32_t codePoint, GlyphImage* image) {
+  ++rendered;
   SizedFace* source = &face;
   // A lone UTF-16 surrogate is no character: it draws the missing glyph,
   // with no search for a face that has it.

@@ -1,6 +1,6 @@
 // Rendering a character of a sized face into glyph coverage with FreeType:
 // the glyph of the face, or of a fallback face that has the character, with
-// the face's synthetic bold and slant. The caller holds the table lock.
+// the face's synthetic bold and slant. The caller holds the font lock.
 #pragma once
 
 #include "glyph_cache.h"

@@ -10,10 +10,13 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "code_page.h"
 #include "face_matching.h"
+#include "glyph_rendering.h"
+#include "lru_map.h"
 #include "sized_face.h"
 
 namespace portgdi {
@@ -26,8 +29,10 @@ namespace {
 // enough for any game screen, small enough that a host making fonts of ever
 // new sizes cannot grow them without end.
 constexpr size_t kMaxRealFonts = 128;
-// At most this many remembered fallback choices.
-constexpr size_t kMaxFallbackChoices = 4096;
+// At most this many remembered fallback choices (the least recently used
+// go first), and as many characters that no installed face has.
+constexpr size_t kMaxFallbackChoices = 16384;
+constexpr size_t kMaxUncovered = 16384;
 
 // The FreeType library, the faces loaded from font files (kept for the
 // process, as realised fonts of any size share them) and the caches of
@@ -37,7 +42,8 @@ struct FontCaches {
   bool ready = false;
   std::map<std::pair<std::string, int>, FT_Face> faces;              // by file and index; null where unusable
   std::unordered_map<std::string, FaceChoice> choices;               // by the fields that choose a face
-  std::unordered_map<std::string, FaceChoice> fallbackChoices;       // by character, weight, italic and set
+  LruMap<std::string, FaceChoice> fallbackChoices;                   // by character, weight, italic and set
+  std::unordered_set<char32_t> uncovered;                            // characters no installed face has
   std::unordered_map<std::string, std::unique_ptr<RealFont>> fonts;  // by the fields that shape glyphs
 };
 
@@ -177,19 +183,41 @@ std::unique_ptr<RealFont> makeRealFont(const LOGFONTA& lf, FT_Face face) {
 
 }  // namespace
 
+namespace {
+size_t fallbackSearchCount = 0;  // under the font lock
+}  // namespace
+
+size_t testing::fallbackSearches() {
+  std::lock_guard<std::mutex> guard(fontLock());
+  return fallbackSearchCount;
+}
+
 SizedFace* fallbackFor(SizedFace& sized, char32_t codePoint) {
   FontCaches& c = caches();
+  // A character that no face has is looked for once: the search ranks the
+  // character's coverage above weight, slant and language, so when its best
+  // match lacks the character in one style, every face lacks it.
+  if (c.uncovered.count(codePoint)) return nullptr;
   const LOGFONTA& lf = sized.description;
   std::string key(reinterpret_cast<const char*>(&codePoint), sizeof codePoint);
   key.append(reinterpret_cast<const char*>(&lf.lfWeight), sizeof lf.lfWeight);
   key.push_back(char(lf.lfItalic != 0));
   key.push_back(char(lf.lfCharSet));
-  auto choice = c.fallbackChoices.find(key);
-  if (choice == c.fallbackChoices.end()) {
-    if (c.fallbackChoices.size() >= kMaxFallbackChoices) c.fallbackChoices.clear();
-    choice = c.fallbackChoices.emplace(key, chooseFallback(lf, codePoint)).first;
+  const FaceChoice* choice = c.fallbackChoices.find(key);
+  if (!choice) {
+    ++fallbackSearchCount;
+    const FaceChoice found = chooseFallback(lf, codePoint);
+    if (!found.found) {
+      // Bounded like the choices; a host that draws ever new characters no
+      // face has pays the search again once the set has been let go of.
+      if (c.uncovered.size() >= kMaxUncovered) c.uncovered.clear();
+      c.uncovered.insert(codePoint);
+      return nullptr;
+    }
+    if (c.fallbackChoices.size() >= kMaxFallbackChoices) c.fallbackChoices.evictOldest();
+    choice = &c.fallbackChoices.put(key, found);
   }
-  FT_Face face = choice->second.found ? loadFace(c, choice->second) : nullptr;
+  FT_Face face = choice->found ? loadFace(c, *choice) : nullptr;
   if (!face || face == sized.face || FT_Get_Char_Index(face, codePoint) == 0) return nullptr;
   auto [slot, made] = sized.fallbacks.try_emplace(face);
   if (made) {
@@ -218,6 +246,11 @@ RealFont* realiseFont(const LOGFONTA& lf) {
   if (!font) return nullptr;
   if (c.fonts.size() >= kMaxRealFonts) c.fonts.clear();
   return c.fonts.emplace(key, std::move(font)).first->second.get();
+}
+
+std::mutex& fontLock() {
+  static std::mutex lock;
+  return lock;
 }
 
 void dropAllGlyphImages() {

@@ -1,12 +1,13 @@
 // Realising LOGFONTA descriptions: the installed face sized and
 // synthesised as the description asks, with its metrics, kept by every
 // field that shapes its glyphs so that a font made and deleted on every
-// call is cheap. The caller holds the table lock.
+// call is cheap. The caller holds the font lock.
 #pragma once
 
 #include <portgdi.h>
 
 #include <memory>
+#include <mutex>
 
 #include "glyph_cache.h"
 
@@ -34,6 +35,15 @@ struct RealFont {
   GlyphCache glyphs;
   ~RealFont();
 };
+
+// The lock of everything the text part keeps between calls: the realised
+// fonts and their glyph images, FreeType's faces, the face choices and the
+// code-page converters. A text call copies what it needs of its DC under
+// the table lock, lets go of it, lays out and renders its glyphs under this
+// lock, and takes the table lock again only to put them on the bitmap: the
+// two are never held together, so rendering never holds up the calls of
+// other threads on other objects.
+std::mutex& fontLock();
 
 // The realised font for a description, made on first use; null when no
 // face can be found or the size is refused. Valid until the next call.

@@ -1,6 +1,6 @@
 // A FreeType face at the size and with the synthesis a description asks
 // for; what the glyphs of a realised font are rendered from. The caller
-// holds the table lock.
+// holds the font lock.
 #pragma once
 
 #include <ft2build.h>

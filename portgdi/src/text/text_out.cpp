@@ -16,20 +16,69 @@
 namespace portgdi {
 namespace {
 
-// The advance width of a decoded text: the sum of its glyphs' advances.
-int64_t advanceWidth(RealFont& font, const std::u32string& text) {
-  int64_t width = 0;
-  for (char32_t c : text)
-    if (const GlyphImage* g = glyphImage(font, c)) width += g->advance;
-  return width;
+// A line laid out in a realised font: its glyphs and the font's metrics,
+// held by the call itself, so that it can be drawn after the font lock is
+// let go of (and whatever the caches do meanwhile).
+struct LaidOutLine {
+  std::vector<const GlyphImage*> glyphs;  // one per character; null where FreeType failed
+  std::vector<GlyphRef> held;             // what keeps them
+  int64_t width = 0;                      // the sum of the advances
+  int ascent = 0, descent = 0;
+  int underlineTop = 0, underlineThickness = 1;
+  int strikeTop = 0, strikeThickness = 1;
+};
+
+// Lays out decoded text: each distinct character's glyph is found or
+// rendered once. Without forDrawing only the width and metrics are given.
+// The caller holds the font lock.
+void layOut(RealFont& real, const std::u32string& text, bool forDrawing, LaidOutLine* line) {
+  CallGlyphs glyphs(real, forDrawing);
+  if (forDrawing) line->glyphs.reserve(text.size());
+  for (char32_t c : text) {
+    const CallGlyphs::Glyph g = glyphs.get(c);
+    line->width += g.advance;
+    if (forDrawing) line->glyphs.push_back(g.image);
+  }
+  line->held = glyphs.release();
+  line->ascent = real.ascent;
+  line->descent = real.descent;
+  line->underlineTop = real.underlineTop;
+  line->underlineThickness = real.underlineThickness;
+  line->strikeTop = real.strikeTop;
+  line->strikeThickness = real.strikeThickness;
+}
+
+// The font description of a DC's font, copied under the table lock; false
+// when hdc is no DC or holds no font.
+bool fontOfDc(HDC hdc, LOGFONTA* out) {
+  std::lock_guard<std::mutex> guard(ObjectTable::lock());
+  Dc* dc = findDc(hdc);
+  Font* font = dc ? findFont(dc->font) : nullptr;
+  if (!font) return false;
+  *out = font->logFont;
+  return true;
+}
+
+// Realises the description and lays out n units of text in it under the
+// font lock; decode(text, n, codePage) gives the code points. False when
+// the font cannot be realised.
+template <class Char, class Decode>
+bool layOutText(const LOGFONTA& lf, const Char* text, int n, Decode decode, bool forDrawing,
+                LaidOutLine* line) {
+  std::lock_guard<std::mutex> guard(fontLock());
+  RealFont* real = realiseFont(lf);
+  if (!real) return false;
+  layOut(*real, n == 0 ? std::u32string() : decode(text, size_t(n), real->codePage), forDrawing, line);
+  return true;
 }
 
 inline LONG clampLong(int64_t v) { return LONG(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-// Lays out and draws decoded text at the DC's alignment (the reference
-// point (x, y), or the current position under TA_UPDATECP).
-BOOL drawLine(Dc& dc, const Font& font, RealFont& real, int x, int y, const std::u32string& text) {
-  const int64_t width = advanceWidth(real, text);
+// Draws a laid-out line at the DC's alignment (the reference point (x, y),
+// or the current position under TA_UPDATECP). The caller holds the table
+// lock.
+BOOL drawLine(Dc& dc, const LOGFONTA& lf, const LaidOutLine& line, int x, int y) {
+  const int64_t width = line.width;
 
   // The reference point, and where the text's left edge and baseline fall
   // from it.
@@ -43,9 +92,9 @@ BOOL drawLine(Dc& dc, const Font& font, RealFont& real, int x, int y, const std:
     case TA_CENTER: left = refX - width / 2; break;
     default: break;
   }
-  int64_t baseline = refY + real.ascent;
+  int64_t baseline = refY + line.ascent;
   switch (align & TA_BASELINE) {
-    case TA_BOTTOM: baseline = refY - real.descent; break;
+    case TA_BOTTOM: baseline = refY - line.descent; break;
     case TA_BASELINE: baseline = refY; break;
     default: break;
   }
@@ -60,11 +109,10 @@ BOOL drawLine(Dc& dc, const Font& font, RealFont& real, int x, int y, const std:
   if (!bm) return TRUE;
   CoveragePainter painter(*bm, colorrefToOpaqueArgb(dc.textColor));
   if (dc.bkMode == OPAQUE)
-    painter.fill(left, baseline - real.ascent, left + width, baseline + real.descent,
+    painter.fill(left, baseline - line.ascent, left + width, baseline + line.descent,
                  colorrefToOpaqueArgb(dc.bkColor));
   int64_t pen = left;
-  for (char32_t ch : text) {
-    const GlyphImage* g = glyphImage(real, ch);
+  for (const GlyphImage* g : line.glyphs) {
     if (!g) continue;
     if (!g->coverage.empty())
       painter.blend(pen + g->left, baseline - g->top, g->width, g->rows, g->coverage.data(), g->width);
@@ -77,36 +125,38 @@ BOOL drawLine(Dc& dc, const Font& font, RealFont& real, int x, int y, const std:
   auto bar = [&](int top, int thickness) {
     if (!solid.empty()) painter.blend(barLeft, baseline + top, int(solid.size()), thickness, solid.data(), 0);
   };
-  if (font.logFont.lfUnderline) bar(real.underlineTop, real.underlineThickness);
-  if (font.logFont.lfStrikeOut) bar(real.strikeTop, real.strikeThickness);
+  if (lf.lfUnderline) bar(line.underlineTop, line.underlineThickness);
+  if (lf.lfStrikeOut) bar(line.strikeTop, line.strikeThickness);
   return TRUE;
 }
 
 // The checks and font of both forms of TextOut; decode(text, c, codePage)
-// gives the code points of the c units of text.
+// gives the code points of the c units of text. The DC's font is copied
+// under the table lock, the glyphs rendered under the font lock alone, and
+// the table lock taken again to draw them.
 template <class Char, class Decode>
 BOOL textOut(HDC hdc, int x, int y, const Char* text, int c, Decode decode) {
-  std::lock_guard<std::mutex> guard(ObjectTable::lock());
-  Dc* dc = findDc(hdc);
-  Font* font = dc ? findFont(dc->font) : nullptr;
-  if (!font || c < 0 || (c > 0 && !text)) return FALSE;
+  LOGFONTA lf;
+  if (!fontOfDc(hdc, &lf) || c < 0 || (c > 0 && !text)) return FALSE;
   if (c == 0) return TRUE;
-  RealFont* real = realiseFont(font->logFont);
-  if (!real) return FALSE;
-  return drawLine(*dc, *font, *real, x, y, decode(text, size_t(c), real->codePage));
+  LaidOutLine line;
+  if (!layOutText(lf, text, c, decode, /*forDrawing=*/true, &line)) return FALSE;
+  std::lock_guard<std::mutex> guard(ObjectTable::lock());
+  // The DC is found again: the handle may have been deleted meanwhile.
+  Dc* dc = findDc(hdc);
+  if (!dc) return FALSE;
+  return drawLine(*dc, lf, line, x, y);
 }
 
 // Both forms of GetTextExtentPoint32: the advance width and the cell height.
 template <class Char, class Decode>
 BOOL textExtent(HDC hdc, const Char* text, int c, SIZE* psizl, Decode decode) {
-  std::lock_guard<std::mutex> guard(ObjectTable::lock());
-  Dc* dc = findDc(hdc);
-  Font* font = dc ? findFont(dc->font) : nullptr;
-  if (!font || c < 0 || (c > 0 && !text) || !psizl) return FALSE;
-  RealFont* real = realiseFont(font->logFont);
-  if (!real) return FALSE;
-  psizl->cx = c == 0 ? 0 : clampLong(advanceWidth(*real, decode(text, size_t(c), real->codePage)));
-  psizl->cy = real->ascent + real->descent;
+  LOGFONTA lf;
+  if (!fontOfDc(hdc, &lf) || c < 0 || (c > 0 && !text) || !psizl) return FALSE;
+  LaidOutLine line;
+  if (!layOutText(lf, text, c, decode, /*forDrawing=*/false, &line)) return FALSE;
+  psizl->cx = clampLong(line.width);
+  psizl->cy = line.ascent + line.descent;
   return TRUE;
 }
 
