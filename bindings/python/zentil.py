@@ -51,7 +51,8 @@ address and a count that the caller vouches for.
         first_pixel = bytes(back.pixels[:4])          # blue, green, red, alpha
 
 The library keeps one map, one font description and one colour key for the
-whole process, and is called from one thread at a time.
+whole process. Calls may come from several threads as long as each surface
+(source or destination) and device context is used by one thread at a time.
 """
 
 import ctypes
