@@ -68,7 +68,7 @@ import sysconfig
 import weakref
 
 __all__ = ["ZentilError", "Surface", "MemoryDC", "ZentilSprite", "lib", "load_library", "load_map", "map_size",
-           "version", "set_font", "text_size",
+           "version", "set_font", "text_size", "draw_map", "draw_priority_map", "set_map_view_size",
            "map_view_size", "text_encoding", "last_error", "sprite_dtype", "measure_text", "draw_batch"]
 
 # Text and face names given as str are encoded with this, the character set
@@ -1017,3 +1017,25 @@ def text_size(text, size=None):
     """The (width, height) one line of text (str) covers when draw_text draws
     it at size (None: the size of set_font)."""
     return measure_text(_str_text(text), _font_height(size))
+
+
+def draw_map(dest, lower, upper=None, scroll_x=0, scroll_y=0, x=0, y=0):
+    """Draws the visible window of the map, scrolled by (scroll_x, scroll_y)
+    pixels, at (x, y) of dest: the lower tiles and the upper tiles without
+    the priority flag (tmlDrawMap; upper may be None). Raises ZentilError
+    with the library's reason when no map is loaded."""
+    if not tmlDrawMap(dest, lower, upper, scroll_x, scroll_y, x, y):
+        raise ZentilError("draw_map failed: %s" % _reason())
+
+
+def draw_priority_map(dest, upper, scroll_x=0, scroll_y=0, x=0, y=0):
+    """Draws the priority upper tiles over what was drawn since draw_map, with
+    the same scroll and position (tmlDrawPriorityMap). Raises ZentilError
+    with the library's reason when no map is loaded."""
+    if not tmlDrawPriorityMap(dest, upper, scroll_x, scroll_y, x, y):
+        raise ZentilError("draw_priority_map failed: %s" % _reason())
+
+
+def set_map_view_size(width, height):
+    """Sets the number of cells drawn across and down (tmlSetMapViewSize)."""
+    tmlSetMapViewSize(width, height)
