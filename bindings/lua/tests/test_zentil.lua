@@ -289,5 +289,19 @@ test("the library is found beside the module or in the installed tree without ZE
   assert(not ok and out:find(work .. "/none.so (ZENTIL_LIBRARY)", 1, true), out)
 end)
 
+test("the README's Lua example runs as it is", function()
+  local section = read(source_dir .. "/README.md"):match("\n## Using it from Lua\n(.-)\n## ")
+  local code = assert(section and section:match("```lua\n(.-)```"), "no Lua example in the README")
+  local dir = work .. "/readme"
+  assert(shell(("mkdir -p '%s/build/native/share/zentil' && ln -s '%s/../share/zentil/assets' '%s/build/native/share/zentil/assets'")
+               :format(dir, lua_dir, dir)))
+  write(dir .. "/example.lua", code)
+  local ok, out = shell(("cd '%s' && LUA_PATH='%s/?.lua;;' luajit example.lua"):format(dir, lua_dir))
+  assert(ok, out)
+  assert(out:find(zentil.version() .. "\t320", 1, true), out)
+  local back = zentil.Surface.load(dir .. "/back.png")
+  eq(pixel(back, 12, 12), "255 255 255 255", "the filled rect")
+end)
+
 print(("%d passed, %d failed"):format(passed, failed))
 os.exit(failed == 0 and 0 or 1)
