@@ -1,4 +1,19 @@
-"""zentil for Python: the library's 44 calls through ctypes, with no build step.
+"""zentil for Python: the library's calls through ctypes, with no build step,
+and a friendly layer beside them.
+
+The friendly layer: Surface.new, Surface.load (PNG or BMP), Surface.from_array
+and save_png; fill and blit; set_font (keywords, with the library's own
+defaults), draw_text and text_size; load_map, draw_map and
+draw_priority_map; version() and __version__ as str. Colours are (r, g, b),
+(r, g, b, a) or 0xRRGGBB, rectangles (x, y, width, height), and a call
+raises ZentilError with the library's reason where the C call returns 0.
+
+    import zentil
+    with zentil.Surface.load("hero.png") as hero, zentil.Surface.new(320, 240) as back:
+        back.fill((20, 30, 60))
+        back.blit(hero, 10, 10, opacity=200)
+        back.draw_text("Score 100", 8, 8, color=0xFFFFFF, size=16)
+        back.save_png("screen.png")
 
 The library is found in this order:
 
@@ -48,6 +63,8 @@ closes (see Surface). draw_batch(dest, src, sprites) draws a NumPy array of
 sprite_dtype() records, or any buffer of them, with pxlDraw32Batch, checking
 the records and counting them itself; pxlDraw32Batch keeps the C meaning, an
 address and a count that the caller vouches for.
+
+With the raw calls:
 
     import zentil
     with zentil.Surface.new(320, 240) as back, zentil.Surface.load("lower.bmp") as lower:

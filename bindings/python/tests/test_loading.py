@@ -1,6 +1,7 @@
 """Finding and loading the library, and the declarations of its calls
 against the header."""
 
+import ast
 import ctypes
 import os
 import re
@@ -83,6 +84,7 @@ def test_an_installed_tree_finds_its_own_library(tmp_path, libdir):
 
 def test_the_stub_declares_every_export_with_the_header_names():
     stub = MODULE.with_suffix(".pyi").read_text(encoding="utf-8")
+    ast.parse(stub)
     for name, params in header_parameter_names().items():
         match = re.search(r"^def %s\(([^)]*)\)" % name, stub, re.M)
         assert match, "%s is not in the stub" % name
