@@ -200,7 +200,7 @@ function Surface.new(width, height)
 end
 
 --- A surface from the PNG or BMP file at path (UTF-8), or its part from
--- (sx, sy) of w x h pixels (0: the rest of the image).
+-- (sx, sy) of w x h pixels (0 or less: the image's full width or height).
 function Surface.load(path, sx, sy, w, h)
   return wrap(C.pxlLoadImage(text(path, "the path"), int(sx or 0, "sx"), int(sy or 0, "sy"),
                              int(w or 0, "w"), int(h or 0, "h")), "Surface.load")
