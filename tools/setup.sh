@@ -20,6 +20,7 @@ packages=(
   wine wine32:i386
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64
   python3 python3-pytest python3-numpy
+  python3-build python3-setuptools python3-wheel python3-venv luajit love xvfb xauth
 )
 
 # The demo preset builds the library, the sample assets, the demo (libpng)

@@ -5,7 +5,8 @@
 # zentil.dll for 32-bit and for 64-bit Windows under Wine, each with the
 # vector paths and again with the scalar paths forced, the fuzzers for a
 # bounded time, and the differential comparison of the stand-in with the
-# real services.
+# real services. The native build's tests include the Python module's, again
+# against its wheel installed into a fresh venv, and the LuaJIT binding's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh all

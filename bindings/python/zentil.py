@@ -1,13 +1,33 @@
-"""zentil for Python: the library's 44 calls through ctypes, with no build step.
+"""zentil for Python: the library's calls through ctypes, with no build step,
+and a friendly layer beside them.
+
+The friendly layer: Surface.new, Surface.load (PNG or BMP), Surface.from_array
+and save_png; fill and blit; set_font (keywords, with the library's own
+defaults), draw_text and text_size; load_map, draw_map and
+draw_priority_map; version() and __version__ as str. Colours are (r, g, b),
+(r, g, b, a) or 0xRRGGBB, rectangles (x, y, width, height), and a call
+raises ZentilError with the library's reason where the C call returns 0.
+
+    import zentil
+    with zentil.Surface.load("hero.png") as hero, zentil.Surface.new(320, 240) as back:
+        back.fill((20, 30, 60))
+        back.blit(hero, 10, 10, opacity=200)
+        back.draw_text("Score 100", 8, 8, color=0xFFFFFF, size=16)
+        back.save_png("screen.png")
 
 The library is found in this order:
 
-1. the file named by the environment variable ZENTIL_LIBRARY (only that one);
-2. beside this module: ``libzentil.so.0`` or ``libzentil.so`` on Linux;
+1. the library bundled with the installed package (``native/`` beside this
+   module, as the wheel installs it), when there is one;
+2. the file named by the environment variable ZENTIL_LIBRARY (only that one
+   after the bundled library);
+3. beside this module: ``libzentil.so.0`` or ``libzentil.so`` on Linux;
    ``zentil.dll``, then ``win64/zentil.dll`` or ``win32/zentil.dll`` by the
    interpreter's bitness, on Windows (a DLL of the other bitness is passed
    over, and named in the error if nothing else loads);
-3. the system's search for the same names (on Linux the loader's path, e.g.
+4. on Linux, the ``lib`` folder of the installed tree that holds this module
+   as ``share/zentil/python/zentil.py``;
+5. the system's search for the same names (on Linux the loader's path, e.g.
    LD_LIBRARY_PATH; on Windows the application's folder, System32 and the
    folders added with os.add_dll_directory).
 
@@ -44,6 +64,8 @@ sprite_dtype() records, or any buffer of them, with pxlDraw32Batch, checking
 the records and counting them itself; pxlDraw32Batch keeps the C meaning, an
 address and a count that the caller vouches for.
 
+With the raw calls:
+
     import zentil
     with zentil.Surface.new(320, 240) as back, zentil.Surface.load("lower.bmp") as lower:
         zentil.load_map("world.map")
@@ -60,9 +82,11 @@ import operator
 import os
 import struct
 import sys
+import sysconfig
 import weakref
 
 __all__ = ["ZentilError", "Surface", "MemoryDC", "ZentilSprite", "lib", "load_library", "load_map", "map_size",
+           "version", "set_font", "text_size", "draw_map", "draw_priority_map", "set_map_view_size",
            "map_view_size", "text_encoding", "last_error", "sprite_dtype", "measure_text", "draw_batch"]
 
 # Text and face names given as str are encoded with this, the character set
@@ -106,18 +130,35 @@ def _library_names(windows):
     return ["zentil.dll"] if windows else ["libzentil.so.0", "libzentil.so"]
 
 
+# The installed tree's library folders, from share/zentil/python: lib, lib64
+# and Debian's multiarch folder.
+_INSTALLED_LIBDIRS = ["lib", "lib64"] + (["lib/" + sysconfig.get_config_var("MULTIARCH")]
+                                         if sysconfig.get_config_var("MULTIARCH") else [])
+
+
 def library_candidates(environ=None, here=None, windows=_WINDOWS, bits=_POINTER_BITS):
     """The places tried for the library, in order: (path or name, where) pairs,
-    where "where" is "ZENTIL_LIBRARY", "beside the module" or "system"."""
+    where "where" is "bundled", "ZENTIL_LIBRARY", "beside the module",
+    "installed tree" or "system"."""
     environ = os.environ if environ is None else environ
     here = os.path.dirname(os.path.abspath(__file__)) if here is None else here
+    bundled = []
+    if os.path.isdir(os.path.join(here, "native")):
+        bundled = [(os.path.join(here, "native", name), "bundled") for name in _library_names(windows)[:1]]
     named = environ.get("ZENTIL_LIBRARY")
     if named:
-        return [(named, "ZENTIL_LIBRARY")]
+        return bundled + [(named, "ZENTIL_LIBRARY")]
     beside = [os.path.join(here, name) for name in _library_names(windows)]
     if windows:
         beside.append(os.path.join(here, "win%d" % bits, "zentil.dll"))
-    return [(p, "beside the module") for p in beside] + [(n, "system") for n in _library_names(windows)]
+    installed = []
+    parts = os.path.normpath(here).split(os.sep)
+    if not windows and parts[-3:] == ["share", "zentil", "python"]:
+        prefix = os.sep.join(parts[:-3]) or os.sep
+        installed = [(os.path.join(prefix, libdir, "libzentil.so.0"), "installed tree")
+                     for libdir in _INSTALLED_LIBDIRS]
+    return (bundled + [(p, "beside the module") for p in beside] + installed
+            + [(n, "system") for n in _library_names(windows)])
 
 
 def load_library(path=None):
@@ -620,9 +661,95 @@ class Surface:
 
     @classmethod
     def load(cls, path, sx=0, sy=0, w=0, h=0):
-        """A surface from the BMP file at path (pxlLoad); raises ZentilError
-        naming the path when it cannot be loaded."""
+        """A surface from the PNG or BMP file at path, or its part from (sx, sy)
+        of w x h pixels (pxlLoadImage; a path given as str goes as UTF-8 on
+        every system); raises ZentilError with the library's reason, naming
+        the path, when it cannot be loaded."""
+        return cls(pxlLoadImage(path, sx, sy, w, h))
+
+    @classmethod
+    def load_bmp(cls, path, sx=0, sy=0, w=0, h=0):
+        """A surface from the BMP file at path as pxlLoad reads it (a str path
+        in the ANSI code page on Windows); raises ZentilError naming the path."""
         return cls(pxlLoad(path, sx, sy, w, h))
+
+    @classmethod
+    def from_array(cls, array, order="BGRA"):
+        """A new surface holding a copy of array: height x width x 4 bytes
+        (NumPy uint8, or anything numpy.asarray makes one of), each pixel
+        blue, green, red, alpha as array() gives them, or red, green, blue,
+        alpha with order="RGBA". Raises TypeError for another dtype (nothing
+        is converted) and ValueError for another shape or order."""
+        import numpy
+        if order not in ("BGRA", "RGBA"):
+            raise ValueError("order must be 'BGRA' or 'RGBA', not %r" % (order,))
+        data = numpy.asarray(array)
+        if data.dtype != numpy.uint8:
+            raise TypeError("Surface.from_array needs uint8 pixels, not %s" % data.dtype)
+        if data.ndim != 3 or data.shape[2] != 4:
+            raise ValueError("Surface.from_array needs an array of height x width x 4, not %s"
+                             % (" x ".join(map(str, data.shape)) or "a scalar"))
+        height, width = data.shape[:2]
+        surface = cls(pxlNew(width, height))
+        target = surface.array()
+        target[...] = data[..., [2, 1, 0, 3]] if order == "RGBA" else data
+        del target
+        return surface
+
+    @property
+    def size(self):
+        """(width, height) in pixels."""
+        return self.width, self.height
+
+    def fill(self, color, rect=None):
+        """Fills rect (x, y, width, height; None: the whole surface) with
+        color, an (r, g, b) or (r, g, b, a) tuple or a 0xRRGGBB int (opaque).
+        The pixels are replaced, not blended. A rect of no width or height
+        fills nothing. Raises ZentilError with the library's reason when the
+        surface cannot be filled."""
+        r, g, b, a = _color(color)
+        area = _rect(rect)
+        if area is None:
+            return
+        if not pxlDrawColor(self, a, r, g, b, *area):
+            raise ZentilError("Surface.fill failed: %s" % _reason())
+
+    def blit(self, src, x, y, rect=None, opacity=255):
+        """Draws src (a Surface), or its area rect (x, y, width, height; None:
+        all of it), with its top-left corner at (x, y), blending each pixel
+        by its alpha scaled by opacity (0 to 255) as pxlDraw32 does; this
+        surface's alpha is kept. Parts outside either surface are clipped
+        away; an opacity of 0 or a rect of no width or height draws nothing.
+        Raises ZentilError with the library's reason when either surface is
+        not a 32-bit surface with addressable pixels."""
+        opacity = _byte(opacity, "opacity")
+        area = _rect(rect)
+        if area is None or opacity == 0:
+            return
+        if not pxlDraw32(self, x, y, src, *area, opacity):
+            raise ZentilError("Surface.blit failed: %s" % _reason())
+
+    def draw_text(self, text, x, y, color=0xFFFFFF, size=None):
+        """Draws one line of text (str, as UTF-8) with its top-left corner at
+        (x, y) in the font of set_font, size pixels high (the em; None: the
+        size of set_font), in color ((r, g, b) or 0xRRGGBB), with
+        pxlDrawTextUTF8: on a clear surface the text keeps its coverage as
+        alpha, ready to blit. Returns the (width, height) it covers. Raises
+        ZentilError with the library's reason when it cannot be drawn."""
+        r, g, b, a = _color(color)
+        if a != 255:
+            raise ValueError("text is drawn in an opaque colour; blit its surface with an opacity instead")
+        height = _font_height(size)
+        if not pxlDrawTextUTF8(self, _str_text(text), height, x, y, r, g, b):
+            raise ZentilError("Surface.draw_text failed: %s" % _reason())
+        return measure_text(text, height)
+
+    def save_png(self, path):
+        """Writes the surface to path as an 8-bit RGBA PNG (pxlSavePNG; a str
+        path as UTF-8). Raises ZentilError with the library's reason, naming
+        the file, when it cannot be written."""
+        if not pxlSavePNG(self, path):
+            raise ZentilError("Surface.save_png failed: %s" % _reason())
 
     @classmethod
     def convert(cls, bitmap, sx=0, sy=0, w=0, h=0):
@@ -794,3 +921,139 @@ class MemoryDC:
         if self._dc is None:
             raise ZentilError("the device context is not open")
         return self._dc
+
+
+# ---------------------------------------------------------------------------
+# The friendly layer: keyword arguments with the library's defaults, colours
+# as tuples or ints, and ZentilError where a call returns 0. The surface
+# methods (Surface.load, from_array, fill, blit, draw_text, save_png) are
+# above; the raw calls keep their C meaning.
+# ---------------------------------------------------------------------------
+
+# The font description the library starts with.
+DEFAULT_FACE = "\uff2d\uff33 \u30b4\u30b7\u30c3\u30af"  # "ＭＳ ゴシック", in Shift-JIS 13 bytes
+FW_NORMAL, FW_BOLD = 400, 700
+ANSI_CHARSET, DEFAULT_CHARSET, SHIFTJIS_CHARSET = 0, 1, 128
+ANTIALIASED_QUALITY = 4
+FF_MODERN_FIXED_PITCH = 0x31  # FF_MODERN | FIXED_PITCH
+
+# The size in pixels (the em) of text drawn through the friendly layer when
+# the call names none; set_font changes it.
+_font_size = 16
+
+
+def version():
+    """The library's version, e.g. "0.2.0"."""
+    return zentilVersion()
+
+
+__version__ = version()
+
+
+def _reason():
+    return last_error() or "no reason given"
+
+
+def _byte(value, what):
+    number = _integer(value, _INT_MIN, _INT_MAX, what)
+    if not 0 <= number <= 255:
+        raise ValueError("%s must be 0 to 255, not %d" % (what, number))
+    return number
+
+
+def _color(color):
+    """(r, g, b, a) from (r, g, b), (r, g, b, a) or 0xRRGGBB (alpha 255)."""
+    if isinstance(color, (tuple, list)):
+        if len(color) not in (3, 4):
+            raise ValueError("a colour is (r, g, b) or (r, g, b, a), not %d values" % len(color))
+        parts = [_byte(v, name) for v, name in zip(color, ("red", "green", "blue", "alpha"))]
+        return tuple(parts) if len(parts) == 4 else tuple(parts) + (255,)
+    if isinstance(color, bool):
+        raise TypeError("a colour is (r, g, b), (r, g, b, a) or 0xRRGGBB, not bool")
+    try:
+        number = operator.index(color)
+    except TypeError:
+        raise TypeError("a colour is (r, g, b), (r, g, b, a) or 0xRRGGBB, not %s" % type(color).__name__) from None
+    if not 0 <= number <= 0xFFFFFF:
+        raise ValueError("a colour int is 0xRRGGBB (0 to 0xFFFFFF), not %#x; give alpha in a tuple" % number)
+    return number >> 16, (number >> 8) & 255, number & 255, 255
+
+
+def _rect(rect):
+    """The x, y, w, h of rect for the C calls: None is the whole surface
+    (0, 0, 0, 0, as C's 0 sizes mean full size); a rect of no width or
+    height gives None, since C would take it as full size too."""
+    if rect is None:
+        return 0, 0, 0, 0
+    try:
+        x, y, w, h = rect
+    except (TypeError, ValueError):
+        raise TypeError("a rect is (x, y, width, height), not %r" % (rect,)) from None
+    x, y, w, h = (_integer(v, _INT_MIN, _INT_MAX, "a 32-bit int") for v in (x, y, w, h))
+    return (x, y, w, h) if w > 0 and h > 0 else None
+
+
+def _str_text(text):
+    if not isinstance(text, str):
+        raise TypeError("text must be str, not %s" % type(text).__name__)
+    return text
+
+
+def _font_height(size):
+    size = _font_size if size is None else _integer(size, _INT_MIN, _INT_MAX, "a text size")
+    if size < 1:
+        raise ValueError("a text size is at least 1 pixel, not %d" % size)
+    return -size
+
+
+def set_font(face=DEFAULT_FACE, size=16, weight=FW_BOLD, charset=SHIFTJIS_CHARSET,
+             pitch_and_family=FF_MODERN_FIXED_PITCH, quality=ANTIALIASED_QUALITY,
+             italic=False, underline=False, strikeout=False):
+    """Replaces the library's font description (pxlSetFont) with these
+    settings, each left out taking the value the library starts with, and
+    sets the size in pixels (the em) of text that draw_text and text_size
+    are given none for. face is str (encoded as the raw calls encode text)
+    or bytes, at most 31 bytes, which the library would otherwise cut."""
+    global _font_size
+    name = _text_bytes(face, text_encoding, "the face name")
+    if len(name) > 31:
+        raise ValueError("a face name is at most 31 bytes, not %d: %r" % (len(name), face))
+    size = _integer(size, _INT_MIN, _INT_MAX, "a text size")
+    if size < 1:
+        raise ValueError("a text size is at least 1 pixel, not %d" % size)
+    weight = _integer(weight, _INT_MIN, _INT_MAX, "a weight")
+    if not 0 <= weight <= 1000:
+        raise ValueError("a weight is 0 to 1000, not %d" % weight)
+    values = [_byte(v, what) for v, what in ((charset, "charset"), (pitch_and_family, "pitch_and_family"),
+                                             (quality, "quality"))]
+    styles = [1 if flag else 0 for flag in (italic, underline, strikeout)]
+    pxlSetFont(name, weight, *values, *styles)
+    _font_size = size
+
+
+def text_size(text, size=None):
+    """The (width, height) one line of text (str) covers when draw_text draws
+    it at size (None: the size of set_font)."""
+    return measure_text(_str_text(text), _font_height(size))
+
+
+def draw_map(dest, lower, upper=None, scroll_x=0, scroll_y=0, x=0, y=0):
+    """Draws the visible window of the map, scrolled by (scroll_x, scroll_y)
+    pixels, at (x, y) of dest: the lower tiles and the upper tiles without
+    the priority flag (tmlDrawMap; upper may be None). Raises ZentilError
+    with the library's reason when no map is loaded."""
+    if not tmlDrawMap(dest, lower, upper, scroll_x, scroll_y, x, y):
+        raise ZentilError("draw_map failed: %s" % _reason())
+
+
+def draw_priority_map(dest, upper, scroll_x=0, scroll_y=0, x=0, y=0):
+    """Draws the priority upper tiles over what was drawn since draw_map, with
+    the same scroll and position (tmlDrawPriorityMap). Raises ZentilError
+    with the library's reason when no map is loaded."""
+    if not tmlDrawPriorityMap(dest, upper, scroll_x, scroll_y, x, y):
+        raise ZentilError("draw_priority_map failed: %s" % _reason())
+
+
+def set_map_view_size(width, height):
+    """Sets the number of cells drawn across and down (tmlSetMapViewSize)."""
+    tmlSetMapViewSize(width, height)

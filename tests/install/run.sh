@@ -14,7 +14,8 @@ for f in include/zentil.h include/zentil/portgdi.h include/zentil/portgdi/win32_
          include/zentil/portgdi/win32_calls.h "$libdir/libzentil.so" "$libdir/libzentil.so.0" \
          "$libdir/libzentil.so.0.2.0" "$libdir/pkgconfig/zentil.pc" "$libdir/cmake/zentil/zentilConfig.cmake" \
          "$libdir/cmake/zentil/zentilTargets.cmake" "$libdir/cmake/zentil/zentilConfigVersion.cmake" \
-         share/doc/zentil/LICENSE share/zentil/python/zentil.py; do
+         share/doc/zentil/LICENSE share/zentil/python/zentil.py share/zentil/lua/zentil.lua \
+         share/zentil/lua/zentil_cdef.lua; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 
@@ -52,11 +53,17 @@ if [ -x "$prefix/bin/zentil-demo" ]; then
   [ -s "$work/demo-out/scene.png" ] || { echo "the installed demo wrote no scene.png"; exit 1; }
   [ -x "$prefix/bin/zentil-view" ] || { echo "not installed: bin/zentil-view"; exit 1; }
 fi
-# A Python host with the installed module, finding the installed library by
-# the system's search.
+# A Python host with the installed module, and a Lua host with the installed
+# binding, each finding the installed library in the tree that holds it, with
+# no library path or variable set.
 if [ -n "$python" ] && [ -d "$prefix/share/zentil/assets" ]; then
-  PYTHONPATH=$prefix/share/zentil/python LD_LIBRARY_PATH=$prefix/$libdir ZENTIL_LIBRARY= \
-    "$python" "$here/../../examples/map_screen.py" "$prefix/share/zentil/assets" "$work/python-screen.bmp"
-  [ -s "$work/python-screen.bmp" ] || { echo "the Python host wrote no screen"; exit 1; }
+  env -u LD_LIBRARY_PATH -u ZENTIL_LIBRARY PYTHONPATH="$prefix/share/zentil/python" \
+    "$python" "$here/../../examples/map_screen.py" "$prefix/share/zentil/assets" "$work/python-screen.png"
+  [ -s "$work/python-screen.png" ] || { echo "the Python host wrote no screen"; exit 1; }
+fi
+if command -v luajit >/dev/null && [ -d "$prefix/share/zentil/assets" ]; then
+  env -u LD_LIBRARY_PATH -u ZENTIL_LIBRARY LUA_PATH="$prefix/share/zentil/lua/?.lua;;" \
+    luajit "$here/../../examples/map_screen.lua" "$prefix/share/zentil/assets" "$work/lua-screen.png"
+  [ -s "$work/lua-screen.png" ] || { echo "the Lua host wrote no screen"; exit 1; }
 fi
 echo "install ok"

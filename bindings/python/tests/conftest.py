@@ -9,9 +9,21 @@ import subprocess
 import sys
 import textwrap
 
+from pathlib import Path
+
 import pytest
 
 import zentil
+
+# The source tree, for its data files: the one these tests are in, or the one
+# ZENTIL_SOURCE_DIR names when they run from a copy against an installed
+# package.
+SOURCE = Path(os.environ.get("ZENTIL_SOURCE_DIR") or Path(__file__).resolve().parents[3])
+# The folder to put on PYTHONPATH for a fresh interpreter to import the same
+# module: the one holding zentil.py, or the one holding the zentil package.
+MODULE_PATH = (os.path.dirname(os.path.dirname(os.path.abspath(zentil.__file__)))
+               if os.path.basename(zentil.__file__) == "__init__.py"
+               else os.path.dirname(os.path.abspath(zentil.__file__)))
 
 _gdi_count = zentil.lib.GetGuiResources
 _gdi_count.restype = ctypes.c_uint32
@@ -44,7 +56,7 @@ def run_python(code):
     """Runs code in a fresh interpreter that loads the same module and library,
     so that a crash fails the test that caused it instead of ending the run."""
     env = dict(os.environ, ZENTIL_LIBRARY=zentil.lib._name,
-               PYTHONPATH=os.path.dirname(os.path.abspath(zentil.__file__)), PYTHONDONTWRITEBYTECODE="1")
+               PYTHONPATH=MODULE_PATH, PYTHONDONTWRITEBYTECODE="1")
     return subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=env, capture_output=True, text=True,
                           timeout=120)
 

@@ -1,6 +1,7 @@
 """Finding and loading the library, and the declarations of its calls
 against the header."""
 
+import ast
 import ctypes
 import os
 import re
@@ -13,10 +14,14 @@ from pathlib import Path
 import pytest
 
 import zentil
+from conftest import SOURCE
 
-SOURCE = Path(__file__).resolve().parents[3]
 MODULE = Path(zentil.__file__).resolve()
-LIBRARY = Path(os.environ["ZENTIL_LIBRARY"]).resolve()
+# The library the tests run against: the one ZENTIL_LIBRARY names, or, for
+# an installed package, the one it bundles.
+LIBRARY = Path(os.environ.get("ZENTIL_LIBRARY") or zentil.lib._name).resolve()
+# Set when the tests run against an installed package: its site folder.
+INSTALLED = os.environ.get("ZENTIL_EXPECT_INSTALLED")
 
 
 def run_python(code, cwd, **env_changes):
@@ -36,8 +41,57 @@ def module_alone(tmp_path):
     return tmp_path
 
 
-def test_the_library_named_by_the_environment_is_loaded():
+def test_the_library_named_by_the_environment_or_bundled_is_loaded():
+    if INSTALLED:
+        assert MODULE == Path(INSTALLED, "zentil", "__init__.py").resolve()
+        assert Path(zentil.lib._name) == Path(INSTALLED, "zentil", "native", LIBRARY.name)
     assert Path(zentil.lib._name).resolve() == LIBRARY
+
+
+@pytest.fixture
+def package_alone(tmp_path):
+    """A folder holding the module as the package zentil, with its library
+    bundled under zentil/native/ as the wheel installs it."""
+    package = tmp_path / "zentil"
+    (package / "native").mkdir(parents=True)
+    shutil.copy(MODULE, package / "__init__.py")
+    (package / "native" / "libzentil.so.0").symlink_to(LIBRARY)
+    return tmp_path
+
+
+def test_the_bundled_library_comes_before_the_environment(package_alone, tmp_path):
+    bundled = package_alone / "zentil" / "native" / "libzentil.so.0"
+    code, out = run_python("import zentil; print(zentil.lib._name)", tmp_path, ZENTIL_LIBRARY=str(tmp_path / "no.so"))
+    assert code == 0, out
+    assert out.strip() == str(bundled)
+    got = zentil.library_candidates(environ={"ZENTIL_LIBRARY": "/x/lib.so"}, here=str(package_alone / "zentil"),
+                                    windows=False)
+    assert got == [(str(bundled), "bundled"), ("/x/lib.so", "ZENTIL_LIBRARY")]
+
+
+@pytest.mark.parametrize("libdir", ["lib", "lib64"])
+def test_an_installed_tree_finds_its_own_library(tmp_path, libdir):
+    # cmake --install puts the module in share/zentil/python and the library in lib.
+    python_dir = tmp_path / "share" / "zentil" / "python"
+    python_dir.mkdir(parents=True)
+    shutil.copy(MODULE, python_dir / "zentil.py")
+    (tmp_path / libdir).mkdir()
+    (tmp_path / libdir / "libzentil.so.0").symlink_to(LIBRARY)
+    code, out = run_python("import zentil; print(zentil.lib._name)", python_dir)
+    assert code == 0, out
+    assert out.strip() == str(tmp_path / libdir / "libzentil.so.0")
+
+
+def test_the_stub_declares_every_export_with_the_header_names():
+    stub = MODULE.with_suffix(".pyi").read_text(encoding="utf-8")
+    ast.parse(stub)
+    for name, params in header_parameter_names().items():
+        match = re.search(r"^def %s\(([^)]*)\)" % name, stub, re.M)
+        assert match, "%s is not in the stub" % name
+        got = [p.split(":")[0].strip() for p in match.group(1).split(",") if p.strip() not in ("", "/")]
+        assert got == params, name
+    for name in zentil.__all__:
+        assert re.search(r"^(def|class) %s\b|^%s:" % (name, name), stub, re.M), "%s is not in the stub" % name
 
 
 def test_a_library_beside_the_module_is_found(module_alone):
@@ -146,6 +200,12 @@ def header_declarations():
         params = [] if args.strip() == "void" else [re.sub(r"\s*\b\w+$", "", a.strip()) for a in args.split(",")]
         found[name] = (" ".join(ret.split()), [" ".join(p.split()) for p in params])
     return found
+
+
+def header_parameter_names():
+    text = (SOURCE / "include" / "zentil.h").read_text(encoding="utf-8")
+    return {name: [] if args.strip() == "void" else [re.search(r"(\w+)$", a.strip()).group(1) for a in args.split(",")]
+            for name, args in re.findall(r"ZENTIL_CALL (\w+)\(([^)]*)\);", text, re.S)}
 
 
 def test_every_export_of_the_definition_file_is_declared_in_the_header_and_the_module():

@@ -112,3 +112,21 @@ def test_colour_keyed_upper_layer(small_map, sheets):
         assert list(a[5, 40][:3]) == [0, 0, 255]
         assert list(a[5, 5]) == lower_bgra(0)
         del a
+
+
+def test_the_friendly_map_calls_draw_as_the_raw_ones_and_refuse_with_the_reason(small_map, sheets):
+    lower, upper = sheets
+    zentil.load_map(small_map)
+    zentil.set_map_view_size(3, 2)
+    assert zentil.map_view_size() == (3, 2)
+    with zentil.Surface.new(96, 64) as raw, zentil.Surface.new(96, 64) as friendly:
+        zentil.tmlDrawMap(raw, lower, upper, 16, 8, 0, 0)
+        zentil.tmlDrawPriorityMap(raw, upper, 16, 8, 0, 0)
+        zentil.draw_map(friendly, lower, upper, 16, 8)
+        zentil.draw_priority_map(friendly, upper, scroll_x=16, scroll_y=8)
+        assert bytes(friendly.pixels) == bytes(raw.pixels)
+        zentil.tmlDeleteMapData()
+        with pytest.raises(zentil.ZentilError, match="tmlDrawMap: no map is loaded"):
+            zentil.draw_map(friendly, lower)
+        with pytest.raises(zentil.ZentilError, match="tmlDrawPriorityMap: no map is loaded"):
+            zentil.draw_priority_map(friendly, upper)

@@ -2,15 +2,14 @@
 loading BMP files."""
 
 import os
-from pathlib import Path
 
 import numpy
 import pytest
 
 import zentil
-from conftest import gdi_objects, run_python, write_bmp24
+from conftest import SOURCE, gdi_objects, run_python, write_bmp24
 
-BMP_SUITE = Path(__file__).resolve().parents[3] / "tests" / "data" / "bmp"
+BMP_SUITE = SOURCE / "tests" / "data" / "bmp"
 
 
 def test_new_surface_is_described_and_blank():
