@@ -179,14 +179,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FromTiledRefusalTest,
     testing::Values(
         Refusal{"flipped", [](mt::TiledDesc& s) { s.layers[0].gids[1] |= 0x80000000u; },
-                "layer 'lower', cell (1, 0): the tile is flipped or rotated"},
+                "layer 'lower', cell (1, 0): the tile is flipped or rotated; the library draws tiles only as "
+                "they are, so give --lower-sheet FILE"},
         Refusal{"rotated", [](mt::TiledDesc& s) { s.layers[1].gids[5] = 258 | 0x20000000u; },
-                "layer 'upper', cell (1, 1): the tile is flipped"},
+                "layer 'upper', cell (1, 1): the tile is flipped or rotated; the library draws tiles only as "
+                "they are, so give --upper-sheet FILE"},
         Refusal{"map_tile_size", [](mt::TiledDesc& s) { s.tileSize = 16; }, "the map's tiles are 16 x 16"},
         Refusal{"tileset_tile_size", [](mt::TiledDesc& s) { s.tilesets[1].tileSize = 48; },
                 "layer 'upper', cell (1, 0): tile 1 of tileset 'things': the tileset's tiles are 48 x 48"},
-        Refusal{"infinite", [](mt::TiledDesc& s) { s.infinite = true; },
-                "an infinite map cannot be converted"},
+        Refusal{"infinite_without_chunks", [](mt::TiledDesc& s) { s.infinite = true; },
+                "the infinite map has no chunks of tiles"},
         Refusal{"isometric", [](mt::TiledDesc& s) { s.orientation = "isometric"; },
                 "the map is isometric; only orthogonal"},
         Refusal{"past_256",
@@ -204,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "wide"},
         Refusal{"two_sheets_in_a_layer", [](mt::TiledDesc& s) { s.layers[0].gids[9] = 260; },
                 "layer 'lower', cell (1, 2): tile 3 of tileset 'things': the layer's other tiles come from "
-                "tileset 'ground'"},
+                "tileset 'ground' (11 of its 12 tiles); a layer draws from one sheet (give --lower-sheet FILE "
+                "to compose one from all of them)"},
         // The layer's sheet is the one most of its tiles come from, and
         // the stray tile is blamed wherever it lies, the first cell too.
         Refusal{"stray_tile_in_the_first_cell", [](mt::TiledDesc& s) { s.layers[0].gids[0] = 260; },

@@ -205,8 +205,42 @@ INSTANTIATE_TEST_SUITE_P(
                         }()) +
                             "\""),
                 "1 byte after the end of the zlib stream"},
-        Hostile{"zstd", false, jsonMap(1, 1, R"("encoding":"base64","compression":"zstd","data":"AAAA")"),
-                "compression 'zstd' is not supported"},
+        // zstd, as zlib: garbage, truncation, bombs, bytes after the frame,
+        // and a frame asking for a window far beyond the layer.
+        Hostile{"zstd_garbage", false,
+                jsonMap(1, 1, R"("encoding":"base64","compression":"zstd","data":"AAAA")"), "broken zstd data"},
+        Hostile{"zstd_truncated", true,
+                xmlMap(4, 4,
+                       "<data encoding=\"base64\" compression=\"zstd\">" +
+                           b64(cut(mt::zstdCompress(kLayer4x4), mt::zstdCompress(kLayer4x4).size() - 3)) +
+                           "</data>"),
+                "truncated zstd data"},
+        Hostile{"zstd_bomb", false,
+                jsonMap(4, 4,
+                        R"("encoding":"base64","compression":"zstd","data":")" +
+                            b64(mt::zstdCompress(zeros(1000))) + "\""),
+                "zstd data decompresses to more than the 64 bytes the layer holds"},
+        Hostile{"zstd_window_past_the_layer", true,
+                xmlMap(4, 4,
+                       "<data encoding=\"base64\" compression=\"zstd\">" +
+                           b64(mt::zstdCompress(zeros(8 << 20))) + "</data>"),
+                "broken zstd data: Frame requires too much memory"},
+        Hostile{"zstd_short", false,
+                jsonMap(8, 8,
+                        R"("encoding":"base64","compression":"zstd","data":")" + b64(mt::zstdCompress(kLayer4x4)) +
+                            "\""),
+                "zstd data holds 64 bytes (16 ids), the layer needs 256 bytes (64 ids)"},
+        Hostile{"zstd_bytes_after_frame", true,
+                xmlMap(4, 4,
+                       "<data encoding=\"base64\" compression=\"zstd\">" + b64([] {
+                         auto v = mt::zstdCompress(kLayer4x4);
+                         v.push_back(0);
+                         return v;
+                       }()) + "</data>"),
+                "1 byte after the end of the zstd frame"},
+        Hostile{"unknown_compression", false,
+                jsonMap(1, 1, R"("encoding":"base64","compression":"lz4","data":"AAAA")"),
+                "compression 'lz4' is not supported (use zlib, gzip, zstd or none)"},
         // Wrong types and shapes.
         Hostile{"width_as_string", false,
                 R"({"orientation":"orthogonal","width":"4","height":4,"tilewidth":32,"tileheight":32})",
@@ -285,8 +319,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "<data> holds more than the 1 tiles of the layer"},
         Hostile{"xml_chunks", true, xmlMap(1, 1, "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\"/></data>"),
                 "chunks belong to infinite maps"},
-        Hostile{"xml_infinite", true, xmlMap(1, 1, "<data/>", "infinite=\"1\""),
-                "an infinite map cannot be converted"},
+        Hostile{"xml_infinite_without_chunks", true, xmlMap(1, 1, "<data/>", "infinite=\"1\""),
+                "the infinite map has no chunks of tiles"},
         Hostile{"xml_no_data", true, xmlMap(1, 1, ""), "<data> is missing"}),
     [](const testing::TestParamInfo<Hostile>& i) { return std::string(i.param.name); });
 

@@ -108,8 +108,8 @@ TEST(RenderTest, RefusesWhatItCannotDraw) {
       {empty, lower, upper, empty + ": the map has no cells to draw"},
       {cut, lower, upper, cut + ": byte 8: truncated cells"},
       {huge, lower, upper, huge + ": 35200 x 35200 pixels are more than one surface holds"},
-      {good, dir + "/none.bmp", upper, dir + "/none.bmp: cannot be loaded as a BMP image"},
-      {good, lower, good, good + ": cannot be loaded as a BMP image"},
+      {good, dir + "/none.bmp", upper, dir + "/none.bmp: cannot be loaded as a PNG or BMP sheet"},
+      {good, lower, good, good + ": cannot be loaded as a PNG or BMP sheet"},
   };
   for (const auto& c : cases) {
     const std::string error = mt::errorOf(

@@ -113,8 +113,8 @@ TEST(ToTiledTest, RefusesWhatCannotComeBack) {
       {{"to-tiled", trailing, lower, upper, "-o", dir + "/a.tmj"}, 1, trailing + ": byte 12: trailing bytes"},
       {{"to-tiled", good, dir + "/none.bmp", upper, "-o", dir + "/a.tmj"},
        1,
-       dir + "/none.bmp: cannot be loaded as a BMP image"},
-      {{"to-tiled", good, lower, good, "-o", dir + "/a.tmj"}, 1, good + ": cannot be loaded as a BMP image"},
+       dir + "/none.bmp: cannot be loaded as a PNG or BMP sheet"},
+      {{"to-tiled", good, lower, good, "-o", dir + "/a.tmj"}, 1, good + ": cannot be loaded as a PNG or BMP sheet"},
       {{"to-tiled", good, lower, upper, "-o", dir + "/missing/a.tmj"}, 1, dir + "/missing/a-lower.png: "},
       {{"to-tiled", good, lower, upper, "-o", dir + "/a.tmx"}, 2, "name the output .tmj"},
   };

@@ -11,8 +11,15 @@
 
 namespace maptool {
 
-// Global tile ids carry Tiled's flip and rotation flags in their top bits.
+// Global tile ids carry Tiled's flip and rotation flags in their top bits:
+// flipped left to right, top to bottom, across the diagonal from the top
+// left (done first), and the hexagonal maps' 120-degree turn, which an
+// orthogonal map has no use for.
 constexpr uint32_t kGidFlipBits = 0xF0000000u;
+constexpr uint32_t kGidFlipH = 0x80000000u;
+constexpr uint32_t kGidFlipV = 0x40000000u;
+constexpr uint32_t kGidFlipD = 0x20000000u;
+constexpr uint32_t kGidHexTurn = 0x10000000u;
 
 // What a tile's custom properties say about the cells it lies on: the flag
 // bits it sets and the spare byte it gives, if any.
@@ -29,7 +36,9 @@ struct Tileset {
   int columns = 0;
   int margin = 0, spacing = 0;
   bool singleImage = false;             // false: a collection of images
+  std::string image;                    // the sheet image's path, as the map's folder reaches it
   std::map<uint32_t, TileMarks> marks;  // by local tile id
+  std::vector<std::string> warnings;    // what was read but is not kept, and near misses
 };
 
 struct TileLayer {
@@ -53,6 +62,10 @@ using LayerChoice = std::function<std::vector<bool>(const std::vector<LayerHeade
 struct TiledMap {
   std::string orientation;
   bool infinite = false;
+  // An infinite map is cropped to its chunks: Tiled's cell (originX,
+  // originY) is the map's cell (0, 0).
+  int64_t originX = 0, originY = 0;
+  std::vector<std::string> warnings;  // of the layers: what is read but not kept
   int width = 0, height = 0;
   int tileWidth = 0, tileHeight = 0;
   std::vector<Tileset> tilesets;  // by rising firstGid
