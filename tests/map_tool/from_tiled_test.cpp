@@ -117,7 +117,65 @@ INSTANTIATE_TEST_SUITE_P(
                     Format{true, Encoding::kCsv, false}, Format{true, Encoding::kBase64, false},
                     Format{true, Encoding::kZlib, false}, Format{true, Encoding::kGzip, false},
                     Format{true, Encoding::kXmlTiles, false}, Format{false, Encoding::kCsv, true},
-                    Format{true, Encoding::kZlib, true}),
+                    Format{true, Encoding::kZlib, true}, Format{false, Encoding::kZstd, false},
+                    Format{true, Encoding::kZstd, false}),
+    formatName);
+
+// An infinite map's chunks, 2 x 2 cells each around Tiled's origin: the
+// map is cropped to their bounding box, and the tool says where the origin
+// went.
+class InfiniteMapTest : public testing::TestWithParam<Format> {};
+
+TEST_P(InfiniteMapTest, IsCroppedToItsChunks) {
+  const Format f = GetParam();
+  mt::TiledDesc desc;
+  desc.infinite = true;
+  desc.width = 30;  // what Tiled writes for an infinite map, and means nothing
+  desc.height = 20;
+  desc.tilesets = {{.name = "ground", .firstGid = 1, .tileCount = 256},
+                   {.name = "things", .firstGid = 257, .tileCount = 64}};
+  desc.tilesets[0].tiles = {{5, {yes("hit_all")}}};
+  // Lower tile at Tiled's (x, y): 1 + (x + 3) + 16 * (y + 1), tile index
+  // (x + 3) + 16 * (y + 1), for x in -3..0 and y in -1..2.
+  mt::LayerDesc lower{"lower", {}};
+  for (int cy : {-1, 1})
+    for (int cx : {-3, -1}) {
+      mt::ChunkDesc c{.x = cx, .y = cy, .width = 2, .height = 2, .gids = {}};
+      for (int y = cy; y < cy + 2; ++y)
+        for (int x = cx; x < cx + 2; ++x) c.gids.push_back(uint32_t(1 + (x + 3) + 16 * (y + 1)));
+      lower.chunks.push_back(c);
+    }
+  mt::LayerDesc upper{"upper", {}};
+  upper.chunks = {{.x = -1, .y = 1, .width = 2, .height = 2, .gids = {0, 258, 259, 0}}};
+  desc.layers = {lower, upper};
+
+  const std::string path = mt::writeTiled(desc, f.xml, f.encoding);
+  std::vector<MapCell> cells;
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 4; ++col) {
+      MapCell c{uint8_t(col + 16 * row), 0, 0, 0};
+      if (c.lowerTile == 5) c.flags = kHitAll;
+      if (col == 3 && row == 2) c.upperTile = 1;
+      if (col == 2 && row == 3) c.upperTile = 2;
+      cells.push_back(c);
+    }
+  expectCells(mt::fromTiled(path), 4, 4, cells);
+
+  const std::string out = mt::scratchDir() + "/out.map";
+  const mt::RunResult r = mt::runTool({"from-tiled", path, "-o", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, path + ": the infinite map is cropped to its chunks, 4 x 4 cells; Tiled's cell (-3, -1) is the "
+                          "map's cell (0, 0)\n");
+  EXPECT_EQ(mt::readBytes(out), maptool::encodeMapFile(mt::fromTiled(path)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, InfiniteMapTest,
+    testing::Values(Format{false, Encoding::kCsv, false}, Format{false, Encoding::kBase64, false},
+                    Format{false, Encoding::kZstd, false}, Format{true, Encoding::kCsv, false},
+                    Format{true, Encoding::kZlib, false}, Format{true, Encoding::kZstd, false},
+                    Format{true, Encoding::kXmlTiles, false}),
     formatName);
 
 TEST(FromTiledTest, SheetIndexIsTheTilesPlaceInItsImageSixteenToARow) {

@@ -30,6 +30,14 @@ std::string xmlMap(int64_t width, int64_t height, const std::string& data, const
          std::to_string(width) + R"(" height=")" + std::to_string(height) + "\">" + data + "</layer></map>";
 }
 
+// An infinite JSON map whose one tile layer has the given chunks (raw JSON)
+// and fields.
+std::string jsonInfinite(const std::string& chunks, const std::string& fields = "") {
+  std::string text = jsonMap(4, 4, fields + R"("chunks":[)" + chunks + "]");
+  text.replace(text.find(R"("infinite":false)"), 16, R"("infinite":true)");
+  return text;
+}
+
 // A map of width x height with tile layers given by name and the text of
 // their data: for JSON the layer's fields, for XML its <data> element.
 struct RawLayer {
@@ -321,7 +329,35 @@ INSTANTIATE_TEST_SUITE_P(
                 "chunks belong to infinite maps"},
         Hostile{"xml_infinite_without_chunks", true, xmlMap(1, 1, "<data/>", "infinite=\"1\""),
                 "the infinite map has no chunks of tiles"},
-        Hostile{"xml_no_data", true, xmlMap(1, 1, ""), "<data> is missing"}),
+        Hostile{"xml_no_data", true, xmlMap(1, 1, ""), "<data> is missing"},
+        // Infinite maps: the chunks' box is weighed before any is decoded.
+        Hostile{"chunks_overlap", false,
+                jsonInfinite(R"({"x":0,"y":0,"width":2,"height":2,"data":[1,1,1,1]},)"
+                             R"({"x":1,"y":1,"width":1,"height":1,"data":[1]},)"
+                             R"({"x":0,"y":0,"width":2,"height":1,"data":[1,1]})"),
+                "layer 'lower': its chunks hold 7 cells, more than the 4 of their bounding box: they overlap"},
+        Hostile{"chunks_far_apart", false,
+                jsonInfinite(R"({"x":-2147483648,"y":0,"width":1,"height":1,"data":[1]},)"
+                             R"({"x":2147483000,"y":0,"width":1,"height":1,"data":[1]})"),
+                "the chunks of the infinite map span 4294966649 x 1 cells, more than a map file may hold"},
+        Hostile{"chunks_huge_box", true,
+                xmlMap(1, 1,
+                       R"(<data encoding="csv"><chunk x="0" y="0" width="1" height="1">1</chunk>)"
+                       R"(<chunk x="60000" y="60000" width="1" height="1">1</chunk></data>)",
+                       "infinite=\"1\""),
+                "span 60001 x 60001 cells, more than a map file may hold"},
+        Hostile{"chunk_negative_width", false,
+                jsonInfinite(R"({"x":0,"y":0,"width":-1,"height":1,"data":[1]})"),
+                "chunk 0: 'width' is -1; it must be 0 to"},
+        Hostile{"chunk_data_short", true,
+                xmlMap(1, 1, R"(<data encoding="csv"><chunk x="0" y="0" width="2" height="2">1</chunk></data>)",
+                       "infinite=\"1\""),
+                "layer 'lower': chunk 0: CSV data holds 1 ids, the layer needs 4"},
+        Hostile{"chunk_zstd_bomb", false,
+                jsonInfinite(R"({"x":0,"y":0,"width":1,"height":1,"data":")" + b64(mt::zstdCompress(zeros(1000))) +
+                                 R"("})",
+                             R"("encoding":"base64","compression":"zstd",)"),
+                "zstd data decompresses to more than the 4 bytes"}),
     [](const testing::TestParamInfo<Hostile>& i) { return std::string(i.param.name); });
 
 TEST(HostileMapTest, BadInputExitsOneWithTheFileOnStderr) {
