@@ -231,7 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"zstd_window_past_the_layer", true,
                 xmlMap(4, 4,
                        "<data encoding=\"base64\" compression=\"zstd\">" +
-                           b64(mt::zstdCompress(zeros(8 << 20))) + "</data>"),
+                           // A frame header asking for a window of 2^30 bytes, then one
+                           // empty last block.
+                           b64({0x28, 0xB5, 0x2F, 0xFD, 0x00, 20 << 3, 0x01, 0x00, 0x00}) + "</data>"),
                 "broken zstd data: Frame requires too much memory"},
         Hostile{"zstd_short", false,
                 jsonMap(8, 8,

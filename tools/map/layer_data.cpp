@@ -124,9 +124,12 @@ std::vector<uint8_t> unzstdExactly(const std::vector<uint8_t>& data, uint64_t ex
   ZSTD_DCtx* z = ZSTD_createDCtx();
   if (!z) throw InputError("cannot start zstd");
   // The window a frame asks for is allocated before any output appears, so
-  // it is held to what the layer's bytes need (the decoder's least is 2^10).
-  int windowLog = 10;
-  // Layers stay below 2^31 bytes, the most a 64-bit decoder's window takes.
+  // it is held to what the layer's bytes need, but never below 2^24 bytes:
+  // a frame written without its size (by a streaming compressor) asks for
+  // its compression level's window, up to 2^23 bytes at level 19, however
+  // small the layer. Layers stay below 2^31 bytes, the most a 64-bit
+  // decoder's window takes.
+  int windowLog = 24;
   while (windowLog < 31 && (uint64_t(1) << windowLog) < expectedBytes) ++windowLog;
   ZSTD_DCtx_setParameter(z, ZSTD_d_windowLogMax, windowLog);
 

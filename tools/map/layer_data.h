@@ -24,7 +24,7 @@ std::vector<uint8_t> inflateExactly(const std::vector<uint8_t>& data, std::strin
 
 // Decompresses one zstd frame into exactly expectedBytes, refusing more
 // output as soon as it appears and a frame whose window would need more
-// memory than the layer itself.
+// memory than the layer itself (or 2^24 bytes, for a small layer).
 std::vector<uint8_t> unzstdExactly(const std::vector<uint8_t>& data, uint64_t expectedBytes);
 
 // The ids of comma-separated text ("1,2,3,\n4,..."); each must be an
