@@ -12,8 +12,10 @@ WORK_DIR; all cases run, and every failing one is reported.
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
+import zlib
 from dataclasses import dataclass, field
 from typing import Callable, Optional
 
@@ -73,7 +75,7 @@ def demo_cases(assets):
         Case("missing sheet", ["--out", "o", "--upper", "nothing.bmp"], BAD_INPUT,
              [r"nothing\.bmp", r"no such file"]),
         Case("sheet that is no image", ["--out", "o", "--characters", "text.bmp"], BAD_INPUT,
-             [r"text\.bmp", r"not a BMP image"]),
+             [r"text\.bmp", r"not a PNG or BMP image"]),
         Case("map that is no map", ["--out", "o", "--map", "text.bmp"], BAD_INPUT,
              [r"text\.bmp", r"not a map"]),
         Case("folder as a sheet", ["--out", "o", "--lower", "."], BAD_INPUT, [r"'\.'", r"directory"]),
@@ -85,6 +87,8 @@ def demo_cases(assets):
         # Success.
         Case("new nested output folder", ["--out", "a/b/c", "--lower", lower, "--scroll", "0,0"], OK,
              [r"a/b/c/scene\.png"], check=lambda d: files_written(*pngs)(os.path.join(d, "a/b/c"))),
+        Case("PNG sheets", ["--out", "o", "--lower", "sheet.png", "--upper", "sheet.png", "--characters", "sheet.png"],
+             OK, [r"o/scene\.png"], check=lambda d: files_written(*pngs)(os.path.join(d, "o"))),
         Case("help", ["--help"], OK,
              [r"--out", r"--map", r"--lower", r"--upper", r"--characters", r"--scroll", r"exit status"]),
     ]
@@ -135,13 +139,14 @@ def view_cases(assets):
         Case("missing map", ["nothing.map"] + world[1:], BAD_INPUT, [r"nothing\.map", r"no such file"]),
         Case("missing sheet", [world[0], world[1], "nothing.bmp"], BAD_INPUT,
              [r"nothing\.bmp", r"no such file"]),
-        Case("sheet that is no image", world[:3] + ["text.bmp"], BAD_INPUT, [r"text\.bmp", r"not a BMP image"]),
+        Case("sheet that is no image", world[:3] + ["text.bmp"], BAD_INPUT, [r"text\.bmp", r"not a PNG or BMP image"]),
         Case("map that is no map", ["text.bmp"] + world[1:], BAD_INPUT, [r"text\.bmp", r"not a map"]),
         Case("folder as a sheet", [world[0], ".", world[2]], BAD_INPUT, [r"'\.'", r"directory"]),
         Case("map without cells", ["empty.map"] + world[1:3], BAD_INPUT, [r"empty\.map", r"0 x 0"]),
         Case("shot that cannot be written", ["--script", "shot:text.bmp/a.png"], BAD_INPUT, [r"text\.bmp/a\.png"]),
         # Success; headless, a script ends after its last command.
         Case("frames", ["--frames", "3"], OK, [r"^3 frames"]),
+        Case("PNG sheets", [world[0], "sheet.png", "sheet.png", "sheet.png", "--frames", "2"], OK, [r"^2 frames"]),
         Case("no frames", ["--frames", "0"], OK, [r"^0 frames, nothing drawn"]),
         Case("script without quit", ["--script", "wait:2"], OK, [r"^2 frames"]),
         Case("script ending in a hold", ["--script", "hold:Right:3"], OK, [r"^4 frames"]),
@@ -159,6 +164,18 @@ def view_cases(assets):
     ]
 
 
+def write_png(path, width, height, pixel):
+    """An 8-bit RGBA PNG file whose pixel (x, y) is pixel(x, y), an RGBA tuple."""
+    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
 def run_case(program, case, folder):
     os.makedirs(folder)
     # Files the cases name: one that is neither image nor map, and a map
@@ -167,6 +184,8 @@ def run_case(program, case, folder):
         f.write("plain text, not an image\n")
     with open(os.path.join(folder, "empty.map"), "wb") as f:
         f.write(bytes(8))
+    # A sheet as a PNG file: 16 x 16 tiles of 32 x 32, opaque.
+    write_png(os.path.join(folder, "sheet.png"), 512, 512, lambda x, y: (x // 2, y // 2, 90, 255))
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     env.pop("ZENTIL_VIEW_SCRIPT", None)
     env.update(case.env)

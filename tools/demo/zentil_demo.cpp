@@ -1,8 +1,10 @@
 // zentil-demo: renders a map screen and a strip of the pixel effects with
 // the library's own calls, and writes them as PNG files.
 //
-//   zentil-demo [--out DIR] [--map FILE] [--lower BMP] [--upper BMP]
-//               [--characters BMP] [--scroll X,Y]
+//   zentil-demo [--out DIR] [--map FILE] [--lower IMAGE] [--upper IMAGE]
+//               [--characters IMAGE] [--scroll X,Y]
+//
+// Sheets are PNG or BMP files.
 //
 // The defaults are the sample assets drawn at build time and the scroll
 // position of the sample village. --help lists the options; the exit status
@@ -61,13 +63,14 @@ int parseOptions(int argc, char** argv, Options* o) {
       ->type_name("DIR")
       ->capture_default_str();
   app.add_option("--map", o->assets.map, "map file (default: the sample world)")->type_name("FILE");
-  app.add_option("--lower", o->assets.lower, "lower tile sheet, 16 tiles of 32 x 32 a row")->type_name("BMP");
+  app.add_option("--lower", o->assets.lower, "lower tile sheet (PNG or BMP), 16 tiles of 32 x 32 a row")
+      ->type_name("IMAGE");
   app.add_option("--upper", o->assets.upper,
-                 "upper tile sheet, 32-bit with alpha, magenta (255, 0, 255) where empty")
-      ->type_name("BMP");
+                 "upper tile sheet (PNG or BMP) with alpha, magenta (255, 0, 255) where empty")
+      ->type_name("IMAGE");
   app.add_option("--characters", o->assets.characters,
-                 "character sheet, 32-bit with alpha: 3 frames x 4 facings per character")
-      ->type_name("BMP");
+                 "character sheet (PNG or BMP) with alpha: 3 frames x 4 facings per character")
+      ->type_name("IMAGE");
   app.add_option("--scroll", scroll,
                  "map pixel at the screen's top-left corner, two whole numbers from 0 to " +
                      std::to_string(kMaxScroll) + ", kept on the map")
@@ -254,9 +257,10 @@ int main(int argc, char** argv) {
   std::printf("zentil-demo\n");
   Stopwatch clock;
 
-  Surface lower(pxlLoad(o.assets.lower.c_str(), 0, 0, 0, 0));
-  Surface upper(pxlLoad(o.assets.upper.c_str(), 0, 0, 0, 0));
-  Surface sheet(pxlLoad(o.assets.characters.c_str(), 0, 0, 0, 0));
+  // Sheets may be PNG or BMP files.
+  Surface lower(pxlLoadImage(o.assets.lower.c_str(), 0, 0, 0, 0));
+  Surface upper(pxlLoadImage(o.assets.upper.c_str(), 0, 0, 0, 0));
+  Surface sheet(pxlLoadImage(o.assets.characters.c_str(), 0, 0, 0, 0));
   const struct {
     const Surface& s;
     const char* what;
@@ -267,7 +271,7 @@ int main(int argc, char** argv) {
   for (const auto& l : loaded)
     if (!l.s) {
       std::fprintf(stderr, "zentil-demo: cannot load the %s '%s': %s\n", l.what, l.path.c_str(),
-                   tools::loadFailure(l.path, "not a BMP image the library can load").c_str());
+                   tools::loadFailure(l.path, "not a PNG or BMP image the library can load").c_str());
       return tools::kExitBadInput;
     }
   if (!tmlLoadMapData(o.assets.map.c_str())) {

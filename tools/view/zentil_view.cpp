@@ -3,6 +3,8 @@
 //   zentil-view [MAP LOWER.bmp UPPER.bmp [CHARACTERS.bmp]] [--start C,R]
 //               [--script "COMMANDS"] [--frames N]
 //
+// The sheets may be PNG files as well as BMP ones.
+//
 // Keys: arrows or W A S D walk the character (the view follows it); a mouse
 // drag scrolls the view; H shows the hit-all overlay; K switches the upper
 // tiles between alpha blending and the magenta colour key; P switches the
@@ -360,12 +362,13 @@ int parseOptions(int argc, char** argv, Options* o) {
   std::string start, script, frames;
   app.add_option("MAP", o->assets.map, "map file (default: the sample world), given with its two tile sheets")
       ->type_name("");
-  app.add_option("LOWER.bmp", o->assets.lower, "lower tile sheet, 16 tiles of 32 x 32 a row")->type_name("");
+  app.add_option("LOWER.bmp", o->assets.lower, "lower tile sheet (PNG or BMP), 16 tiles of 32 x 32 a row")
+      ->type_name("");
   app.add_option("UPPER.bmp", o->assets.upper,
-                 "upper tile sheet, 32-bit with alpha, magenta (255, 0, 255) where empty")
+                 "upper tile sheet (PNG or BMP) with alpha, magenta (255, 0, 255) where empty")
       ->type_name("");
   app.add_option("CHARACTERS.bmp", o->assets.characters,
-                 "character sheet, 32-bit with alpha: 3 frames x 4 facings per character (default: the "
+                 "character sheet (PNG or BMP) with alpha: 3 frames x 4 facings per character (default: the "
                  "sample characters)")
       ->type_name("");
   app.add_option("--start", start,
@@ -428,9 +431,10 @@ int main(int argc, char** argv) {
   Options o;
   if (const int status = parseOptions(argc, argv, &o); status >= 0) return status;
 
-  Surface lower(pxlLoad(o.assets.lower.c_str(), 0, 0, 0, 0));
-  Surface upper(pxlLoad(o.assets.upper.c_str(), 0, 0, 0, 0));
-  Surface sheet(pxlLoad(o.assets.characters.c_str(), 0, 0, 0, 0));
+  // Sheets may be PNG or BMP files.
+  Surface lower(pxlLoadImage(o.assets.lower.c_str(), 0, 0, 0, 0));
+  Surface upper(pxlLoadImage(o.assets.upper.c_str(), 0, 0, 0, 0));
+  Surface sheet(pxlLoadImage(o.assets.characters.c_str(), 0, 0, 0, 0));
   const struct {
     const Surface& s;
     const char* what;
@@ -441,7 +445,7 @@ int main(int argc, char** argv) {
   for (const auto& l : loaded)
     if (!l.s) {
       std::fprintf(stderr, "zentil-view: cannot load the %s '%s': %s\n", l.what, l.path.c_str(),
-                   tools::loadFailure(l.path, "not a BMP image the library can load").c_str());
+                   tools::loadFailure(l.path, "not a PNG or BMP image the library can load").c_str());
       return tools::kExitBadInput;
     }
   if (!tmlLoadMapData(o.assets.map.c_str())) {
