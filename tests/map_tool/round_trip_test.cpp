@@ -49,6 +49,13 @@ TEST(RoundTripTest, EveryValueOfEveryByteOfACell) {
   const maptool::MapFile back = roundTrip(map);
   EXPECT_EQ(maptool::encodeMapFile(back), maptool::encodeMapFile(map));
   EXPECT_TRUE(fs::is_regular_file(mt::scratchDir() + "/edit-spare.png"));
+  // What to-tiled writes comes back without a warning, so even under
+  // --strict.
+  const mt::RunResult r =
+      mt::runTool({"from-tiled", mt::scratchDir() + "/edit.tmj", "-o", mt::scratchDir() + "/edit.map", "--strict"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(mt::readBytes(mt::scratchDir() + "/edit.map"), maptool::encodeMapFile(map));
 }
 
 TEST(RoundTripTest, SmallAndEmptyMaps) {

@@ -75,11 +75,28 @@ INSTANTIATE_TEST_SUITE_P(
                 "tileset 'things': tile 1: property 'Priorty' is not one the map file knows, and is ignored; "
                 "did you mean 'priority'?"},
         Warning{"layer_properties", [](mt::TiledDesc& d) { d.layers[0].props = {{"music", "string", "calm"}}; },
-                "layer 'lower': the layer's custom properties are not kept"},
+                "layer 'lower': the layer's custom properties (or its group's) are not kept"},
+        Warning{"flags_layer_properties",
+                [](mt::TiledDesc& d) { d.layers[2].props = {{"note", "string", "paint walls"}}; },
+                "layer 'group': layer 'flags': the layer's custom properties (or its group's) are not kept"},
+        // The flags and spare layers are never drawn: how they show in Tiled
+        // is no loss (to-tiled writes them see-through, the spare one hidden).
+        Warning{"flags_layer_look",
+                [](mt::TiledDesc& d) {
+                  d.layers[2].opacity = 0.6;
+                  d.layers[2].visible = false;
+                  d.layers[2].offsetX = 3;
+                  d.groupHidden = true;
+                },
+                nullptr},
         Warning{"hidden_layer", [](mt::TiledDesc& d) { d.layers[1].visible = false; },
-                "layer 'upper': the layer is hidden in Tiled; the map file has no hidden layers"},
-        Warning{"hidden_group", [](mt::TiledDesc& d) { d.groupHidden = true; },
-                "layer 'group': the layer is hidden in Tiled"},
+                "layer 'upper': the layer is hidden in Tiled (or its group is); the map file has no hidden layers"},
+        Warning{"hidden_group",
+                [](mt::TiledDesc& d) {
+                  d.layers[1].inGroup = true;
+                  d.groupHidden = true;
+                },
+                "layer 'group': layer 'upper': the layer is hidden in Tiled (or its group is)"},
         Warning{"layer_opacity", [](mt::TiledDesc& d) { d.layers[1].opacity = 0.5; },
                 "layer 'upper': the layer's opacity 0.5 is not kept"},
         Warning{"layer_offset",
@@ -88,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                   d.layers[0].offsetY = -4;
                 },
                 "layer 'lower': the layer's offset (8, -4) pixels is not kept"},
-        Warning{"parallax", [](mt::TiledDesc& d) { d.layers[2].parallaxX = 0.5; },
-                "layer 'group': layer 'flags': the layer's parallax factor (0.5, 1) is not kept"},
+        Warning{"parallax", [](mt::TiledDesc& d) { d.layers[0].parallaxX = 0.5; },
+                "layer 'lower': the layer's parallax factor (0.5, 1) is not kept"},
         Warning{"tile_animation",
                 [](mt::TiledDesc& d) { d.tilesets[0].tiles[0].animationFrames = 3; },
                 "tileset 'ground': tile 1: its animation of 3 frames is not kept; tile animations are not "

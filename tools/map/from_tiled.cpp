@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 
 #include "tiled_reader.h"
 #include "tool_error.h"
@@ -51,6 +52,13 @@ std::vector<Role> rolesOf(const std::vector<LayerHeader>& layers) {
 
 constexpr uint32_t kTurnBits = kGidFlipH | kGidFlipV | kGidFlipD;
 
+// A number as Tiled shows it: 0.5, 8, -16.
+std::string shortNumber(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
 class Converter {
  public:
   Converter(const TiledMap& tiled, const FromTiledOptions& options, const std::string& source)
@@ -76,7 +84,7 @@ class Converter {
 
     for (const Tileset& ts : tiled_.tilesets)
       out_.warnings.insert(out_.warnings.end(), ts.warnings.begin(), ts.warnings.end());
-    out_.warnings.insert(out_.warnings.end(), tiled_.warnings.begin(), tiled_.warnings.end());
+    for (size_t i = 0; i < roles.size(); ++i) warnAboutLook(tiled_.layers[i], roles[i]);
     if (tiled_.infinite)
       out_.croppedTo = source_ + ": the infinite map is cropped to its chunks, " + std::to_string(tiled_.width) +
                        " x " + std::to_string(tiled_.height) + " cells; Tiled's cell (" +
@@ -297,6 +305,26 @@ class Converter {
         spareFrom_[i] = &layer;
       }
     }
+  }
+
+  // What Tiled shows of a layer beyond its tiles. The flags and spare layers
+  // are never drawn, so only their properties could be missed.
+  void warnAboutLook(const TileLayer& layer, Role role) {
+    const LayerLook& look = layer.look;
+    const std::string at = layer.where + ": ";
+    std::vector<std::string>& w = out_.warnings;
+    if (look.hasProperties) w.push_back(at + "the layer's custom properties (or its group's) are not kept");
+    if (role != Role::kLower && role != Role::kUpper) return;
+    if (!look.visible)
+      w.push_back(at + "the layer is hidden in Tiled (or its group is); the map file has no hidden layers, so it "
+                       "is converted as if shown");
+    if (look.opacity != 1) w.push_back(at + "the layer's opacity " + shortNumber(look.opacity) + " is not kept");
+    if (look.offsetX != 0 || look.offsetY != 0)
+      w.push_back(at + "the layer's offset (" + shortNumber(look.offsetX) + ", " + shortNumber(look.offsetY) +
+                  ") pixels is not kept; its tiles stay on the grid");
+    if (look.parallaxX != 1 || look.parallaxY != 1)
+      w.push_back(at + "the layer's parallax factor (" + shortNumber(look.parallaxX) + ", " +
+                  shortNumber(look.parallaxY) + ") is not kept");
   }
 
   // An upper layer painted from the lower layer's tileset shows, at its

@@ -196,7 +196,7 @@ std::vector<PendingChunk> readChunks(const json& layer, const Place& place) {
 }
 
 void readLayers(const json& layers, TiledMap& map, std::vector<PendingLayer>& out, const Place& place,
-                int depth) {
+                int depth, const LayerLook& outer) {
   if (depth > kMaxGroupDepth) place.fail("groups nested deeper than " + std::to_string(kMaxGroupDepth));
   for (const json& layer : layers) {
     requireObject(layer, place / "layer");
@@ -204,12 +204,12 @@ void readLayers(const json& layers, TiledMap& map, std::vector<PendingLayer>& ou
     const Place here = place / ("layer '" + name + "'");
     const std::string type = stringField(layer, "type", here);
     if (type == "group") {
-      warnAboutLook(lookOf(layer), here, map.warnings);
-      readLayers(arrayField(layer, "layers", here), map, out, here, depth + 1);
+      readLayers(arrayField(layer, "layers", here), map, out, here, depth + 1, outer.inside(lookOf(layer)));
     } else if (type == "tilelayer") {
-      warnAboutLook(lookOf(layer), here, map.warnings);
       LayerHeader t;
       t.name = name;
+      t.look = outer.inside(lookOf(layer));
+      t.where = here.str();
       if (map.infinite) {
         out.push_back({t, nullptr, readChunks(layer, here)});
         continue;
@@ -267,7 +267,7 @@ TiledMap readTiledJson(const std::string& text, const std::string& path, const L
   }
   // Every layer's name and size first; then the data of the chosen ones.
   std::vector<PendingLayer> pending;
-  readLayers(arrayField(root, "layers", place), map, pending, place, 0);
+  readLayers(arrayField(root, "layers", place), map, pending, place, 0, LayerLook{});
   if (map.infinite) settleChunks(map, pending, place);
   map.layers = decodeChosenLayers(pending, choose, place);
   return map;

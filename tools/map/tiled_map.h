@@ -41,16 +41,36 @@ struct Tileset {
   std::vector<std::string> warnings;    // what was read but is not kept, and near misses
 };
 
+// How Tiled shows a tile layer, with the settings of the groups holding it
+// folded in: none of it has a place in the map file.
+struct LayerLook {
+  bool hasProperties = false;  // custom properties of the layer or a group holding it
+  bool visible = true;
+  double opacity = 1;
+  double offsetX = 0, offsetY = 0;  // pixels
+  double parallaxX = 1, parallaxY = 1;
+  // A layer inside this one (a group) shows with both looks.
+  LayerLook inside(const LayerLook& inner) const {
+    return {hasProperties || inner.hasProperties, visible && inner.visible, opacity * inner.opacity,
+            offsetX + inner.offsetX,  offsetY + inner.offsetY,  parallaxX * inner.parallaxX,
+            parallaxY * inner.parallaxY};
+  }
+};
+
 struct TileLayer {
   std::string name;
   int width = 0, height = 0;
   std::vector<uint32_t> gids;  // width x height, row by row
+  LayerLook look;
+  std::string where;  // the layer in messages: "map.tmj: layer 'group': layer 'flags'"
 };
 
 // A tile layer as the map declares it, before its data is decoded.
 struct LayerHeader {
   std::string name;
   int width = 0, height = 0;  // the map's (a layer of another size is refused)
+  LayerLook look = {};
+  std::string where = {};
 };
 
 // Chooses the tile layers to decode from all of them, in the map's order,
@@ -65,7 +85,7 @@ struct TiledMap {
   // An infinite map is cropped to its chunks: Tiled's cell (originX,
   // originY) is the map's cell (0, 0).
   int64_t originX = 0, originY = 0;
-  std::vector<std::string> warnings;  // of the layers: what is read but not kept
+
   int width = 0, height = 0;
   int tileWidth = 0, tileHeight = 0;
   std::vector<Tileset> tilesets;  // by rising firstGid

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <sstream>
 
 #include "file_kind.h"
 #include "input_file.h"
@@ -32,13 +31,6 @@ size_t editDistance(const std::string& a, const std::string& b) {
     }
   }
   return row[b.size()];
-}
-
-// A number as Tiled shows it: 0.5, 8, -16.
-std::string shortNumber(double v) {
-  std::ostringstream s;
-  s << v;
-  return s.str();
 }
 
 }  // namespace
@@ -78,22 +70,6 @@ void addTileProperty(TileMarks& marks, const PropertyValue& p, const std::string
                          "did you mean '" + known + "'?");
       return;
     }
-}
-
-void warnAboutLook(const LayerLook& look, const Place& place, std::vector<std::string>& warnings) {
-  const std::string at = place.str() + ": ";
-  if (look.hasProperties) warnings.push_back(at + "the layer's custom properties are not kept");
-  if (!look.visible)
-    warnings.push_back(at + "the layer is hidden in Tiled; the map file has no hidden layers, so it is "
-                            "converted as if shown");
-  if (look.opacity != 1)
-    warnings.push_back(at + "the layer's opacity " + shortNumber(look.opacity) + " is not kept");
-  if (look.offsetX != 0 || look.offsetY != 0)
-    warnings.push_back(at + "the layer's offset (" + shortNumber(look.offsetX) + ", " +
-                       shortNumber(look.offsetY) + ") pixels is not kept; its tiles stay on the grid");
-  if (look.parallaxX != 1 || look.parallaxY != 1)
-    warnings.push_back(at + "the layer's parallax factor (" + shortNumber(look.parallaxX) + ", " +
-                       shortNumber(look.parallaxY) + ") is not kept");
 }
 
 void warnAboutAnimation(size_t frames, const Place& tile, std::vector<std::string>& warnings) {
@@ -208,6 +184,8 @@ std::vector<TileLayer> decodeChosenLayers(std::vector<PendingLayer>& pending, co
     t.name = pending[i].header.name;
     t.width = pending[i].header.width;
     t.height = pending[i].header.height;
+    t.look = pending[i].header.look;
+    t.where = pending[i].header.where;
     t.gids = pending[i].decode();
     layers.push_back(std::move(t));
   }

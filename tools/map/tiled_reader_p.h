@@ -44,17 +44,6 @@ struct PropertyValue {
 void addTileProperty(TileMarks& marks, const PropertyValue& p, const std::string& where,
                      std::vector<std::string>& warnings);
 
-// How Tiled shows a layer or group, which the map file cannot hold: each
-// setting that differs from Tiled's default gets a warning.
-struct LayerLook {
-  bool hasProperties = false;
-  bool visible = true;
-  double opacity = 1;
-  double offsetX = 0, offsetY = 0;
-  double parallaxX = 1, parallaxY = 1;
-};
-void warnAboutLook(const LayerLook& look, const Place& place, std::vector<std::string>& warnings);
-
 // A tile's animation is read only to say it is not kept.
 void warnAboutAnimation(size_t frames, const Place& tile, std::vector<std::string>& warnings);
 

@@ -162,19 +162,19 @@ std::vector<PendingChunk> readChunks(const pugi::xml_node& layer, const Place& p
 }
 
 void readLayers(const pugi::xml_node& parent, TiledMap& map, std::vector<PendingLayer>& out,
-                const Place& place, int depth) {
+                const Place& place, int depth, const LayerLook& outer) {
   if (depth > kMaxGroupDepth) place.fail("groups nested deeper than " + std::to_string(kMaxGroupDepth));
   for (const pugi::xml_node node : parent.children()) {
     const std::string kind = node.name();
     const std::string name = node.attribute("name").value();
     const Place here = place / ("layer '" + name + "'");
     if (kind == "group") {
-      warnAboutLook(lookOf(node), here, map.warnings);
-      readLayers(node, map, out, here, depth + 1);
+      readLayers(node, map, out, here, depth + 1, outer.inside(lookOf(node)));
     } else if (kind == "layer") {
-      warnAboutLook(lookOf(node), here, map.warnings);
       LayerHeader t;
       t.name = name;
+      t.look = outer.inside(lookOf(node));
+      t.where = here.str();
       if (map.infinite) {
         out.push_back({t, nullptr, readChunks(node, here)});
         continue;
@@ -231,7 +231,7 @@ TiledMap readTiledXml(const std::string& text, const std::string& path, const La
   }
   // Every layer's name and size first; then the data of the chosen ones.
   std::vector<PendingLayer> pending;
-  readLayers(root, map, pending, place, 0);
+  readLayers(root, map, pending, place, 0, LayerLook{});
   if (map.infinite) settleChunks(map, pending, place);
   map.layers = decodeChosenLayers(pending, choose, place);
   return map;
