@@ -94,8 +94,8 @@ mt::TiledDesc mixedDesc() {
   d.height = 3;
   mt::TilesetDesc plain{.name = "plain", .firstGid = 1, .tileCount = 32, .columns = 16};
   plain.tiles = {{2, {{"hit_all", "bool", "true"}}}};
-  mt::TilesetDesc gapped{.name = "gapped", .firstGid = 33, .tileCount = 10, .columns = 5, .margin = 2,
-                         .spacing = 1};
+  mt::TilesetDesc gapped{
+      .name = "gapped", .firstGid = 33, .tileCount = 10, .columns = 5, .margin = 2, .spacing = 1};
   mt::TilesetDesc tops{.name = "tops", .firstGid = 43, .tileCount = 16, .columns = 16};
   tops.tiles = {{1, {{"priority", "bool", "true"}}}};
   d.tilesets = {plain, gapped, tops};
@@ -138,8 +138,8 @@ TEST_P(ComposedSheetTest, DrawsEveryTileAsTiledTurnsIt) {
     const std::string path = mt::writeTiled(desc, xml, xml ? Encoding::kZlib : Encoding::kCsv);
     const std::string out = dir + "/out.map", lowerSheet = dir + "/lower." + kinds.lower,
                       upperSheet = dir + "/upper." + kinds.upper, picture = dir + "/out.png";
-    mt::RunResult r =
-        mt::runTool({"from-tiled", path, "-o", out, "--lower-sheet", lowerSheet, "--upper-sheet", upperSheet});
+    mt::RunResult r = mt::runTool(
+        {"from-tiled", path, "-o", out, "--lower-sheet", lowerSheet, "--upper-sheet", upperSheet});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     r = mt::runTool({"render", out, lowerSheet, upperSheet, "-o", picture});
@@ -200,7 +200,9 @@ TEST(ComposedSheetTest, RefusesMoreTilesThanASheetHolds) {
     const char* option;
     const char* words;
   } cases[] = {
-      {{{"lower", all}}, "--lower-sheet", "layer 'lower' uses 272 distinct tiles and orientations; a sheet holds 256"},
+      {{{"lower", all}},
+       "--lower-sheet",
+       "layer 'lower' uses 272 distinct tiles and orientations; a sheet holds 256"},
       {{{"lower", std::vector<uint32_t>(272, 1)}, {"upper", upper}},
        "--upper-sheet",
        "layer 'upper' uses 256 distinct tiles and orientations; an upper sheet holds 255"},

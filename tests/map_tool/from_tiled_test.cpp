@@ -165,8 +165,10 @@ TEST_P(InfiniteMapTest, IsCroppedToItsChunks) {
   const mt::RunResult r = mt::runTool({"from-tiled", path, "-o", out});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, path + ": the infinite map is cropped to its chunks, 4 x 4 cells; Tiled's cell (-3, -1) is the "
-                          "map's cell (0, 0)\n");
+  EXPECT_EQ(r.out,
+            path +
+                ": the infinite map is cropped to its chunks, 4 x 4 cells; Tiled's cell (-3, -1) is the "
+                "map's cell (0, 0)\n");
   EXPECT_EQ(mt::readBytes(out), maptool::encodeMapFile(mt::fromTiled(path)));
 }
 
@@ -262,10 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"wide_sheet", [](mt::TiledDesc& s) { s.tilesets[0].columns = 20; },
                 "layer 'lower', cell (1, 1): tile 16 of tileset 'ground' is in column 16 of a sheet 20 tiles "
                 "wide"},
-        Refusal{"two_sheets_in_a_layer", [](mt::TiledDesc& s) { s.layers[0].gids[9] = 260; },
-                "layer 'lower', cell (1, 2): tile 3 of tileset 'things': the layer's other tiles come from "
-                "tileset 'ground' (11 of its 12 tiles); a layer draws from one sheet (give --lower-sheet FILE "
-                "to compose one from all of them)"},
+        Refusal{
+            "two_sheets_in_a_layer", [](mt::TiledDesc& s) { s.layers[0].gids[9] = 260; },
+            "layer 'lower', cell (1, 2): tile 3 of tileset 'things': the layer's other tiles come from "
+            "tileset 'ground' (11 of its 12 tiles); a layer draws from one sheet (give --lower-sheet FILE "
+            "to compose one from all of them)"},
         // The layer's sheet is the one most of its tiles come from, and
         // the stray tile is blamed wherever it lies, the first cell too.
         Refusal{"stray_tile_in_the_first_cell", [](mt::TiledDesc& s) { s.layers[0].gids[0] = 260; },

@@ -216,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
         // zstd, as zlib: garbage, truncation, bombs, bytes after the frame,
         // and a frame asking for a window far beyond the layer.
         Hostile{"zstd_garbage", false,
-                jsonMap(1, 1, R"("encoding":"base64","compression":"zstd","data":"AAAA")"), "broken zstd data"},
+                jsonMap(1, 1, R"("encoding":"base64","compression":"zstd","data":"AAAA")"),
+                "broken zstd data"},
         Hostile{"zstd_truncated", true,
                 xmlMap(4, 4,
                        "<data encoding=\"base64\" compression=\"zstd\">" +
@@ -237,8 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "broken zstd data: Frame requires too much memory"},
         Hostile{"zstd_short", false,
                 jsonMap(8, 8,
-                        R"("encoding":"base64","compression":"zstd","data":")" + b64(mt::zstdCompress(kLayer4x4)) +
-                            "\""),
+                        R"("encoding":"base64","compression":"zstd","data":")" +
+                            b64(mt::zstdCompress(kLayer4x4)) + "\""),
                 "zstd data holds 64 bytes (16 ids), the layer needs 256 bytes (64 ids)"},
         Hostile{"zstd_bytes_after_frame", true,
                 xmlMap(4, 4,
@@ -246,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
                          auto v = mt::zstdCompress(kLayer4x4);
                          v.push_back(0);
                          return v;
-                       }()) + "</data>"),
+                       }()) +
+                           "</data>"),
                 "1 byte after the end of the zstd frame"},
         Hostile{"unknown_compression", false,
                 jsonMap(1, 1, R"("encoding":"base64","compression":"lz4","data":"AAAA")"),
@@ -333,11 +335,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "the infinite map has no chunks of tiles"},
         Hostile{"xml_no_data", true, xmlMap(1, 1, ""), "<data> is missing"},
         // Infinite maps: the chunks' box is weighed before any is decoded.
-        Hostile{"chunks_overlap", false,
-                jsonInfinite(R"({"x":0,"y":0,"width":2,"height":2,"data":[1,1,1,1]},)"
-                             R"({"x":1,"y":1,"width":1,"height":1,"data":[1]},)"
-                             R"({"x":0,"y":0,"width":2,"height":1,"data":[1,1]})"),
-                "layer 'lower': its chunks hold 7 cells, more than the 4 of their bounding box: they overlap"},
+        Hostile{
+            "chunks_overlap", false,
+            jsonInfinite(R"({"x":0,"y":0,"width":2,"height":2,"data":[1,1,1,1]},)"
+                         R"({"x":1,"y":1,"width":1,"height":1,"data":[1]},)"
+                         R"({"x":0,"y":0,"width":2,"height":1,"data":[1,1]})"),
+            "layer 'lower': its chunks hold 7 cells, more than the 4 of their bounding box: they overlap"},
         Hostile{"chunks_far_apart", false,
                 jsonInfinite(R"({"x":-2147483648,"y":0,"width":1,"height":1,"data":[1]},)"
                              R"({"x":2147483000,"y":0,"width":1,"height":1,"data":[1]})"),
@@ -351,13 +354,14 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"chunk_negative_width", false,
                 jsonInfinite(R"({"x":0,"y":0,"width":-1,"height":1,"data":[1]})"),
                 "chunk 0: 'width' is -1; it must be 0 to"},
-        Hostile{"chunk_data_short", true,
-                xmlMap(1, 1, R"(<data encoding="csv"><chunk x="0" y="0" width="2" height="2">1</chunk></data>)",
-                       "infinite=\"1\""),
-                "layer 'lower': chunk 0: CSV data holds 1 ids, the layer needs 4"},
+        Hostile{
+            "chunk_data_short", true,
+            xmlMap(1, 1, R"(<data encoding="csv"><chunk x="0" y="0" width="2" height="2">1</chunk></data>)",
+                   "infinite=\"1\""),
+            "layer 'lower': chunk 0: CSV data holds 1 ids, the layer needs 4"},
         Hostile{"chunk_zstd_bomb", false,
-                jsonInfinite(R"({"x":0,"y":0,"width":1,"height":1,"data":")" + b64(mt::zstdCompress(zeros(1000))) +
-                                 R"("})",
+                jsonInfinite(R"({"x":0,"y":0,"width":1,"height":1,"data":")" +
+                                 b64(mt::zstdCompress(zeros(1000))) + R"("})",
                              R"("encoding":"base64","compression":"zstd",)"),
                 "zstd data decompresses to more than the 4 bytes"}),
     [](const testing::TestParamInfo<Hostile>& i) { return std::string(i.param.name); });

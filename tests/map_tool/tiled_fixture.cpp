@@ -46,7 +46,8 @@ void addJsonLook(ordered_json& layer, const LayerDesc& l) {
   layer["visible"] = l.visible;
   layer["opacity"] = l.opacity;
   if (l.offsetX != 0 || l.offsetY != 0) layer["offsetx"] = l.offsetX, layer["offsety"] = l.offsetY;
-  if (l.parallaxX != 1 || l.parallaxY != 1) layer["parallaxx"] = l.parallaxX, layer["parallaxy"] = l.parallaxY;
+  if (l.parallaxX != 1 || l.parallaxY != 1)
+    layer["parallaxx"] = l.parallaxX, layer["parallaxy"] = l.parallaxY;
   if (!l.props.empty()) {
     ordered_json props = ordered_json::array();
     for (const Prop& p : l.props) props.push_back({{"name", p.name}, {"type", p.type}, {"value", p.value}});
@@ -58,7 +59,8 @@ std::string xmlLook(const LayerDesc& l) {
   std::ostringstream s;
   if (!l.visible) s << " visible=\"0\"";
   if (l.opacity != 1) s << " opacity=\"" << l.opacity << "\"";
-  if (l.offsetX != 0 || l.offsetY != 0) s << " offsetx=\"" << l.offsetX << "\" offsety=\"" << l.offsetY << "\"";
+  if (l.offsetX != 0 || l.offsetY != 0)
+    s << " offsetx=\"" << l.offsetX << "\" offsety=\"" << l.offsetY << "\"";
   if (l.parallaxX != 1 || l.parallaxY != 1)
     s << " parallaxx=\"" << l.parallaxX << "\" parallaxy=\"" << l.parallaxY << "\"";
   return s.str();
@@ -141,7 +143,8 @@ std::string xmlTilesetBody(const TilesetDesc& t) {
     s << "   </properties>\n";
     if (tp.animationFrames > 0) {
       s << "   <animation>\n";
-      for (int f = 0; f < tp.animationFrames; ++f) s << "    <frame tileid=\"" << tp.id << "\" duration=\"100\"/>\n";
+      for (int f = 0; f < tp.animationFrames; ++f)
+        s << "    <frame tileid=\"" << tp.id << "\" duration=\"100\"/>\n";
       s << "   </animation>\n";
     }
     if (t.imageCollection) s << "   <image source=\"tile" << tp.id << ".png\" width=\"32\" height=\"32\"/>\n";

@@ -55,7 +55,7 @@ struct ChunkDesc {
 struct LayerDesc {
   std::string name = {};
   std::vector<uint32_t> gids;
-  bool inGroup = false;  // put inside a group layer
+  bool inGroup = false;                // put inside a group layer
   std::vector<ChunkDesc> chunks = {};  // written instead of gids when the map is infinite
   // How Tiled shows the layer; written only when not the default.
   bool visible = true;

@@ -71,13 +71,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "tileset 'ground': tile 1: property 'Hit_All' is not one the map file knows, and is ignored; "
                 "did you mean 'hit_all'?"},
         Warning{"property_misspelled",
-                [](mt::TiledDesc& d) { d.tilesets[1].tiles = {{1, {{"Priorty", "bool", "true"}}}}; },
+                [](mt::TiledDesc& d) {
+                  d.tilesets[1].tiles = {{1, {{"Priorty", "bool", "true"}}}};
+                },
                 "tileset 'things': tile 1: property 'Priorty' is not one the map file knows, and is ignored; "
                 "did you mean 'priority'?"},
-        Warning{"layer_properties", [](mt::TiledDesc& d) { d.layers[0].props = {{"music", "string", "calm"}}; },
+        Warning{"layer_properties",
+                [](mt::TiledDesc& d) {
+                  d.layers[0].props = {{"music", "string", "calm"}};
+                },
                 "layer 'lower': the layer's custom properties (or its group's) are not kept"},
         Warning{"flags_layer_properties",
-                [](mt::TiledDesc& d) { d.layers[2].props = {{"note", "string", "paint walls"}}; },
+                [](mt::TiledDesc& d) {
+                  d.layers[2].props = {{"note", "string", "paint walls"}};
+                },
                 "layer 'group': layer 'flags': the layer's custom properties (or its group's) are not kept"},
         // The flags and spare layers are never drawn: how they show in Tiled
         // is no loss (to-tiled writes them see-through, the spare one hidden).
@@ -90,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 nullptr},
         Warning{"hidden_layer", [](mt::TiledDesc& d) { d.layers[1].visible = false; },
-                "layer 'upper': the layer is hidden in Tiled (or its group is); the map file has no hidden layers"},
+                "layer 'upper': the layer is hidden in Tiled (or its group is); the map file has no hidden "
+                "layers"},
         Warning{"hidden_group",
                 [](mt::TiledDesc& d) {
                   d.layers[1].inGroup = true;
@@ -107,11 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "layer 'lower': the layer's offset (8, -4) pixels is not kept"},
         Warning{"parallax", [](mt::TiledDesc& d) { d.layers[0].parallaxX = 0.5; },
                 "layer 'lower': the layer's parallax factor (0.5, 1) is not kept"},
-        Warning{"tile_animation",
-                [](mt::TiledDesc& d) { d.tilesets[0].tiles[0].animationFrames = 3; },
+        Warning{"tile_animation", [](mt::TiledDesc& d) { d.tilesets[0].tiles[0].animationFrames = 3; },
                 "tileset 'ground': tile 1: its animation of 3 frames is not kept; tile animations are not "
                 "kept"},
-        Warning{"upper_from_the_lower_tileset", [](mt::TiledDesc& d) { d.layers[1].gids = {0, 3}; },
+        Warning{"upper_from_the_lower_tileset",
+                [](mt::TiledDesc& d) {
+                  d.layers[1].gids = {0, 3};
+                },
                 "layer 'upper': its tiles come from tileset 'ground', which the lower layer draws from"},
         Warning{"hexagonal_turn", [](mt::TiledDesc& d) { d.layers[0].gids[1] |= 0x10000000u; },
                 "layer 'lower', cell (1, 0): the tile carries Tiled's hexagonal 120-degree turn"}),

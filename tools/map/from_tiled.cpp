@@ -86,10 +86,10 @@ class Converter {
       out_.warnings.insert(out_.warnings.end(), ts.warnings.begin(), ts.warnings.end());
     for (size_t i = 0; i < roles.size(); ++i) warnAboutLook(tiled_.layers[i], roles[i]);
     if (tiled_.infinite)
-      out_.croppedTo = source_ + ": the infinite map is cropped to its chunks, " + std::to_string(tiled_.width) +
-                       " x " + std::to_string(tiled_.height) + " cells; Tiled's cell (" +
-                       std::to_string(tiled_.originX) + ", " + std::to_string(tiled_.originY) +
-                       ") is the map's cell (0, 0)";
+      out_.croppedTo = source_ + ": the infinite map is cropped to its chunks, " +
+                       std::to_string(tiled_.width) + " x " + std::to_string(tiled_.height) +
+                       " cells; Tiled's cell (" + std::to_string(tiled_.originX) + ", " +
+                       std::to_string(tiled_.originY) + ") is the map's cell (0, 0)";
 
     MapFile& map = out_.map;
     map.width = tiled_.width;
@@ -242,8 +242,8 @@ class Converter {
 
   void convertLayer(const TileLayer& layer, Role role) {
     const bool drawn = role == Role::kLower || role == Role::kUpper;
-    const bool composed = (role == Role::kLower && options_.composeLower) ||
-                          (role == Role::kUpper && options_.composeUpper);
+    const bool composed =
+        (role == Role::kLower && options_.composeLower) || (role == Role::kUpper && options_.composeUpper);
     if (composed) composeSheet(layer, role);
     const LayerSheet layerSheet = layerSheetOf(layer);
     bool warnedTurn = false;
@@ -274,7 +274,8 @@ class Converter {
       }
       if (turns && drawn && !composed)
         failAt(layer, i,
-               std::string("the tile is flipped or rotated; the library draws tiles only as they are, so give ") +
+               std::string(
+                   "the tile is flipped or rotated; the library draws tiles only as they are, so give ") +
                    optionFor(role) + " FILE to compose a sheet with the turned tiles");
       const Tileset& ts = tilesetOf(layer, i, gid & ~kTurnBits);
       const uint32_t local = (gid & ~kTurnBits) - ts.firstGid;
@@ -316,9 +317,11 @@ class Converter {
     if (look.hasProperties) w.push_back(at + "the layer's custom properties (or its group's) are not kept");
     if (role != Role::kLower && role != Role::kUpper) return;
     if (!look.visible)
-      w.push_back(at + "the layer is hidden in Tiled (or its group is); the map file has no hidden layers, so it "
-                       "is converted as if shown");
-    if (look.opacity != 1) w.push_back(at + "the layer's opacity " + shortNumber(look.opacity) + " is not kept");
+      w.push_back(at +
+                  "the layer is hidden in Tiled (or its group is); the map file has no hidden layers, so it "
+                  "is converted as if shown");
+    if (look.opacity != 1)
+      w.push_back(at + "the layer's opacity " + shortNumber(look.opacity) + " is not kept");
     if (look.offsetX != 0 || look.offsetY != 0)
       w.push_back(at + "the layer's offset (" + shortNumber(look.offsetX) + ", " + shortNumber(look.offsetY) +
                   ") pixels is not kept; its tiles stay on the grid");
@@ -344,7 +347,7 @@ class Converter {
   const std::string& source_;
   Conversion out_;
   std::map<SheetTile, size_t> composedIndex_;  // the sheet being composed, for the layer being converted
-  std::vector<const TileLayer*> spareFrom_;  // the layer whose tile set each cell's spare byte
+  std::vector<const TileLayer*> spareFrom_;    // the layer whose tile set each cell's spare byte
 };
 
 }  // namespace

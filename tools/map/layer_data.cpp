@@ -157,7 +157,8 @@ std::vector<uint8_t> unzstdExactly(const std::vector<uint8_t>& data, uint64_t ex
       break;
     }
     if (in.pos == in.size && o.pos < o.size) {
-      failure = "truncated zstd data: the frame ends after " + std::to_string(out.size()) + " bytes of output";
+      failure =
+          "truncated zstd data: the frame ends after " + std::to_string(out.size()) + " bytes of output";
       break;
     }
   }

@@ -103,7 +103,8 @@ RgbaImage drawComposedSheet(const ComposedSheet& sheet, const std::vector<Tilese
     if (loaded == images.end()) {
       loaded = images.try_emplace(tile.tileset, pxlLoadImage(ts.image.c_str(), 0, 0, 0, 0)).first;
       if (!loaded->second)
-        throw InputError(source + ": tileset '" + ts.name + "': its image cannot be loaded: " + zentilGetError());
+        throw InputError(source + ": tileset '" + ts.name +
+                         "': its image cannot be loaded: " + zentilGetError());
     }
     const tools::Surface& from = loaded->second;
     const uint32_t col = tile.local % uint32_t(ts.columns), row = tile.local / uint32_t(ts.columns);

@@ -184,8 +184,10 @@ std::vector<PendingChunk> readChunks(const json& layer, const Place& place) {
     const Place here = place / ("chunk " + std::to_string(chunks.size()));
     requireObject(chunk, here);
     PendingChunk c;
-    c.x = intField(chunk, "x", here, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    c.y = intField(chunk, "y", here, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    c.x =
+        intField(chunk, "x", here, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    c.y =
+        intField(chunk, "y", here, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     c.width = int(intField(chunk, "width", here, 0, std::numeric_limits<int32_t>::max()));
     c.height = int(intField(chunk, "height", here, 0, std::numeric_limits<int32_t>::max()));
     const uint64_t count = uint64_t(c.width) * uint64_t(c.height);

@@ -51,8 +51,12 @@ struct LayerLook {
   double parallaxX = 1, parallaxY = 1;
   // A layer inside this one (a group) shows with both looks.
   LayerLook inside(const LayerLook& inner) const {
-    return {hasProperties || inner.hasProperties, visible && inner.visible, opacity * inner.opacity,
-            offsetX + inner.offsetX,  offsetY + inner.offsetY,  parallaxX * inner.parallaxX,
+    return {hasProperties || inner.hasProperties,
+            visible && inner.visible,
+            opacity * inner.opacity,
+            offsetX + inner.offsetX,
+            offsetY + inner.offsetY,
+            parallaxX * inner.parallaxX,
             parallaxY * inner.parallaxY};
   }
 };

@@ -26,7 +26,8 @@ size_t editDistance(const std::string& a, const std::string& b) {
     row[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
       const size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+      row[j] =
+          std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
       diagonal = above;
     }
   }
@@ -66,8 +67,9 @@ void addTileProperty(TileMarks& marks, const PropertyValue& p, const std::string
   if (p.name.size() > 16) return;
   for (const char* known : kTilePropertyNames)
     if (editDistance(p.name, known) <= 2) {
-      warnings.push_back(where + ": property '" + p.name + "' is not one the map file knows, and is ignored; " +
-                         "did you mean '" + known + "'?");
+      warnings.push_back(where + ": property '" + p.name +
+                         "' is not one the map file knows, and is ignored; " + "did you mean '" + known +
+                         "'?");
       return;
     }
 }
@@ -92,8 +94,8 @@ void settleChunks(TiledMap& map, std::vector<PendingLayer>& pending, const Place
   // Corners are 32-bit and sizes below 2^31: the box is below 2^33 a side.
   const uint64_t width = uint64_t(right - left), height = uint64_t(bottom - top);
   if (width > uint64_t(INT32_MAX) || height > uint64_t(INT32_MAX) || width * height * 4 > kMaxCellBytes)
-    place.fail("the chunks of the infinite map span " + std::to_string(width) + " x " + std::to_string(height) +
-               " cells, more than a map file may hold");
+    place.fail("the chunks of the infinite map span " + std::to_string(width) + " x " +
+               std::to_string(height) + " cells, more than a map file may hold");
   map.width = int(width);
   map.height = int(height);
   map.originX = left;

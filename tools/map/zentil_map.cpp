@@ -63,14 +63,17 @@ int runFromTiled(const std::string& in, const std::string& out, maptool::FromTil
     std::cerr << kProgram << ": " << (sheets.strict ? "" : "warning: ") << w << "\n";
   if (sheets.strict && !c.warnings.empty()) {
     std::cerr << kProgram << ": " << in << ": " << c.warnings.size()
-              << (c.warnings.size() == 1 ? " warning" : " warnings") << " made errors by --strict; nothing written\n";
+              << (c.warnings.size() == 1 ? " warning" : " warnings")
+              << " made errors by --strict; nothing written\n";
     return kBadInput;
   }
   // The sheets are drawn before anything is written, so that a tileset image
   // that cannot be loaded leaves no files behind.
   std::vector<std::pair<std::string, maptool::RgbaImage>> drawn;
-  if (c.lowerSheet) drawn.emplace_back(sheets.lower, maptool::drawComposedSheet(*c.lowerSheet, c.tilesets, in));
-  if (c.upperSheet) drawn.emplace_back(sheets.upper, maptool::drawComposedSheet(*c.upperSheet, c.tilesets, in));
+  if (c.lowerSheet)
+    drawn.emplace_back(sheets.lower, maptool::drawComposedSheet(*c.lowerSheet, c.tilesets, in));
+  if (c.upperSheet)
+    drawn.emplace_back(sheets.upper, maptool::drawComposedSheet(*c.upperSheet, c.tilesets, in));
   for (const auto& [path, image] : drawn) maptool::writeSheet(path, image);
   maptool::writeFileBytes(out, maptool::encodeMapFile(c.map));
   if (!c.croppedTo.empty()) std::cout << c.croppedTo << "\n";
@@ -163,7 +166,8 @@ int main(int argc, char** argv) {
   if (fromTiled->parsed()) {
     for (const std::string* sheet : {&sheetOutputs.lower, &sheetOutputs.upper})
       if (!sheet->empty() && !maptool::isSheetPath(*sheet)) {
-        std::cerr << kProgram << ": " << *sheet << ": a composed sheet is written as PNG or BMP; name it .png or .bmp\n";
+        std::cerr << kProgram << ": " << *sheet
+                  << ": a composed sheet is written as PNG or BMP; name it .png or .bmp\n";
         return kBadUsage;
       }
     if (!sheetOutputs.lower.empty() && sheetOutputs.lower == sheetOutputs.upper) {
