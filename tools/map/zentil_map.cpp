@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
   fromTiled->add_option("-o,--output", out, "map file to write")->required();
   fromTiled
       ->add_option("--fill-lower", fillLower,
-                   "lower tile for lower cells without a tile (otherwise an error)")
+                   "lower tile for lower cells without a tile (otherwise an error); with --lower-sheet, an "
+                   "index of the composed sheet")
       ->check(CLI::Range(0, 255));
   SheetOutputs sheetOutputs;
   fromTiled->add_option("--lower-sheet", sheetOutputs.lower,
