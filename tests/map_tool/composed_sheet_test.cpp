@@ -185,6 +185,57 @@ INSTANTIATE_TEST_SUITE_P(Formats, ComposedSheetTest,
                            return std::string(i.param.lower) + "_" + i.param.upper;
                          });
 
+// A tileset whose image has a transparent colour (Tiled's "trans"): its
+// pixels of that colour are clear in the composed sheet, so the lower tile
+// shows through them, and keep their colour for colour-keyed drawing.
+TEST(ComposedSheetTest, TheTransparentColourIsClear) {
+  mt::TiledDesc d;
+  d.width = 1;
+  d.height = 1;
+  d.tilesets = {{.name = "plain", .firstGid = 1, .tileCount = 16, .columns = 16},
+                {.name = "keyed", .firstGid = 17, .tileCount = 16, .columns = 16, .transparent = "ff00ff"}};
+  d.layers = {{"lower", {1 + 3}}, {"upper", {(17 + 1) | kH}}};
+  writeTilesetImage("plain", 16, 1, 0, 0, 0);
+  // Tile 1 of "keyed": magenta on its left half, its own colours on the right.
+  {
+    tools::Surface s(pxlNew(512, 32));
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 512; ++x) {
+        const auto c = tileColour(50, x % 32, y);
+        uint8_t* p = s.bytes() + 4 * (size_t(y) * 512 + size_t(x));
+        const bool key = x % 32 < 16;
+        p[0] = key ? 255 : c[2], p[1] = key ? 0 : c[1], p[2] = key ? 255 : c[0], p[3] = 255;
+      }
+    ASSERT_EQ(pxlSavePNG(s.get(), (mt::scratchDir() + "/keyed.png").c_str()), 1);
+  }
+  for (bool xml : {false, true}) {
+    const std::string dir = mt::scratchDir();
+    const std::string path = mt::writeTiled(d, xml, Encoding::kCsv);
+    mt::RunResult r = mt::runTool({"from-tiled", path, "-o", dir + "/out.map", "--lower-sheet",
+                                   dir + "/lower.png", "--upper-sheet", dir + "/upper.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = mt::runTool(
+        {"render", dir + "/out.map", dir + "/lower.png", dir + "/upper.png", "-o", dir + "/out.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    int w = 0, h = 0;
+    const std::vector<uint8_t> rgb = readPngRgb(dir + "/out.png", &w, &h);
+    ASSERT_EQ(rgb.size(), 32u * 32 * 3);
+    const TileImage lower = tileOf(3);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        // Flipped left to right: the magenta half is now on the right.
+        const auto want = x >= 16 ? lower.px[y][x] : tileColour(50, 31 - x, y);
+        const uint8_t* got = &rgb[(size_t(y) * 32 + size_t(x)) * 3];
+        ASSERT_EQ((std::array<uint8_t, 3>{got[0], got[1], got[2]}), want)
+            << (xml ? "xml" : "json") << ", pixel (" << x << ", " << y << ")";
+      }
+    r = mt::runTool({"render", dir + "/out.map", dir + "/lower.png", dir + "/upper.png", "-o",
+                     dir + "/out-keyed.png", "--color-key", "255,0,255"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readPngRgb(dir + "/out-keyed.png", &w, &h), rgb);
+  }
+}
+
 // More distinct tiles and orientations than a sheet has slots: refused with
 // the count, nothing written.
 TEST(ComposedSheetTest, RefusesMoreTilesThanASheetHolds) {

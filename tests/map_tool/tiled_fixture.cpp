@@ -48,6 +48,7 @@ void addJsonLook(ordered_json& layer, const LayerDesc& l) {
   if (l.offsetX != 0 || l.offsetY != 0) layer["offsetx"] = l.offsetX, layer["offsety"] = l.offsetY;
   if (l.parallaxX != 1 || l.parallaxY != 1)
     layer["parallaxx"] = l.parallaxX, layer["parallaxy"] = l.parallaxY;
+  if (!l.tint.empty()) layer["tintcolor"] = l.tint;
   if (!l.props.empty()) {
     ordered_json props = ordered_json::array();
     for (const Prop& p : l.props) props.push_back({{"name", p.name}, {"type", p.type}, {"value", p.value}});
@@ -63,6 +64,7 @@ std::string xmlLook(const LayerDesc& l) {
     s << " offsetx=\"" << l.offsetX << "\" offsety=\"" << l.offsetY << "\"";
   if (l.parallaxX != 1 || l.parallaxY != 1)
     s << " parallaxx=\"" << l.parallaxX << "\" parallaxy=\"" << l.parallaxY << "\"";
+  if (!l.tint.empty()) s << " tintcolor=\"" << l.tint << "\"";
   return s.str();
 }
 
@@ -108,6 +110,7 @@ ordered_json jsonTileset(const TilesetDesc& t, bool withFirstGid) {
     j["image"] = t.name + ".png";
     j["imagewidth"] = t.columns * t.tileSize;
     j["imageheight"] = (t.tileCount + t.columns - 1) / t.columns * t.tileSize;
+    if (!t.transparent.empty()) j["transparentcolor"] = "#" + t.transparent;
   }
   ordered_json tiles = ordered_json::array();
   for (const TileProps& tp : t.tiles) {
@@ -134,7 +137,8 @@ std::string xmlTilesetBody(const TilesetDesc& t) {
     << t.spacing << "\">\n";
   if (!t.imageCollection)
     s << "  <image source=\"" << t.name << ".png\" width=\"" << t.columns * t.tileSize << "\" height=\""
-      << (t.tileCount + t.columns - 1) / t.columns * t.tileSize << "\"/>\n";
+      << (t.tileCount + t.columns - 1) / t.columns * t.tileSize << "\""
+      << (t.transparent.empty() ? "" : " trans=\"" + t.transparent + "\"") << "/>\n";
   for (const TileProps& tp : t.tiles) {
     s << "  <tile id=\"" << tp.id << "\">\n   <properties>\n";
     for (const Prop& p : tp.props)

@@ -40,6 +40,7 @@ struct TilesetDesc {
   int tileSize = 32;
   int margin = 0, spacing = 0;
   bool imageCollection = false;
+  std::string transparent = {};  // the image's transparent colour, "ff00ff"
   std::vector<TileProps> tiles = {};
   // When set, the tileset is written to this file beside the map (.tsj:
   // JSON, .tsx: XML) and the map names it.
@@ -60,6 +61,7 @@ struct LayerDesc {
   // How Tiled shows the layer; written only when not the default.
   bool visible = true;
   double opacity = 1, offsetX = 0, offsetY = 0, parallaxX = 1, parallaxY = 1;
+  std::string tint = {};  // "#ff8080"
   std::vector<Prop> props = {};
 };
 

@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "layer 'lower': the layer's offset (8, -4) pixels is not kept"},
         Warning{"parallax", [](mt::TiledDesc& d) { d.layers[0].parallaxX = 0.5; },
                 "layer 'lower': the layer's parallax factor (0.5, 1) is not kept"},
+        Warning{"tint", [](mt::TiledDesc& d) { d.layers[0].tint = "#ff8080"; },
+                "layer 'lower': the layer's tint colour #ff8080 is not kept"},
         Warning{"tile_animation", [](mt::TiledDesc& d) { d.tilesets[0].tiles[0].animationFrames = 3; },
                 "tileset 'ground': tile 1: its animation of 3 frames is not kept; tile animations are not "
                 "kept"},

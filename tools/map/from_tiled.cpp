@@ -328,6 +328,7 @@ class Converter {
     if (look.parallaxX != 1 || look.parallaxY != 1)
       w.push_back(at + "the layer's parallax factor (" + shortNumber(look.parallaxX) + ", " +
                   shortNumber(look.parallaxY) + ") is not kept");
+    if (!look.tint.empty()) w.push_back(at + "the layer's tint colour " + look.tint + " is not kept");
   }
 
   // An upper layer painted from the lower layer's tileset shows, at its

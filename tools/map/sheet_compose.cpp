@@ -128,7 +128,11 @@ RgbaImage drawComposedSheet(const ComposedSheet& sheet, const std::vector<Tilese
         q[0] = p[2];
         q[1] = p[1];
         q[2] = p[0];
-        q[3] = p[3];
+        // The tileset's transparent colour is clear, and keeps its colour
+        // for colour-keyed drawing.
+        const bool clear =
+            ts.transparent && (uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]) == *ts.transparent;
+        q[3] = clear ? 0 : p[3];
       }
   }
   return image;

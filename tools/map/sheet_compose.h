@@ -21,7 +21,8 @@ bool isSheetPath(const std::string& path);
 // (the diagonal first, then left to right, then top to bottom):
 //   (x', y') = (F has H ? 31 - x : x, F has V ? 31 - y : y)
 //   (u, v)   = tile origin + (F has D ? (y', x') : (x', y'))
-// Throws InputError when an image cannot be loaded or lacks the tile.
+// Pixels of the tileset's transparent colour get alpha 0, as Tiled draws
+// them. Throws InputError when an image cannot be loaded or lacks the tile.
 RgbaImage drawComposedSheet(const ComposedSheet& sheet, const std::vector<Tileset>& tilesets,
                             const std::string& source);
 

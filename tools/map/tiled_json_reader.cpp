@@ -92,6 +92,8 @@ LayerLook lookOf(const json& layer) {
   look.offsetY = realField(layer, "offsety", 0);
   look.parallaxX = realField(layer, "parallaxx", 1);
   look.parallaxY = realField(layer, "parallaxy", 1);
+  if (const json* tint = field(layer, "tintcolor"); tint && tint->is_string())
+    look.tint = tint->get<std::string>();
   return look;
 }
 
@@ -131,6 +133,8 @@ Tileset readTilesetBody(const json& t, uint32_t firstGid, const Place& place, co
   ts.spacing = int(intField(t, "spacing", here, 0, std::numeric_limits<int32_t>::max(), 0));
   ts.singleImage = field(t, "image") != nullptr;
   if (ts.singleImage) ts.image = relativeTo(folder, stringField(t, "image", here));
+  if (field(t, "transparentcolor"))
+    ts.transparent = parseRgb(stringField(t, "transparentcolor", here), here.str() + ": image");
   for (const json& tile : arrayField(t, "tiles", here)) {
     requireObject(tile, here / "tile");
     const int64_t id = intField(tile, "id", here / "tile", 0, ts.tileCount ? ts.tileCount - 1 : 0);

@@ -37,6 +37,7 @@ struct Tileset {
   int margin = 0, spacing = 0;
   bool singleImage = false;             // false: a collection of images
   std::string image;                    // the sheet image's path, as the map's folder reaches it
+  std::optional<uint32_t> transparent;  // 0xRRGGBB: the image's colour Tiled draws as clear
   std::map<uint32_t, TileMarks> marks;  // by local tile id
   std::vector<std::string> warnings;    // what was read but is not kept, and near misses
 };
@@ -49,6 +50,7 @@ struct LayerLook {
   double opacity = 1;
   double offsetX = 0, offsetY = 0;  // pixels
   double parallaxX = 1, parallaxY = 1;
+  std::string tint;  // Tiled's tint colour as written ("#ff8080"), or ""
   // A layer inside this one (a group) shows with both looks.
   LayerLook inside(const LayerLook& inner) const {
     return {hasProperties || inner.hasProperties,
@@ -57,7 +59,8 @@ struct LayerLook {
             offsetX + inner.offsetX,
             offsetY + inner.offsetY,
             parallaxX * inner.parallaxX,
-            parallaxY * inner.parallaxY};
+            parallaxY * inner.parallaxY,
+            inner.tint.empty() ? tint : inner.tint};
   }
 };
 

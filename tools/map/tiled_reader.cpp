@@ -74,6 +74,23 @@ void addTileProperty(TileMarks& marks, const PropertyValue& p, const std::string
     }
 }
 
+uint32_t parseRgb(const std::string& text, const std::string& where) {
+  const size_t start = !text.empty() && text[0] == '#' ? 1 : 0;
+  uint32_t rgb = 0;
+  bool ok = text.size() == start + 6;
+  for (size_t i = start; ok && i < text.size(); ++i) {
+    const char c = text[i];
+    const int digit = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+    ok = digit >= 0;
+    rgb = rgb << 4 | uint32_t(digit);
+  }
+  if (!ok) throw InputError(where + ": the transparent colour '" + text + "' is not a colour like #ff00ff");
+  return rgb;
+}
+
 void warnAboutAnimation(size_t frames, const Place& tile, std::vector<std::string>& warnings) {
   warnings.push_back(tile.str() + ": its animation of " + std::to_string(frames) +
                      (frames == 1 ? " frame" : " frames") +

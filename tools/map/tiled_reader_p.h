@@ -44,6 +44,10 @@ struct PropertyValue {
 void addTileProperty(TileMarks& marks, const PropertyValue& p, const std::string& where,
                      std::vector<std::string>& warnings);
 
+// The colour of "ff00ff" or "#ff00ff" as 0xRRGGBB; throws InputError
+// naming the text otherwise.
+uint32_t parseRgb(const std::string& text, const std::string& where);
+
 // A tile's animation is read only to say it is not kept.
 void warnAboutAnimation(size_t frames, const Place& tile, std::vector<std::string>& warnings);
 

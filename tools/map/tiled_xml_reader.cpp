@@ -59,6 +59,7 @@ LayerLook lookOf(const pugi::xml_node& layer) {
   look.offsetY = realAttribute(layer, "offsety", 0);
   look.parallaxX = realAttribute(layer, "parallaxx", 1);
   look.parallaxY = realAttribute(layer, "parallaxy", 1);
+  look.tint = layer.attribute("tintcolor").value();
   return look;
 }
 
@@ -95,7 +96,12 @@ Tileset readTilesetBody(const pugi::xml_node& t, uint32_t firstGid, const Place&
   ts.margin = intAttribute32(t, "margin", here, 0);
   ts.spacing = intAttribute32(t, "spacing", here, 0);
   ts.singleImage = bool(t.child("image"));
-  if (ts.singleImage) ts.image = relativeTo(folder, t.child("image").attribute("source").value());
+  if (ts.singleImage) {
+    const pugi::xml_node image = t.child("image");
+    ts.image = relativeTo(folder, image.attribute("source").value());
+    if (const pugi::xml_attribute trans = image.attribute("trans"))
+      ts.transparent = parseRgb(trans.value(), here.str() + ": image");
+  }
   for (const pugi::xml_node tile : t.children("tile")) {
     const int64_t id = intAttribute(tile, "id", here / "tile", 0, ts.tileCount ? ts.tileCount - 1 : 0);
     const Place tilePlace = here / ("tile " + std::to_string(id));
