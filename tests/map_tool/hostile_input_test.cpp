@@ -334,6 +334,20 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"xml_infinite_without_chunks", true, xmlMap(1, 1, "<data/>", "infinite=\"1\""),
                 "the infinite map has no chunks of tiles"},
         Hostile{"xml_no_data", true, xmlMap(1, 1, ""), "<data> is missing"},
+        Hostile{"transparent_colour_not_a_colour", false,
+                [] {
+                  std::string m = jsonMap(1, 1, R"("data":[1])");
+                  return m.replace(m.find(R"("image":"t.png")"), 15,
+                                   R"("image":"t.png","transparentcolor":"#ff00f")");
+                }(),
+                "tileset 't': image: the transparent colour '#ff00f' is not a colour like #ff00ff"},
+        Hostile{"xml_transparent_colour_not_a_colour", true,
+                [] {
+                  std::string m = xmlMap(1, 1, R"(<data encoding="csv">1</data>)");
+                  return m.replace(m.find(R"(<image source="t.png")"), 21,
+                                   R"(<image source="t.png" trans="fg00ff")");
+                }(),
+                "tileset 't': image: the transparent colour 'fg00ff' is not a colour like #ff00ff"},
         // Infinite maps: the chunks' box is weighed before any is decoded.
         Hostile{
             "chunks_overlap", false,

@@ -204,7 +204,8 @@ class Converter {
     if (row >= 16)
       failAt(layer, cell,
              tile + " is in row " + std::to_string(row) +
-                 " of its sheet; a sheet holds 16 rows of 16 tiles (256)");
+                 " of its sheet; a sheet holds 16 rows of 16 tiles (256) (give " + optionFor(role) +
+                 " FILE to compose a sheet of the tiles the layer uses)");
     return uint8_t(row * kSheetColumns + col);
   }
 
