@@ -117,7 +117,67 @@ INSTANTIATE_TEST_SUITE_P(
                     Format{true, Encoding::kCsv, false}, Format{true, Encoding::kBase64, false},
                     Format{true, Encoding::kZlib, false}, Format{true, Encoding::kGzip, false},
                     Format{true, Encoding::kXmlTiles, false}, Format{false, Encoding::kCsv, true},
-                    Format{true, Encoding::kZlib, true}),
+                    Format{true, Encoding::kZlib, true}, Format{false, Encoding::kZstd, false},
+                    Format{true, Encoding::kZstd, false}),
+    formatName);
+
+// An infinite map's chunks, 2 x 2 cells each around Tiled's origin: the
+// map is cropped to their bounding box, and the tool says where the origin
+// went.
+class InfiniteMapTest : public testing::TestWithParam<Format> {};
+
+TEST_P(InfiniteMapTest, IsCroppedToItsChunks) {
+  const Format f = GetParam();
+  mt::TiledDesc desc;
+  desc.infinite = true;
+  desc.width = 30;  // what Tiled writes for an infinite map, and means nothing
+  desc.height = 20;
+  desc.tilesets = {{.name = "ground", .firstGid = 1, .tileCount = 256},
+                   {.name = "things", .firstGid = 257, .tileCount = 64}};
+  desc.tilesets[0].tiles = {{5, {yes("hit_all")}}};
+  // Lower tile at Tiled's (x, y): 1 + (x + 3) + 16 * (y + 1), tile index
+  // (x + 3) + 16 * (y + 1), for x in -3..0 and y in -1..2.
+  mt::LayerDesc lower{"lower", {}};
+  for (int cy : {-1, 1})
+    for (int cx : {-3, -1}) {
+      mt::ChunkDesc c{.x = cx, .y = cy, .width = 2, .height = 2, .gids = {}};
+      for (int y = cy; y < cy + 2; ++y)
+        for (int x = cx; x < cx + 2; ++x) c.gids.push_back(uint32_t(1 + (x + 3) + 16 * (y + 1)));
+      lower.chunks.push_back(c);
+    }
+  mt::LayerDesc upper{"upper", {}};
+  upper.chunks = {{.x = -1, .y = 1, .width = 2, .height = 2, .gids = {0, 258, 259, 0}}};
+  desc.layers = {lower, upper};
+
+  const std::string path = mt::writeTiled(desc, f.xml, f.encoding);
+  std::vector<MapCell> cells;
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 4; ++col) {
+      MapCell c{uint8_t(col + 16 * row), 0, 0, 0};
+      if (c.lowerTile == 5) c.flags = kHitAll;
+      if (col == 3 && row == 2) c.upperTile = 1;
+      if (col == 2 && row == 3) c.upperTile = 2;
+      cells.push_back(c);
+    }
+  expectCells(mt::fromTiled(path), 4, 4, cells);
+
+  const std::string out = mt::scratchDir() + "/out.map";
+  const mt::RunResult r = mt::runTool({"from-tiled", path, "-o", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            path +
+                ": the infinite map is cropped to its chunks, 4 x 4 cells; Tiled's cell (-3, -1) is the "
+                "map's cell (0, 0)\n");
+  EXPECT_EQ(mt::readBytes(out), maptool::encodeMapFile(mt::fromTiled(path)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, InfiniteMapTest,
+    testing::Values(Format{false, Encoding::kCsv, false}, Format{false, Encoding::kBase64, false},
+                    Format{false, Encoding::kZstd, false}, Format{true, Encoding::kCsv, false},
+                    Format{true, Encoding::kZlib, false}, Format{true, Encoding::kZstd, false},
+                    Format{true, Encoding::kXmlTiles, false}),
     formatName);
 
 TEST(FromTiledTest, SheetIndexIsTheTilesPlaceInItsImageSixteenToARow) {
@@ -179,14 +239,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FromTiledRefusalTest,
     testing::Values(
         Refusal{"flipped", [](mt::TiledDesc& s) { s.layers[0].gids[1] |= 0x80000000u; },
-                "layer 'lower', cell (1, 0): the tile is flipped or rotated"},
+                "layer 'lower', cell (1, 0): the tile is flipped or rotated; the library draws tiles only as "
+                "they are, so give --lower-sheet FILE"},
         Refusal{"rotated", [](mt::TiledDesc& s) { s.layers[1].gids[5] = 258 | 0x20000000u; },
-                "layer 'upper', cell (1, 1): the tile is flipped"},
+                "layer 'upper', cell (1, 1): the tile is flipped or rotated; the library draws tiles only as "
+                "they are, so give --upper-sheet FILE"},
         Refusal{"map_tile_size", [](mt::TiledDesc& s) { s.tileSize = 16; }, "the map's tiles are 16 x 16"},
         Refusal{"tileset_tile_size", [](mt::TiledDesc& s) { s.tilesets[1].tileSize = 48; },
                 "layer 'upper', cell (1, 0): tile 1 of tileset 'things': the tileset's tiles are 48 x 48"},
-        Refusal{"infinite", [](mt::TiledDesc& s) { s.infinite = true; },
-                "an infinite map cannot be converted"},
+        Refusal{"infinite_without_chunks", [](mt::TiledDesc& s) { s.infinite = true; },
+                "the infinite map has no chunks of tiles"},
         Refusal{"isometric", [](mt::TiledDesc& s) { s.orientation = "isometric"; },
                 "the map is isometric; only orthogonal"},
         Refusal{"past_256",
@@ -202,9 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"wide_sheet", [](mt::TiledDesc& s) { s.tilesets[0].columns = 20; },
                 "layer 'lower', cell (1, 1): tile 16 of tileset 'ground' is in column 16 of a sheet 20 tiles "
                 "wide"},
-        Refusal{"two_sheets_in_a_layer", [](mt::TiledDesc& s) { s.layers[0].gids[9] = 260; },
-                "layer 'lower', cell (1, 2): tile 3 of tileset 'things': the layer's other tiles come from "
-                "tileset 'ground'"},
+        Refusal{
+            "two_sheets_in_a_layer", [](mt::TiledDesc& s) { s.layers[0].gids[9] = 260; },
+            "layer 'lower', cell (1, 2): tile 3 of tileset 'things': the layer's other tiles come from "
+            "tileset 'ground' (11 of its 12 tiles); a layer draws from one sheet (give --lower-sheet FILE "
+            "to compose one from all of them)"},
         // The layer's sheet is the one most of its tiles come from, and
         // the stray tile is blamed wherever it lies, the first cell too.
         Refusal{"stray_tile_in_the_first_cell", [](mt::TiledDesc& s) { s.layers[0].gids[0] = 260; },

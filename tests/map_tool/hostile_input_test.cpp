@@ -30,6 +30,14 @@ std::string xmlMap(int64_t width, int64_t height, const std::string& data, const
          std::to_string(width) + R"(" height=")" + std::to_string(height) + "\">" + data + "</layer></map>";
 }
 
+// An infinite JSON map whose one tile layer has the given chunks (raw JSON)
+// and fields.
+std::string jsonInfinite(const std::string& chunks, const std::string& fields = "") {
+  std::string text = jsonMap(4, 4, fields + R"("chunks":[)" + chunks + "]");
+  text.replace(text.find(R"("infinite":false)"), 16, R"("infinite":true)");
+  return text;
+}
+
 // A map of width x height with tile layers given by name and the text of
 // their data: for JSON the layer's fields, for XML its <data> element.
 struct RawLayer {
@@ -205,8 +213,46 @@ INSTANTIATE_TEST_SUITE_P(
                         }()) +
                             "\""),
                 "1 byte after the end of the zlib stream"},
-        Hostile{"zstd", false, jsonMap(1, 1, R"("encoding":"base64","compression":"zstd","data":"AAAA")"),
-                "compression 'zstd' is not supported"},
+        // zstd, as zlib: garbage, truncation, bombs, bytes after the frame,
+        // and a frame asking for a window far beyond the layer.
+        Hostile{"zstd_garbage", false,
+                jsonMap(1, 1, R"("encoding":"base64","compression":"zstd","data":"AAAA")"),
+                "broken zstd data"},
+        Hostile{"zstd_truncated", true,
+                xmlMap(4, 4,
+                       "<data encoding=\"base64\" compression=\"zstd\">" +
+                           b64(cut(mt::zstdCompress(kLayer4x4), mt::zstdCompress(kLayer4x4).size() - 3)) +
+                           "</data>"),
+                "truncated zstd data"},
+        Hostile{"zstd_bomb", false,
+                jsonMap(4, 4,
+                        R"("encoding":"base64","compression":"zstd","data":")" +
+                            b64(mt::zstdCompress(zeros(1000))) + "\""),
+                "zstd data decompresses to more than the 64 bytes the layer holds"},
+        Hostile{"zstd_window_past_the_layer", true,
+                xmlMap(4, 4,
+                       "<data encoding=\"base64\" compression=\"zstd\">" +
+                           // A frame header asking for a window of 2^30 bytes, then one
+                           // empty last block.
+                           b64({0x28, 0xB5, 0x2F, 0xFD, 0x00, 20 << 3, 0x01, 0x00, 0x00}) + "</data>"),
+                "broken zstd data: Frame requires too much memory"},
+        Hostile{"zstd_short", false,
+                jsonMap(8, 8,
+                        R"("encoding":"base64","compression":"zstd","data":")" +
+                            b64(mt::zstdCompress(kLayer4x4)) + "\""),
+                "zstd data holds 64 bytes (16 ids), the layer needs 256 bytes (64 ids)"},
+        Hostile{"zstd_bytes_after_frame", true,
+                xmlMap(4, 4,
+                       "<data encoding=\"base64\" compression=\"zstd\">" + b64([] {
+                         auto v = mt::zstdCompress(kLayer4x4);
+                         v.push_back(0);
+                         return v;
+                       }()) +
+                           "</data>"),
+                "1 byte after the end of the zstd frame"},
+        Hostile{"unknown_compression", false,
+                jsonMap(1, 1, R"("encoding":"base64","compression":"lz4","data":"AAAA")"),
+                "compression 'lz4' is not supported (use zlib, gzip, zstd or none)"},
         // Wrong types and shapes.
         Hostile{"width_as_string", false,
                 R"({"orientation":"orthogonal","width":"4","height":4,"tilewidth":32,"tileheight":32})",
@@ -285,9 +331,53 @@ INSTANTIATE_TEST_SUITE_P(
                 "<data> holds more than the 1 tiles of the layer"},
         Hostile{"xml_chunks", true, xmlMap(1, 1, "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\"/></data>"),
                 "chunks belong to infinite maps"},
-        Hostile{"xml_infinite", true, xmlMap(1, 1, "<data/>", "infinite=\"1\""),
-                "an infinite map cannot be converted"},
-        Hostile{"xml_no_data", true, xmlMap(1, 1, ""), "<data> is missing"}),
+        Hostile{"xml_infinite_without_chunks", true, xmlMap(1, 1, "<data/>", "infinite=\"1\""),
+                "the infinite map has no chunks of tiles"},
+        Hostile{"xml_no_data", true, xmlMap(1, 1, ""), "<data> is missing"},
+        Hostile{"transparent_colour_not_a_colour", false,
+                [] {
+                  std::string m = jsonMap(1, 1, R"("data":[1])");
+                  return m.replace(m.find(R"("image":"t.png")"), 15,
+                                   R"("image":"t.png","transparentcolor":"#ff00f")");
+                }(),
+                "tileset 't': image: the transparent colour '#ff00f' is not a colour like #ff00ff"},
+        Hostile{"xml_transparent_colour_not_a_colour", true,
+                [] {
+                  std::string m = xmlMap(1, 1, R"(<data encoding="csv">1</data>)");
+                  return m.replace(m.find(R"(<image source="t.png")"), 21,
+                                   R"(<image source="t.png" trans="fg00ff")");
+                }(),
+                "tileset 't': image: the transparent colour 'fg00ff' is not a colour like #ff00ff"},
+        // Infinite maps: the chunks' box is weighed before any is decoded.
+        Hostile{
+            "chunks_overlap", false,
+            jsonInfinite(R"({"x":0,"y":0,"width":2,"height":2,"data":[1,1,1,1]},)"
+                         R"({"x":1,"y":1,"width":1,"height":1,"data":[1]},)"
+                         R"({"x":0,"y":0,"width":2,"height":1,"data":[1,1]})"),
+            "layer 'lower': its chunks hold 7 cells, more than the 4 of their bounding box: they overlap"},
+        Hostile{"chunks_far_apart", false,
+                jsonInfinite(R"({"x":-2147483648,"y":0,"width":1,"height":1,"data":[1]},)"
+                             R"({"x":2147483000,"y":0,"width":1,"height":1,"data":[1]})"),
+                "the chunks of the infinite map span 4294966649 x 1 cells, more than a map file may hold"},
+        Hostile{"chunks_huge_box", true,
+                xmlMap(1, 1,
+                       R"(<data encoding="csv"><chunk x="0" y="0" width="1" height="1">1</chunk>)"
+                       R"(<chunk x="60000" y="60000" width="1" height="1">1</chunk></data>)",
+                       "infinite=\"1\""),
+                "span 60001 x 60001 cells, more than a map file may hold"},
+        Hostile{"chunk_negative_width", false,
+                jsonInfinite(R"({"x":0,"y":0,"width":-1,"height":1,"data":[1]})"),
+                "chunk 0: 'width' is -1; it must be 0 to"},
+        Hostile{
+            "chunk_data_short", true,
+            xmlMap(1, 1, R"(<data encoding="csv"><chunk x="0" y="0" width="2" height="2">1</chunk></data>)",
+                   "infinite=\"1\""),
+            "layer 'lower': chunk 0: CSV data holds 1 ids, the layer needs 4"},
+        Hostile{"chunk_zstd_bomb", false,
+                jsonInfinite(R"({"x":0,"y":0,"width":1,"height":1,"data":")" +
+                                 b64(mt::zstdCompress(zeros(1000))) + R"("})",
+                             R"("encoding":"base64","compression":"zstd",)"),
+                "zstd data decompresses to more than the 4 bytes"}),
     [](const testing::TestParamInfo<Hostile>& i) { return std::string(i.param.name); });
 
 TEST(HostileMapTest, BadInputExitsOneWithTheFileOnStderr) {

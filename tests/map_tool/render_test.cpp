@@ -92,6 +92,26 @@ TEST(RenderTest, HitsTintOnlyTheHitAllCells) {
     }
 }
 
+// The sheets as PNG files draw the same picture as the BMP files they were
+// made from.
+TEST(RenderTest, TakesPngSheets) {
+  const std::string dir = mt::scratchDir();
+  const std::string mapPath = mt::writeBytes("small.map", sampleMap());
+  for (const char* name : {"lower", "upper"}) {
+    tools::Surface bmp(pxlLoad(mt::assetPath((std::string(name) + ".bmp").c_str()).c_str(), 0, 0, 0, 0));
+    ASSERT_TRUE(bmp);
+    ASSERT_EQ(pxlSavePNG(bmp.get(), (dir + "/" + name + ".png").c_str()), 1);
+  }
+  maptool::renderMap(mapPath, mt::assetPath("lower.bmp"), mt::assetPath("upper.bmp"), dir + "/bmp.png", {});
+  const mt::RunResult r =
+      mt::runTool({"render", mapPath, dir + "/lower.png", dir + "/upper.png", "-o", dir + "/png.png"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  int w = 0, h = 0;
+  const std::vector<uint8_t> fromPng = readPngRgb(dir + "/png.png", &w, &h);
+  EXPECT_EQ(fromPng.size(), 96u * 64 * 3);
+  EXPECT_EQ(fromPng, readPngRgb(dir + "/bmp.png", &w, &h));
+}
+
 TEST(RenderTest, RefusesWhatItCannotDraw) {
   const std::string dir = mt::scratchDir();
   const std::string good = mt::writeBytes("good.map", sampleMap());
@@ -108,8 +128,8 @@ TEST(RenderTest, RefusesWhatItCannotDraw) {
       {empty, lower, upper, empty + ": the map has no cells to draw"},
       {cut, lower, upper, cut + ": byte 8: truncated cells"},
       {huge, lower, upper, huge + ": 35200 x 35200 pixels are more than one surface holds"},
-      {good, dir + "/none.bmp", upper, dir + "/none.bmp: cannot be loaded as a BMP image"},
-      {good, lower, good, good + ": cannot be loaded as a BMP image"},
+      {good, dir + "/none.bmp", upper, dir + "/none.bmp: cannot be loaded as a PNG or BMP sheet"},
+      {good, lower, good, good + ": cannot be loaded as a PNG or BMP sheet"},
   };
   for (const auto& c : cases) {
     const std::string error = mt::errorOf(

@@ -49,6 +49,13 @@ TEST(RoundTripTest, EveryValueOfEveryByteOfACell) {
   const maptool::MapFile back = roundTrip(map);
   EXPECT_EQ(maptool::encodeMapFile(back), maptool::encodeMapFile(map));
   EXPECT_TRUE(fs::is_regular_file(mt::scratchDir() + "/edit-spare.png"));
+  // What to-tiled writes comes back without a warning, so even under
+  // --strict.
+  const mt::RunResult r = mt::runTool(
+      {"from-tiled", mt::scratchDir() + "/edit.tmj", "-o", mt::scratchDir() + "/edit.map", "--strict"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(mt::readBytes(mt::scratchDir() + "/edit.map"), maptool::encodeMapFile(map));
 }
 
 TEST(RoundTripTest, SmallAndEmptyMaps) {
@@ -113,8 +120,10 @@ TEST(ToTiledTest, RefusesWhatCannotComeBack) {
       {{"to-tiled", trailing, lower, upper, "-o", dir + "/a.tmj"}, 1, trailing + ": byte 12: trailing bytes"},
       {{"to-tiled", good, dir + "/none.bmp", upper, "-o", dir + "/a.tmj"},
        1,
-       dir + "/none.bmp: cannot be loaded as a BMP image"},
-      {{"to-tiled", good, lower, good, "-o", dir + "/a.tmj"}, 1, good + ": cannot be loaded as a BMP image"},
+       dir + "/none.bmp: cannot be loaded as a PNG or BMP sheet"},
+      {{"to-tiled", good, lower, good, "-o", dir + "/a.tmj"},
+       1,
+       good + ": cannot be loaded as a PNG or BMP sheet"},
       {{"to-tiled", good, lower, upper, "-o", dir + "/missing/a.tmj"}, 1, dir + "/missing/a-lower.png: "},
       {{"to-tiled", good, lower, upper, "-o", dir + "/a.tmx"}, 2, "name the output .tmj"},
   };

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 #include <zlib.h>
+#include <zstd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,13 +30,64 @@ std::string csv(const std::vector<uint32_t>& gids, int width) {
 }
 
 const char* compressionOf(Encoding e) {
-  return e == Encoding::kZlib ? "zlib" : e == Encoding::kGzip ? "gzip" : "";
+  return e == Encoding::kZlib ? "zlib" : e == Encoding::kGzip ? "gzip" : e == Encoding::kZstd ? "zstd" : "";
 }
 
 std::string encodedData(const std::vector<uint32_t>& gids, Encoding e) {
   std::vector<uint8_t> bytes = gidBytes(gids);
   if (e == Encoding::kZlib || e == Encoding::kGzip) bytes = zlibCompress(bytes, e == Encoding::kGzip);
+  if (e == Encoding::kZstd) bytes = zstdCompress(bytes);
   return base64(bytes);
+}
+
+// A layer's look as Tiled writes it in JSON: only what differs from the
+// defaults.
+void addJsonLook(ordered_json& layer, const LayerDesc& l) {
+  layer["visible"] = l.visible;
+  layer["opacity"] = l.opacity;
+  if (l.offsetX != 0 || l.offsetY != 0) layer["offsetx"] = l.offsetX, layer["offsety"] = l.offsetY;
+  if (l.parallaxX != 1 || l.parallaxY != 1)
+    layer["parallaxx"] = l.parallaxX, layer["parallaxy"] = l.parallaxY;
+  if (!l.tint.empty()) layer["tintcolor"] = l.tint;
+  if (!l.props.empty()) {
+    ordered_json props = ordered_json::array();
+    for (const Prop& p : l.props) props.push_back({{"name", p.name}, {"type", p.type}, {"value", p.value}});
+    layer["properties"] = props;
+  }
+}
+
+std::string xmlLook(const LayerDesc& l) {
+  std::ostringstream s;
+  if (!l.visible) s << " visible=\"0\"";
+  if (l.opacity != 1) s << " opacity=\"" << l.opacity << "\"";
+  if (l.offsetX != 0 || l.offsetY != 0)
+    s << " offsetx=\"" << l.offsetX << "\" offsety=\"" << l.offsetY << "\"";
+  if (l.parallaxX != 1 || l.parallaxY != 1)
+    s << " parallaxx=\"" << l.parallaxX << "\" parallaxy=\"" << l.parallaxY << "\"";
+  if (!l.tint.empty()) s << " tintcolor=\"" << l.tint << "\"";
+  return s.str();
+}
+
+std::string xmlProps(const std::vector<Prop>& props) {
+  if (props.empty()) return "";
+  std::string s = "  <properties>\n";
+  for (const Prop& p : props)
+    s += "   <property name=\"" + p.name + "\" type=\"" + p.type + "\" value=\"" + p.value + "\"/>\n";
+  return s + "  </properties>\n";
+}
+
+// The ids of a layer (or chunk) as the XML format writes them inside its
+// element.
+std::string xmlIds(const std::vector<uint32_t>& gids, int width, Encoding encoding) {
+  switch (encoding) {
+    case Encoding::kCsv: return csv(gids, width);
+    case Encoding::kXmlTiles: {
+      std::string s = "\n";
+      for (uint32_t g : gids) s += g ? "   <tile gid=\"" + std::to_string(g) + "\"/>\n" : "   <tile/>\n";
+      return s;
+    }
+    default: return "\n   " + encodedData(gids, encoding) + "\n  ";
+  }
 }
 
 ordered_json jsonValue(const Prop& p) {
@@ -58,6 +110,7 @@ ordered_json jsonTileset(const TilesetDesc& t, bool withFirstGid) {
     j["image"] = t.name + ".png";
     j["imagewidth"] = t.columns * t.tileSize;
     j["imageheight"] = (t.tileCount + t.columns - 1) / t.columns * t.tileSize;
+    if (!t.transparent.empty()) j["transparentcolor"] = "#" + t.transparent;
   }
   ordered_json tiles = ordered_json::array();
   for (const TileProps& tp : t.tiles) {
@@ -65,6 +118,11 @@ ordered_json jsonTileset(const TilesetDesc& t, bool withFirstGid) {
     for (const Prop& p : tp.props)
       props.push_back({{"name", p.name}, {"type", p.type}, {"value", jsonValue(p)}});
     ordered_json tile = {{"id", tp.id}, {"properties", props}};
+    if (tp.animationFrames > 0) {
+      ordered_json frames = ordered_json::array();
+      for (int f = 0; f < tp.animationFrames; ++f) frames.push_back({{"tileid", tp.id}, {"duration", 100}});
+      tile["animation"] = frames;
+    }
     if (t.imageCollection) tile["image"] = "tile" + std::to_string(tp.id) + ".png";
     tiles.push_back(tile);
   }
@@ -79,13 +137,20 @@ std::string xmlTilesetBody(const TilesetDesc& t) {
     << t.spacing << "\">\n";
   if (!t.imageCollection)
     s << "  <image source=\"" << t.name << ".png\" width=\"" << t.columns * t.tileSize << "\" height=\""
-      << (t.tileCount + t.columns - 1) / t.columns * t.tileSize << "\"/>\n";
+      << (t.tileCount + t.columns - 1) / t.columns * t.tileSize << "\""
+      << (t.transparent.empty() ? "" : " trans=\"" + t.transparent + "\"") << "/>\n";
   for (const TileProps& tp : t.tiles) {
     s << "  <tile id=\"" << tp.id << "\">\n   <properties>\n";
     for (const Prop& p : tp.props)
       s << "    <property name=\"" << p.name << "\"" << (p.type == "string" ? "" : " type=\"" + p.type + "\"")
         << " value=\"" << p.value << "\"/>\n";
     s << "   </properties>\n";
+    if (tp.animationFrames > 0) {
+      s << "   <animation>\n";
+      for (int f = 0; f < tp.animationFrames; ++f)
+        s << "    <frame tileid=\"" << tp.id << "\" duration=\"100\"/>\n";
+      s << "   </animation>\n";
+    }
     if (t.imageCollection) s << "   <image source=\"tile" << tp.id << ".png\" width=\"32\" height=\"32\"/>\n";
     s << "  </tile>\n";
   }
@@ -141,6 +206,7 @@ const char* encodingName(Encoding e) {
     case Encoding::kBase64: return "base64";
     case Encoding::kZlib: return "zlib";
     case Encoding::kGzip: return "gzip";
+    case Encoding::kZstd: return "zstd";
     case Encoding::kXmlTiles: return "tiles";
   }
   return "?";
@@ -175,18 +241,32 @@ std::string tiledJson(const TiledDesc& desc, Encoding encoding) {
   for (const LayerDesc& l : desc.layers) {
     ordered_json layer = {
         {"id", id++}, {"name", l.name}, {"type", "tilelayer"}, {"width", desc.width}, {"height", desc.height},
-        {"x", 0},     {"y", 0},         {"opacity", 1},        {"visible", true}};
-    if (encoding == Encoding::kCsv) {
-      layer["data"] = l.gids;
-    } else {
+        {"x", 0},     {"y", 0}};
+    addJsonLook(layer, l);
+    if (encoding != Encoding::kCsv) {
       layer["encoding"] = "base64";
       if (*compressionOf(encoding)) layer["compression"] = compressionOf(encoding);
-      layer["data"] = encodedData(l.gids, encoding);
+    }
+    const auto data = [&](const std::vector<uint32_t>& gids) -> ordered_json {
+      return encoding == Encoding::kCsv ? ordered_json(gids) : ordered_json(encodedData(gids, encoding));
+    };
+    if (desc.infinite) {
+      ordered_json chunks = ordered_json::array();
+      for (const ChunkDesc& c : l.chunks)
+        chunks.push_back(
+            {{"x", c.x}, {"y", c.y}, {"width", c.width}, {"height", c.height}, {"data", data(c.gids)}});
+      layer["chunks"] = chunks;
+    } else {
+      layer["data"] = data(l.gids);
     }
     (l.inGroup ? group : layers).push_back(layer);
   }
   if (!group.empty())
-    layers.push_back({{"id", id++}, {"name", "group"}, {"type", "group"}, {"layers", group}});
+    layers.push_back({{"id", id++},
+                      {"name", "group"},
+                      {"type", "group"},
+                      {"visible", !desc.groupHidden},
+                      {"layers", group}});
   map["layers"] = layers;
   return map.dump(1);
 }
@@ -215,30 +295,32 @@ std::string tiledXml(const TiledDesc& desc, Encoding encoding) {
   for (const LayerDesc& l : desc.layers) {
     std::ostringstream layer;
     layer << " <layer id=\"" << id++ << "\" name=\"" << l.name << "\" width=\"" << desc.width
-          << "\" height=\"" << desc.height << "\">\n";
-    switch (encoding) {
-      case Encoding::kCsv:
-        layer << "  <data encoding=\"csv\">" << csv(l.gids, desc.width) << "</data>\n";
-        break;
-      case Encoding::kXmlTiles:
-        layer << "  <data>\n";
-        for (uint32_t g : l.gids)
-          layer << (g ? "   <tile gid=\"" + std::to_string(g) + "\"/>\n" : "   <tile/>\n");
-        layer << "  </data>\n";
-        break;
-      default:
-        layer << "  <data encoding=\"base64\""
-              << (*compressionOf(encoding) ? std::string(" compression=\"") + compressionOf(encoding) + "\""
-                                           : "")
-              << ">\n   " << encodedData(l.gids, encoding) << "\n  </data>\n";
+          << "\" height=\"" << desc.height << "\"" << xmlLook(l) << ">\n"
+          << xmlProps(l.props);
+    layer << "  <data"
+          << (encoding == Encoding::kCsv        ? " encoding=\"csv\""
+              : encoding == Encoding::kXmlTiles ? ""
+                                                : " encoding=\"base64\"")
+          << (*compressionOf(encoding) ? std::string(" compression=\"") + compressionOf(encoding) + "\"" : "")
+          << ">";
+    if (desc.infinite) {
+      layer << "\n";
+      for (const ChunkDesc& c : l.chunks)
+        layer << "   <chunk x=\"" << c.x << "\" y=\"" << c.y << "\" width=\"" << c.width << "\" height=\""
+              << c.height << "\">" << xmlIds(c.gids, c.width, encoding) << "</chunk>\n";
+      layer << "  ";
+    } else {
+      layer << xmlIds(l.gids, desc.width, encoding);
     }
-    layer << " </layer>\n";
+    layer << "</data>\n </layer>\n";
     if (l.inGroup)
       grouped += layer.str();
     else
       s << layer.str();
   }
-  if (!grouped.empty()) s << " <group id=\"" << id++ << "\" name=\"group\">\n" << grouped << " </group>\n";
+  if (!grouped.empty())
+    s << " <group id=\"" << id++ << "\" name=\"group\"" << (desc.groupHidden ? " visible=\"0\"" : "") << ">\n"
+      << grouped << " </group>\n";
   s << " <objectgroup id=\"" << id++ << "\" name=\"notes\"/>\n</map>\n";
   return s.str();
 }
@@ -276,6 +358,12 @@ std::vector<uint8_t> zlibCompress(const std::vector<uint8_t>& bytes, bool gzip) 
   return out;
 }
 
+std::vector<uint8_t> zstdCompress(const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> out(ZSTD_compressBound(bytes.size()));
+  out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 19));
+  return out;
+}
+
 std::vector<uint8_t> gidBytes(const std::vector<uint32_t>& gids) {
   std::vector<uint8_t> out;
   for (uint32_t g : gids)
@@ -283,7 +371,7 @@ std::vector<uint8_t> gidBytes(const std::vector<uint32_t>& gids) {
   return out;
 }
 
-maptool::MapFile fromTiled(const std::string& path) { return maptool::convertTiledFile(path, {}); }
+maptool::MapFile fromTiled(const std::string& path) { return maptool::convertTiledFile(path, {}).map; }
 
 namespace {
 

@@ -29,6 +29,7 @@ struct Prop {
 struct TileProps {
   uint32_t id;
   std::vector<Prop> props;
+  int animationFrames = 0;  // an animation of this many frames of the tile itself
 };
 
 struct TilesetDesc {
@@ -39,16 +40,29 @@ struct TilesetDesc {
   int tileSize = 32;
   int margin = 0, spacing = 0;
   bool imageCollection = false;
+  std::string transparent = {};  // the image's transparent colour, "ff00ff"
   std::vector<TileProps> tiles = {};
   // When set, the tileset is written to this file beside the map (.tsj:
   // JSON, .tsx: XML) and the map names it.
   std::string externalFile = {};
 };
 
+// A chunk of an infinite map's layer: width x height ids placed at (x, y).
+struct ChunkDesc {
+  int x = 0, y = 0, width = 0, height = 0;
+  std::vector<uint32_t> gids;
+};
+
 struct LayerDesc {
   std::string name = {};
   std::vector<uint32_t> gids;
-  bool inGroup = false;  // put inside a group layer
+  bool inGroup = false;                // put inside a group layer
+  std::vector<ChunkDesc> chunks = {};  // written instead of gids when the map is infinite
+  // How Tiled shows the layer; written only when not the default.
+  bool visible = true;
+  double opacity = 1, offsetX = 0, offsetY = 0, parallaxX = 1, parallaxY = 1;
+  std::string tint = {};  // "#ff8080"
+  std::vector<Prop> props = {};
 };
 
 struct TiledDesc {
@@ -58,9 +72,10 @@ struct TiledDesc {
   bool infinite = false;
   std::vector<TilesetDesc> tilesets;
   std::vector<LayerDesc> layers;
+  bool groupHidden = false;  // the group layer holding the inGroup layers
 };
 
-enum class Encoding { kCsv, kBase64, kZlib, kGzip, kXmlTiles };
+enum class Encoding { kCsv, kBase64, kZlib, kGzip, kZstd, kXmlTiles };
 const char* encodingName(Encoding e);
 
 // The map as Tiled's JSON (.tmj) or XML (.tmx) text; external tilesets are
@@ -75,6 +90,7 @@ std::string writeTiled(const TiledDesc& desc, bool xml, Encoding encoding, const
 // Encoders for the layer data the tests write by hand.
 std::string base64(const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> zlibCompress(const std::vector<uint8_t>& bytes, bool gzip);
+std::vector<uint8_t> zstdCompress(const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> gidBytes(const std::vector<uint32_t>& gids);
 
 // Converts a Tiled map in-process, as from-tiled does.

@@ -43,17 +43,6 @@ class Case:
     check: Optional[Callable[[str], Optional[str]]] = None
 
 
-def write_png(path, width, height, rgba):
-    """A plain 8-bit RGBA PNG of one colour: a tile sheet that is no BMP."""
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    rows = b"".join(b"\0" + bytes(rgba) * width for _ in range(height))
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
-
-
 def files_written(*names):
     def check(folder):
         missing = [n for n in names if not os.path.isfile(os.path.join(folder, n))]
@@ -98,8 +87,8 @@ def demo_cases(assets):
         # Success.
         Case("new nested output folder", ["--out", "a/b/c", "--lower", lower, "--scroll", "0,0"], OK,
              [r"a/b/c/scene\.png"], check=lambda d: files_written(*pngs)(os.path.join(d, "a/b/c"))),
-        Case("PNG sheets", ["--out", "o", "--lower", "sheet.png", "--upper", "sheet.png", "--characters",
-                            "sheet.png"], OK, check=lambda d: files_written(*pngs)(os.path.join(d, "o"))),
+        Case("PNG sheets", ["--out", "o", "--lower", "sheet.png", "--upper", "sheet.png", "--characters", "sheet.png"],
+             OK, [r"o/scene\.png"], check=lambda d: files_written(*pngs)(os.path.join(d, "o"))),
         Case("help", ["--help"], OK,
              [r"--out", r"--map", r"--lower", r"--upper", r"--characters", r"--scroll", r"exit status"]),
     ]
@@ -176,6 +165,18 @@ def view_cases(assets):
     ]
 
 
+def write_png(path, width, height, pixel):
+    """An 8-bit RGBA PNG file whose pixel (x, y) is pixel(x, y), an RGBA tuple."""
+    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
 def run_case(program, case, folder):
     os.makedirs(folder)
     # Files the cases name: one that is neither image nor map, and a map
@@ -184,7 +185,8 @@ def run_case(program, case, folder):
         f.write("plain text, not an image\n")
     with open(os.path.join(folder, "empty.map"), "wb") as f:
         f.write(bytes(8))
-    write_png(os.path.join(folder, "sheet.png"), 512, 128, (40, 160, 90, 255))
+    # A sheet as a PNG file: 16 x 16 tiles of 32 x 32, opaque.
+    write_png(os.path.join(folder, "sheet.png"), 512, 512, lambda x, y: (x // 2, y // 2, 90, 255))
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     env.pop("ZENTIL_VIEW_SCRIPT", None)
     env.update(case.env)

@@ -4,6 +4,8 @@
 //   zentil-demo [--out DIR] [--map FILE] [--lower IMAGE] [--upper IMAGE]
 //               [--characters IMAGE] [--scroll X,Y]
 //
+// Sheets are PNG or BMP files.
+//
 // The defaults are the sample assets drawn at build time and the scroll
 // position of the sample village. --help lists the options; the exit status
 // is 0 when done, 1 for a file that cannot be loaded or written, 2 for bad
@@ -63,12 +65,13 @@ int parseOptions(int argc, char** argv, Options* o) {
       ->type_name("DIR")
       ->capture_default_str();
   app.add_option("--map", o->assets.map, "map file (default: the sample world)")->type_name("FILE");
-  app.add_option("--lower", o->assets.lower, "lower tile sheet, 16 tiles of 32 x 32 a row")->type_name("IMAGE");
+  app.add_option("--lower", o->assets.lower, "lower tile sheet (PNG or BMP), 16 tiles of 32 x 32 a row")
+      ->type_name("IMAGE");
   app.add_option("--upper", o->assets.upper,
-                 "upper tile sheet, 32-bit with alpha, magenta (255, 0, 255) where empty")
+                 "upper tile sheet (PNG or BMP) with alpha, magenta (255, 0, 255) where empty")
       ->type_name("IMAGE");
   app.add_option("--characters", o->assets.characters,
-                 "character sheet, 32-bit with alpha: 3 frames x 4 facings per character")
+                 "character sheet (PNG or BMP) with alpha: 3 frames x 4 facings per character")
       ->type_name("IMAGE");
   app.add_option("--scroll", scroll,
                  "map pixel at the screen's top-left corner, two whole numbers from 0 to " +

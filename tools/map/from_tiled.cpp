@@ -1,6 +1,8 @@
 #include "from_tiled.h"
 
 #include <algorithm>
+#include <map>
+#include <sstream>
 
 #include "tiled_reader.h"
 #include "tool_error.h"
@@ -48,12 +50,21 @@ std::vector<Role> rolesOf(const std::vector<LayerHeader>& layers) {
   return roles;
 }
 
+constexpr uint32_t kTurnBits = kGidFlipH | kGidFlipV | kGidFlipD;
+
+// A number as Tiled shows it: 0.5, 8, -16.
+std::string shortNumber(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
 class Converter {
  public:
   Converter(const TiledMap& tiled, const FromTiledOptions& options, const std::string& source)
       : tiled_(tiled), options_(options), source_(source) {}
 
-  MapFile run() {
+  Conversion run() {
     if (tiled_.orientation != "orthogonal")
       fail("the map is " + tiled_.orientation + "; only orthogonal maps can be converted");
     if (tiled_.tileWidth != kTileSize || tiled_.tileHeight != kTileSize)
@@ -71,21 +82,39 @@ class Converter {
     const TileLayer* layers[std::size(kRoles)] = {};
     for (size_t i = 0; i < roles.size(); ++i) layers[int(roles[i])] = &tiled_.layers[i];
 
-    map_.width = tiled_.width;
-    map_.height = tiled_.height;
-    map_.cells.assign(size_t(tiled_.width) * size_t(tiled_.height), MapCell{});
-    spareFrom_.assign(map_.cells.size(), nullptr);
+    for (const Tileset& ts : tiled_.tilesets)
+      out_.warnings.insert(out_.warnings.end(), ts.warnings.begin(), ts.warnings.end());
+    for (size_t i = 0; i < roles.size(); ++i) warnAboutLook(tiled_.layers[i], roles[i]);
+    if (tiled_.infinite)
+      out_.croppedTo = source_ + ": the infinite map is cropped to its chunks, " +
+                       std::to_string(tiled_.width) + " x " + std::to_string(tiled_.height) +
+                       " cells; Tiled's cell (" + std::to_string(tiled_.originX) + ", " +
+                       std::to_string(tiled_.originY) + ") is the map's cell (0, 0)";
+
+    MapFile& map = out_.map;
+    map.width = tiled_.width;
+    map.height = tiled_.height;
+    map.cells.assign(size_t(tiled_.width) * size_t(tiled_.height), MapCell{});
+    spareFrom_.assign(map.cells.size(), nullptr);
     for (const RoleName& r : kRoles)
       if (layers[int(r.role)]) convertLayer(*layers[int(r.role)], r.role);
-    return std::move(map_);
+    warnAboutUpperFromLower(layers[int(Role::kLower)], layers[int(Role::kUpper)]);
+    out_.tilesets = tiled_.tilesets;
+    return std::move(out_);
   }
 
  private:
   [[noreturn]] void fail(const std::string& what) const { throw InputError(source_ + ": " + what); }
-  [[noreturn]] void failAt(const TileLayer& layer, size_t cell, const std::string& what) const {
-    fail("layer '" + layer.name + "', cell (" + std::to_string(cell % size_t(map_.width)) + ", " +
-         std::to_string(cell / size_t(map_.width)) + "): " + what);
+  std::string cellName(const TileLayer& layer, size_t cell) const {
+    return "layer '" + layer.name + "', cell (" + std::to_string(cell % size_t(out_.map.width)) + ", " +
+           std::to_string(cell / size_t(out_.map.width)) + ")";
   }
+  [[noreturn]] void failAt(const TileLayer& layer, size_t cell, const std::string& what) const {
+    fail(cellName(layer, cell) + ": " + what);
+  }
+  void warn(const std::string& what) { out_.warnings.push_back(source_ + ": " + what); }
+
+  static const char* optionFor(Role role) { return role == Role::kLower ? "--lower-sheet" : "--upper-sheet"; }
 
   // The tileset that would hold gid: the one with the greatest first id not
   // above it, or none.
@@ -97,16 +126,13 @@ class Converter {
 
   // The tileset holding gid: the one with the greatest first id not above it.
   const Tileset& tilesetOf(const TileLayer& layer, size_t cell, uint32_t gid) const {
-    const auto next = std::upper_bound(tiled_.tilesets.begin(), tiled_.tilesets.end(), gid,
-                                       [](uint32_t g, const Tileset& t) { return g < t.firstGid; });
-    if (next == tiled_.tilesets.begin())
-      failAt(layer, cell, "tile id " + std::to_string(gid) + " is in no tileset");
-    const Tileset& ts = *(next - 1);
-    if (gid - ts.firstGid >= ts.tileCount)
+    const Tileset* ts = findTileset(gid);
+    if (!ts) failAt(layer, cell, "tile id " + std::to_string(gid) + " is in no tileset");
+    if (gid - ts->firstGid >= ts->tileCount)
       failAt(layer, cell,
-             "tile id " + std::to_string(gid) + " is past the end of tileset '" + ts.name + "' (" +
-                 std::to_string(ts.tileCount) + " tiles from id " + std::to_string(ts.firstGid) + ")");
-    return ts;
+             "tile id " + std::to_string(gid) + " is past the end of tileset '" + ts->name + "' (" +
+                 std::to_string(ts->tileCount) + " tiles from id " + std::to_string(ts->firstGid) + ")");
+    return *ts;
   }
 
   // The tileset a layer draws from: the one most of its tiles come from, so
@@ -120,8 +146,8 @@ class Converter {
     std::vector<size_t> count(tiled_.tilesets.size()), first(tiled_.tilesets.size(), SIZE_MAX);
     LayerSheet sheet;
     for (size_t i = 0; i < layer.gids.size(); ++i) {
-      const uint32_t gid = layer.gids[i];
-      if (gid == 0 || (gid & kGidFlipBits)) continue;
+      const uint32_t gid = layer.gids[i] & ~kGidFlipBits;
+      if (gid == 0) continue;
       const Tileset* ts = findTileset(gid);
       if (!ts || gid - ts->firstGid >= ts->tileCount) continue;
       const size_t t = size_t(ts - tiled_.tilesets.data());
@@ -137,42 +163,107 @@ class Converter {
     return sheet;
   }
 
-  // The sheet index of a tile: its column and row in the tileset's image,
-  // counted 16 tiles to a row as the library reads a sheet.
-  uint8_t sheetIndex(const TileLayer& layer, size_t cell, const Tileset& ts, uint32_t local,
-                     const LayerSheet& layerSheet) const {
-    const std::string tile = "tile " + std::to_string(local) + " of tileset '" + ts.name + "'";
-    if (layerSheet.tileset != &ts)
-      failAt(layer, cell,
-             tile + ": the layer's other tiles come from tileset '" + layerSheet.tileset->name + "' (" +
-                 std::to_string(layerSheet.tiles) + " of its " + std::to_string(layerSheet.total) +
-                 " tiles); a layer draws from one sheet");
+  std::string tileName(const Tileset& ts, uint32_t local) const {
+    return "tile " + std::to_string(local) + " of tileset '" + ts.name + "'";
+  }
+
+  // What every sheet needs of a tileset: 32 x 32 tiles of one image.
+  void requireSheetImage(const TileLayer& layer, size_t cell, const Tileset& ts, uint32_t local) const {
+    const std::string tile = tileName(ts, local);
     if (ts.tileWidth != kTileSize || ts.tileHeight != kTileSize)
       failAt(layer, cell,
              tile + ": the tileset's tiles are " + std::to_string(ts.tileWidth) + " x " +
                  std::to_string(ts.tileHeight) + "; the library's are 32 x 32");
     if (!ts.singleImage || ts.columns <= 0)
       failAt(layer, cell, tile + ": the tileset is a collection of images, not one sheet image");
+  }
+
+  // The sheet index of a tile when the tileset's image is the sheet: its
+  // column and row in the image, counted 16 tiles to a row as the library
+  // reads a sheet.
+  uint8_t sheetIndex(const TileLayer& layer, size_t cell, const Tileset& ts, uint32_t local,
+                     const LayerSheet& layerSheet, Role role) const {
+    const std::string tile = tileName(ts, local);
+    if (layerSheet.tileset != &ts)
+      failAt(layer, cell,
+             tile + ": the layer's other tiles come from tileset '" + layerSheet.tileset->name + "' (" +
+                 std::to_string(layerSheet.tiles) + " of its " + std::to_string(layerSheet.total) +
+                 " tiles); a layer draws from one sheet (give " + optionFor(role) +
+                 " FILE to compose one from all of them)");
+    requireSheetImage(layer, cell, ts, local);
     if (ts.margin != 0 || ts.spacing != 0)
-      failAt(layer, cell, tile + ": the tileset's image has a margin or spacing; a sheet has neither");
+      failAt(layer, cell,
+             tile + ": the tileset's image has a margin or spacing; a sheet has neither (give " +
+                 optionFor(role) + " FILE to compose one)");
     const uint32_t col = local % uint32_t(ts.columns), row = local / uint32_t(ts.columns);
     if (col >= uint32_t(kSheetColumns))
       failAt(layer, cell,
              tile + " is in column " + std::to_string(col) + " of a sheet " + std::to_string(ts.columns) +
-                 " tiles wide; the library reads 16 tiles a row");
+                 " tiles wide; the library reads 16 tiles a row (give " + optionFor(role) +
+                 " FILE to compose a sheet)");
     if (row >= 16)
       failAt(layer, cell,
              tile + " is in row " + std::to_string(row) +
-                 " of its sheet; a sheet holds 16 rows of 16 tiles (256)");
+                 " of its sheet; a sheet holds 16 rows of 16 tiles (256) (give " + optionFor(role) +
+                 " FILE to compose a sheet of the tiles the layer uses)");
     return uint8_t(row * kSheetColumns + col);
   }
 
-  void convertLayer(const TileLayer& layer, Role role) {
-    const LayerSheet layerSheet = layerSheetOf(layer);
+  // Gives every distinct tile and orientation of the layer its index in a
+  // new sheet, in the order the cells show them (row by row); the upper
+  // sheet starts at 1, since index 0 means no upper tile.
+  void composeSheet(const TileLayer& layer, Role role) {
+    const size_t first = role == Role::kUpper ? 1 : 0;
+    std::map<SheetTile, size_t> indexOf;
+    std::vector<size_t> firstCell;
     for (size_t i = 0; i < layer.gids.size(); ++i) {
-      MapCell& cell = map_.cells[i];
-      const uint32_t gid = layer.gids[i];
-      if (gid == 0) {
+      const uint32_t gid = layer.gids[i] & ~kGidHexTurn;
+      if ((gid & ~kGidFlipBits) == 0) continue;
+      const Tileset& ts = tilesetOf(layer, i, gid & ~kGidFlipBits);
+      const SheetTile tile{size_t(&ts - tiled_.tilesets.data()), (gid & ~kGidFlipBits) - ts.firstGid,
+                           gid & kTurnBits};
+      if (indexOf.emplace(tile, first + indexOf.size()).second) {
+        requireSheetImage(layer, i, ts, tile.local);
+        firstCell.push_back(i);
+      }
+    }
+    const size_t room = kSheetColumns * 16 - first;
+    if (indexOf.size() > room)
+      fail("layer '" + layer.name + "' uses " + std::to_string(indexOf.size()) +
+           " distinct tiles and orientations; " +
+           (role == Role::kUpper ? "an upper sheet holds 255 (index 0 means no upper tile)"
+                                 : "a sheet holds 256") +
+           " (the tile after the last that fits is at " + cellName(layer, firstCell[room]) + ")");
+    ComposedSheet sheet;
+    sheet.slots.resize(first + indexOf.size());
+    for (const auto& [tile, index] : indexOf) sheet.slots[index] = tile;
+    composedIndex_ = std::move(indexOf);
+    (role == Role::kLower ? out_.lowerSheet : out_.upperSheet) = std::move(sheet);
+  }
+
+  void convertLayer(const TileLayer& layer, Role role) {
+    const bool drawn = role == Role::kLower || role == Role::kUpper;
+    const bool composed =
+        (role == Role::kLower && options_.composeLower) || (role == Role::kUpper && options_.composeUpper);
+    if (composed) composeSheet(layer, role);
+    const LayerSheet layerSheet = layerSheetOf(layer);
+    bool warnedTurn = false;
+    for (size_t i = 0; i < layer.gids.size(); ++i) {
+      MapCell& cell = out_.map.cells[i];
+      uint32_t gid = layer.gids[i];
+      if (gid & kGidHexTurn) {
+        if (!warnedTurn)
+          warn(cellName(layer, i) +
+               ": the tile carries Tiled's hexagonal 120-degree turn, which an orthogonal map does not "
+               "use; it is dropped (and from the layer's other such tiles)");
+        warnedTurn = true;
+        gid &= ~kGidHexTurn;
+      }
+      const uint32_t turns = gid & kTurnBits;
+      // The flags and spare layers hold tiles for their properties only,
+      // however they are turned.
+      if (!drawn) gid &= ~kTurnBits;
+      if ((gid & ~kTurnBits) == 0) {
         if (role == Role::kLower) {
           if (!options_.fillLower)
             failAt(layer, i,
@@ -182,18 +273,26 @@ class Converter {
         }
         continue;
       }
-      if (gid & kGidFlipBits)
-        failAt(layer, i, "the tile is flipped or rotated; the library draws tiles only as they are");
-      const Tileset& ts = tilesetOf(layer, i, gid);
-      const uint32_t local = gid - ts.firstGid;
-      if (role == Role::kLower) cell.lowerTile = sheetIndex(layer, i, ts, local, layerSheet);
-      if (role == Role::kUpper) {
-        cell.upperTile = sheetIndex(layer, i, ts, local, layerSheet);
-        if (cell.upperTile == 0)
-          failAt(layer, i,
-                 "tile " + std::to_string(local) + " of tileset '" + ts.name +
-                     "' is sheet index 0, which means no upper tile; the upper sheet's first tile "
-                     "cannot be used");
+      if (turns && drawn && !composed)
+        failAt(layer, i,
+               std::string(
+                   "the tile is flipped or rotated; the library draws tiles only as they are, so give ") +
+                   optionFor(role) + " FILE to compose a sheet with the turned tiles");
+      const Tileset& ts = tilesetOf(layer, i, gid & ~kTurnBits);
+      const uint32_t local = (gid & ~kTurnBits) - ts.firstGid;
+      if (drawn) {
+        const uint8_t index =
+            composed ? uint8_t(composedIndex_.at({size_t(&ts - tiled_.tilesets.data()), local, turns}))
+                     : sheetIndex(layer, i, ts, local, layerSheet, role);
+        if (role == Role::kLower) cell.lowerTile = index;
+        if (role == Role::kUpper) {
+          cell.upperTile = index;
+          if (cell.upperTile == 0)
+            failAt(layer, i,
+                   tileName(ts, local) +
+                       " is sheet index 0, which means no upper tile; the upper sheet's first tile "
+                       "cannot be used (give --upper-sheet FILE to compose a sheet without it)");
+        }
       }
       const auto marks = ts.marks.find(local);
       if (marks == ts.marks.end()) continue;
@@ -210,11 +309,47 @@ class Converter {
     }
   }
 
+  // What Tiled shows of a layer beyond its tiles. The flags and spare layers
+  // are never drawn, so only their properties could be missed.
+  void warnAboutLook(const TileLayer& layer, Role role) {
+    const LayerLook& look = layer.look;
+    const std::string at = layer.where + ": ";
+    std::vector<std::string>& w = out_.warnings;
+    if (look.hasProperties) w.push_back(at + "the layer's custom properties (or its group's) are not kept");
+    if (role != Role::kLower && role != Role::kUpper) return;
+    if (!look.visible)
+      w.push_back(at +
+                  "the layer is hidden in Tiled (or its group is); the map file has no hidden layers, so it "
+                  "is converted as if shown");
+    if (look.opacity != 1)
+      w.push_back(at + "the layer's opacity " + shortNumber(look.opacity) + " is not kept");
+    if (look.offsetX != 0 || look.offsetY != 0)
+      w.push_back(at + "the layer's offset (" + shortNumber(look.offsetX) + ", " + shortNumber(look.offsetY) +
+                  ") pixels is not kept; its tiles stay on the grid");
+    if (look.parallaxX != 1 || look.parallaxY != 1)
+      w.push_back(at + "the layer's parallax factor (" + shortNumber(look.parallaxX) + ", " +
+                  shortNumber(look.parallaxY) + ") is not kept");
+    if (!look.tint.empty()) w.push_back(at + "the layer's tint colour " + look.tint + " is not kept");
+  }
+
+  // An upper layer painted from the lower layer's tileset shows, at its
+  // indices, the tiles of whatever sheet is drawn as the upper one.
+  void warnAboutUpperFromLower(const TileLayer* lower, const TileLayer* upper) {
+    if (!lower || !upper || options_.composeUpper) return;
+    const LayerSheet upperSheet = layerSheetOf(*upper);
+    if (!upperSheet.tileset || options_.composeLower || layerSheetOf(*lower).tileset != upperSheet.tileset)
+      return;
+    warn("layer 'upper': its tiles come from tileset '" + upperSheet.tileset->name +
+         "', which the lower layer draws from; the library draws upper tiles from the upper sheet, so give "
+         "that tileset's image as both sheets, or --upper-sheet FILE to compose an upper sheet");
+  }
+
   const TiledMap& tiled_;
   const FromTiledOptions& options_;
   const std::string& source_;
-  MapFile map_;
-  std::vector<const TileLayer*> spareFrom_;  // the layer whose tile set each cell's spare byte
+  Conversion out_;
+  std::map<SheetTile, size_t> composedIndex_;  // the sheet being composed, for the layer being converted
+  std::vector<const TileLayer*> spareFrom_;    // the layer whose tile set each cell's spare byte
 };
 
 }  // namespace
@@ -224,12 +359,16 @@ std::vector<bool> chooseLayers(const std::vector<LayerHeader>& layers) {
   return std::vector<bool>(layers.size(), true);
 }
 
-MapFile convertFromTiled(const TiledMap& tiled, const FromTiledOptions& options, const std::string& source) {
+Conversion convertTiled(const TiledMap& tiled, const FromTiledOptions& options, const std::string& source) {
   return Converter(tiled, options, source).run();
 }
 
-MapFile convertTiledFile(const std::string& path, const FromTiledOptions& options) {
-  return convertFromTiled(readTiledMap(path, chooseLayers), options, path);
+MapFile convertFromTiled(const TiledMap& tiled, const FromTiledOptions& options, const std::string& source) {
+  return convertTiled(tiled, options, source).map;
+}
+
+Conversion convertTiledFile(const std::string& path, const FromTiledOptions& options) {
+  return convertTiled(readTiledMap(path, chooseLayers), options, path);
 }
 
 }  // namespace maptool

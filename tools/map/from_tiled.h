@@ -11,6 +11,18 @@
 //
 // A lower cell without a tile is an error unless a fill tile is given:
 // lower tile 0 is a real tile, so an empty cell has no honest meaning.
+//
+// A layer whose tiles are flipped or rotated, or come from several
+// tilesets, has no one image to serve as its sheet: the conversion then
+// composes a sheet for it (when asked to; refused otherwise, naming the
+// option), holding every distinct tile and orientation the layer uses in
+// the order they first appear, and the layer's indices point into it. A
+// tile keeps its properties' flags however it is turned.
+//
+// What the map file cannot hold but the map can do without (layer
+// properties, hidden layers, offsets, parallax, opacity, tile animations,
+// an upper layer drawn from the lower layer's tileset, a tile property
+// whose name is a near miss of a known one) is kept out with a warning.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +37,31 @@ namespace maptool {
 
 struct FromTiledOptions {
   std::optional<uint8_t> fillLower;  // the lower tile of lower cells without a tile
+  // Compose a sheet for the lower or the upper layer, whatever its tiles.
+  bool composeLower = false, composeUpper = false;
+};
+
+// A tile of a composed sheet: a tile of one of the map's tilesets, turned as
+// its cells show it.
+struct SheetTile {
+  size_t tileset = 0;  // in TiledMap::tilesets
+  uint32_t local = 0;  // the tile's id in its tileset
+  uint32_t flips = 0;  // the gid's kGidFlipH, kGidFlipV and kGidFlipD bits
+  auto operator<=>(const SheetTile&) const = default;
+};
+
+// A composed sheet's tiles by sheet index; an empty slot (the upper sheet's
+// index 0, which means no upper tile) stays clear.
+struct ComposedSheet {
+  std::vector<std::optional<SheetTile>> slots;
+};
+
+struct Conversion {
+  MapFile map;
+  std::vector<Tileset> tilesets;  // the tilesets the composed sheets take tiles from
+  std::optional<ComposedSheet> lowerSheet, upperSheet;
+  std::vector<std::string> warnings;  // each starts with the map's path
+  std::string croppedTo;              // for an infinite map: what it was cropped to
 };
 
 // The most bytes of tile ids that the layers of one conversion may decode
@@ -43,10 +80,12 @@ std::vector<bool> chooseLayers(const std::vector<LayerHeader>& layers);
 
 // Throws InputError naming the layer and cell (or the tileset) of the first
 // thing the map file cannot hold; source names the map in messages.
+Conversion convertTiled(const TiledMap& tiled, const FromTiledOptions& options, const std::string& source);
+// The map file alone.
 MapFile convertFromTiled(const TiledMap& tiled, const FromTiledOptions& options, const std::string& source);
 
 // Reads the Tiled map at path, decoding only the layers chooseLayers takes,
 // and converts it.
-MapFile convertTiledFile(const std::string& path, const FromTiledOptions& options);
+Conversion convertTiledFile(const std::string& path, const FromTiledOptions& options);
 
 }  // namespace maptool

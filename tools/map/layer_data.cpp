@@ -1,6 +1,7 @@
 #include "layer_data.h"
 
 #include <zlib.h>
+#include <zstd.h>
 
 #include <charconv>
 
@@ -119,6 +120,56 @@ std::vector<uint8_t> inflateExactly(const std::vector<uint8_t>& data, std::strin
   return out;
 }
 
+std::vector<uint8_t> unzstdExactly(const std::vector<uint8_t>& data, uint64_t expectedBytes) {
+  ZSTD_DCtx* z = ZSTD_createDCtx();
+  if (!z) throw InputError("cannot start zstd");
+  // The window a frame asks for is allocated before any output appears, so
+  // it is held to what the layer's bytes need, but never below 2^24 bytes:
+  // a frame written without its size (by a streaming compressor) asks for
+  // its compression level's window, up to 2^23 bytes at level 19, however
+  // small the layer. Layers stay below 2^31 bytes, the most a 64-bit
+  // decoder's window takes.
+  int windowLog = 24;
+  while (windowLog < 31 && (uint64_t(1) << windowLog) < expectedBytes) ++windowLog;
+  ZSTD_DCtx_setParameter(z, ZSTD_d_windowLogMax, windowLog);
+
+  ZSTD_inBuffer in{data.data(), data.size(), 0};
+  std::vector<uint8_t> out;
+  uint8_t chunk[1 << 16];
+  std::string failure;
+  for (;;) {
+    ZSTD_outBuffer o{chunk, sizeof chunk, 0};
+    const size_t left = ZSTD_decompressStream(z, &o, &in);
+    if (ZSTD_isError(left)) {
+      failure = std::string("broken zstd data: ") + ZSTD_getErrorName(left);
+      break;
+    }
+    if (out.size() + o.pos > expectedBytes) {
+      failure = "zstd data decompresses to more than the " + std::to_string(expectedBytes) +
+                " bytes the layer holds";
+      break;
+    }
+    out.insert(out.end(), chunk, chunk + o.pos);
+    if (left == 0) {
+      // A frame ended; Tiled writes one, so anything after it is refused.
+      if (in.pos != in.size)
+        failure = plural(in.size - in.pos, "byte", "bytes") + " after the end of the zstd frame";
+      break;
+    }
+    if (in.pos == in.size && o.pos < o.size) {
+      failure =
+          "truncated zstd data: the frame ends after " + std::to_string(out.size()) + " bytes of output";
+      break;
+    }
+  }
+  ZSTD_freeDCtx(z);
+  if (!failure.empty()) throw InputError(failure);
+  if (out.size() != expectedBytes)
+    throw InputError("zstd data holds " + countOfIds(out.size()) + ", the layer needs " +
+                     countOfIds(expectedBytes));
+  return out;
+}
+
 std::vector<uint32_t> parseCsvIds(std::string_view text, uint64_t expectedCount) {
   std::vector<uint32_t> ids;
   size_t at = 0;
@@ -157,9 +208,11 @@ std::vector<uint32_t> decodeBase64Ids(std::string_view text, std::string_view co
   std::vector<uint8_t> bytes = decodeBase64(text);
   if (compression == "zlib" || compression == "gzip") {
     bytes = inflateExactly(bytes, compression, expectedBytes);
+  } else if (compression == "zstd") {
+    bytes = unzstdExactly(bytes, expectedBytes);
   } else if (!compression.empty()) {
     throw InputError("compression '" + std::string(compression) +
-                     "' is not supported (use zlib, gzip or none)");
+                     "' is not supported (use zlib, gzip, zstd or none)");
   } else if (bytes.size() != expectedBytes) {
     throw InputError("base64 data holds " + countOfIds(bytes.size()) + ", the layer needs " +
                      countOfIds(expectedBytes));

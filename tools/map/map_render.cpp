@@ -31,10 +31,12 @@ void renderMap(const std::string& mapPath, const std::string& lowerPath, const s
     throw InputError(mapPath + ": " + std::to_string(widthPx) + " x " + std::to_string(heightPx) +
                      " pixels are more than one surface holds");
 
-  tools::Surface lower(pxlLoad(lowerPath.c_str(), 0, 0, 0, 0));
-  if (!lower) throw InputError(lowerPath + ": cannot be loaded as a BMP image");
-  tools::Surface upper(pxlLoad(upperPath.c_str(), 0, 0, 0, 0));
-  if (!upper) throw InputError(upperPath + ": cannot be loaded as a BMP image");
+  tools::Surface lower(pxlLoadImage(lowerPath.c_str(), 0, 0, 0, 0));
+  if (!lower)
+    throw InputError(lowerPath + ": cannot be loaded as a PNG or BMP sheet (" + zentilGetError() + ")");
+  tools::Surface upper(pxlLoadImage(upperPath.c_str(), 0, 0, 0, 0));
+  if (!upper)
+    throw InputError(upperPath + ": cannot be loaded as a PNG or BMP sheet (" + zentilGetError() + ")");
   tools::Surface picture(pxlNew(int(widthPx), int(heightPx)));
   if (!picture)
     throw InputError(outPath + ": cannot make a surface of " + std::to_string(widthPx) + " x " +

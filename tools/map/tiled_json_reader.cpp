@@ -76,8 +76,30 @@ json parse(const std::string& text, const std::string& path) {
   }
 }
 
+double realField(const json& object, const char* key, double missing) {
+  const json* v = field(object, key);
+  return v && v->is_number() ? v->get<double>() : missing;
+}
+
+LayerLook lookOf(const json& layer) {
+  LayerLook look;
+  const json* properties = field(layer, "properties");
+  look.hasProperties = properties && !properties->empty();
+  const json* visible = field(layer, "visible");
+  look.visible = !visible || !visible->is_boolean() || visible->get<bool>();
+  look.opacity = realField(layer, "opacity", 1);
+  look.offsetX = realField(layer, "offsetx", 0);
+  look.offsetY = realField(layer, "offsety", 0);
+  look.parallaxX = realField(layer, "parallaxx", 1);
+  look.parallaxY = realField(layer, "parallaxy", 1);
+  if (const json* tint = field(layer, "tintcolor"); tint && tint->is_string())
+    look.tint = tint->get<std::string>();
+  return look;
+}
+
 // Tiled 1.2 and later write properties as [{"name", "type", "value"}].
-void readTileProperties(const json& tile, TileMarks& marks, const Place& place) {
+void readTileProperties(const json& tile, TileMarks& marks, const Place& place,
+                        std::vector<std::string>& warnings) {
   for (const json& p : arrayField(tile, "properties", place)) {
     requireObject(p, place / "property");
     PropertyValue v;
@@ -92,11 +114,12 @@ void readTileProperties(const json& tile, TileMarks& marks, const Place& place) 
       v.intValue = intField(p, "value", here, std::numeric_limits<int32_t>::min(),
                             std::numeric_limits<int32_t>::max());
     }
-    addTileProperty(marks, v, place.str());
+    addTileProperty(marks, v, place.str(), warnings);
   }
 }
 
-Tileset readTilesetBody(const json& t, uint32_t firstGid, const Place& place) {
+// folder: the folder that the tileset's image path is relative to.
+Tileset readTilesetBody(const json& t, uint32_t firstGid, const Place& place, const std::string& folder) {
   requireObject(t, place);
   Tileset ts;
   ts.firstGid = firstGid;
@@ -109,19 +132,25 @@ Tileset readTilesetBody(const json& t, uint32_t firstGid, const Place& place) {
   ts.margin = int(intField(t, "margin", here, 0, std::numeric_limits<int32_t>::max(), 0));
   ts.spacing = int(intField(t, "spacing", here, 0, std::numeric_limits<int32_t>::max(), 0));
   ts.singleImage = field(t, "image") != nullptr;
-  if (ts.singleImage) stringField(t, "image", here);
+  if (ts.singleImage) ts.image = relativeTo(folder, stringField(t, "image", here));
+  if (field(t, "transparentcolor"))
+    ts.transparent = parseRgb(stringField(t, "transparentcolor", here), here.str() + ": image");
   for (const json& tile : arrayField(t, "tiles", here)) {
     requireObject(tile, here / "tile");
     const int64_t id = intField(tile, "id", here / "tile", 0, ts.tileCount ? ts.tileCount - 1 : 0);
-    readTileProperties(tile, ts.marks[uint32_t(id)], here / ("tile " + std::to_string(id)));
+    const Place tilePlace = here / ("tile " + std::to_string(id));
+    readTileProperties(tile, ts.marks[uint32_t(id)], tilePlace, ts.warnings);
+    if (const json* animation = field(tile, "animation"); animation && animation->is_array())
+      warnAboutAnimation(animation->size(), tilePlace, ts.warnings);
   }
   return ts;
 }
 
-std::vector<uint32_t> readLayerData(const json& layer, uint64_t count, const Place& place) {
-  if (field(layer, "chunks")) place.fail("chunks belong to infinite maps, which cannot be converted");
+// The ids of holder's 'data' (a layer's, or a chunk's of it), in the
+// layer's encoding and compression.
+std::vector<uint32_t> readIds(const json& holder, const json& layer, uint64_t count, const Place& place) {
   const std::string encoding = stringField(layer, "encoding", place, "csv");
-  const json* data = field(layer, "data");
+  const json* data = field(holder, "data");
   if (!data) place.fail("'data' is missing");
   if (encoding == "csv") {
     if (!data->is_array()) place.fail("'data' must be an array of tile ids");
@@ -147,8 +176,33 @@ std::vector<uint32_t> readLayerData(const json& layer, uint64_t count, const Pla
   }
 }
 
-void readLayers(const json& layers, const TiledMap& map, std::vector<PendingLayer>& out, const Place& place,
-                int depth) {
+std::vector<uint32_t> readLayerData(const json& layer, uint64_t count, const Place& place) {
+  if (field(layer, "chunks")) place.fail("chunks belong to infinite maps, and this map is not infinite");
+  return readIds(layer, layer, count, place);
+}
+
+// The chunks of an infinite map's layer, read to their sizes only.
+std::vector<PendingChunk> readChunks(const json& layer, const Place& place) {
+  std::vector<PendingChunk> chunks;
+  for (const json& chunk : arrayField(layer, "chunks", place)) {
+    const Place here = place / ("chunk " + std::to_string(chunks.size()));
+    requireObject(chunk, here);
+    PendingChunk c;
+    c.x =
+        intField(chunk, "x", here, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    c.y =
+        intField(chunk, "y", here, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    c.width = int(intField(chunk, "width", here, 0, std::numeric_limits<int32_t>::max()));
+    c.height = int(intField(chunk, "height", here, 0, std::numeric_limits<int32_t>::max()));
+    const uint64_t count = uint64_t(c.width) * uint64_t(c.height);
+    c.decode = [&chunk, &layer, count, here] { return readIds(chunk, layer, count, here); };
+    chunks.push_back(std::move(c));
+  }
+  return chunks;
+}
+
+void readLayers(const json& layers, TiledMap& map, std::vector<PendingLayer>& out, const Place& place,
+                int depth, const LayerLook& outer) {
   if (depth > kMaxGroupDepth) place.fail("groups nested deeper than " + std::to_string(kMaxGroupDepth));
   for (const json& layer : layers) {
     requireObject(layer, place / "layer");
@@ -156,17 +210,23 @@ void readLayers(const json& layers, const TiledMap& map, std::vector<PendingLaye
     const Place here = place / ("layer '" + name + "'");
     const std::string type = stringField(layer, "type", here);
     if (type == "group") {
-      readLayers(arrayField(layer, "layers", here), map, out, here, depth + 1);
+      readLayers(arrayField(layer, "layers", here), map, out, here, depth + 1, outer.inside(lookOf(layer)));
     } else if (type == "tilelayer") {
       LayerHeader t;
       t.name = name;
+      t.look = outer.inside(lookOf(layer));
+      t.where = here.str();
+      if (map.infinite) {
+        out.push_back({t, nullptr, readChunks(layer, here)});
+        continue;
+      }
       t.width = int(intField(layer, "width", here, 0, std::numeric_limits<int32_t>::max()));
       t.height = int(intField(layer, "height", here, 0, std::numeric_limits<int32_t>::max()));
       if (t.width != map.width || t.height != map.height)
         here.fail("its size " + std::to_string(t.width) + " x " + std::to_string(t.height) +
                   " is not the map's " + std::to_string(map.width) + " x " + std::to_string(map.height));
       const uint64_t count = uint64_t(t.width) * uint64_t(t.height);
-      out.push_back({t, [&layer, count, here] { return readLayerData(layer, count, here); }});
+      out.push_back({t, [&layer, count, here] { return readLayerData(layer, count, here); }, {}});
     } else if (type != "objectgroup" && type != "imagelayer") {
       here.fail("layer type '" + type + "' is unknown");
     }
@@ -176,7 +236,7 @@ void readLayers(const json& layers, const TiledMap& map, std::vector<PendingLaye
 }  // namespace
 
 Tileset readJsonTilesetFile(const std::string& text, const std::string& path, uint32_t firstGid) {
-  return readTilesetBody(parse(text, path), firstGid, Place(path));
+  return readTilesetBody(parse(text, path), firstGid, Place(path), folderOf(path));
 }
 
 TiledMap readTiledJson(const std::string& text, const std::string& path, const LayerChoice& choose) {
@@ -191,8 +251,8 @@ TiledMap readTiledJson(const std::string& text, const std::string& path, const L
   map.tileWidth = int(intField(root, "tilewidth", place, 0, std::numeric_limits<int32_t>::max()));
   map.tileHeight = int(intField(root, "tileheight", place, 0, std::numeric_limits<int32_t>::max()));
   // What cannot be converted is refused before any layer is decoded.
-  if (map.infinite) place.fail("an infinite map cannot be converted; make it finite (Map > Map Properties)");
-  if (uint64_t(map.width) * uint64_t(map.height) * 4 > kMaxCellBytes)
+  // An infinite map's size is its chunks'; a finite one's is checked here.
+  if (!map.infinite && uint64_t(map.width) * uint64_t(map.height) * 4 > kMaxCellBytes)
     place.fail(std::to_string(map.width) + " x " + std::to_string(map.height) +
                " cells are more than a map file may hold");
 
@@ -203,7 +263,7 @@ TiledMap readTiledJson(const std::string& text, const std::string& path, const L
       if (!source->is_string()) (place / "tileset").fail("'source' must be a string");
       map.tilesets.push_back(readExternalTileset(path, source->get<std::string>(), firstGid));
     } else {
-      map.tilesets.push_back(readTilesetBody(t, firstGid, place));
+      map.tilesets.push_back(readTilesetBody(t, firstGid, place, folderOf(path)));
     }
   }
   try {
@@ -213,7 +273,8 @@ TiledMap readTiledJson(const std::string& text, const std::string& path, const L
   }
   // Every layer's name and size first; then the data of the chosen ones.
   std::vector<PendingLayer> pending;
-  readLayers(arrayField(root, "layers", place), map, pending, place, 0);
+  readLayers(arrayField(root, "layers", place), map, pending, place, 0, LayerLook{});
+  if (map.infinite) settleChunks(map, pending, place);
   map.layers = decodeChosenLayers(pending, choose, place);
   return map;
 }

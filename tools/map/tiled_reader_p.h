@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "file_kind.h"
 #include "tiled_map.h"
@@ -37,8 +38,18 @@ struct PropertyValue {
 
 // Adds what a tile property means for the map (hit_all, hit_left, hit_up,
 // priority: bools; flag_bits, spare: ints 0-255) to marks; other names are
-// ignored. where names the tile for messages.
-void addTileProperty(TileMarks& marks, const PropertyValue& p, const std::string& where);
+// ignored, but one a letter or two away from a known name (a misspelling,
+// another case: "Priority") gets a warning. where names the tile for
+// messages.
+void addTileProperty(TileMarks& marks, const PropertyValue& p, const std::string& where,
+                     std::vector<std::string>& warnings);
+
+// The colour of "ff00ff" or "#ff00ff" as 0xRRGGBB; throws InputError
+// naming the text otherwise.
+uint32_t parseRgb(const std::string& text, const std::string& where);
+
+// A tile's animation is read only to say it is not kept.
+void warnAboutAnimation(size_t frames, const Place& tile, std::vector<std::string>& warnings);
 
 // The whole file; throws InputError when it cannot be read.
 std::string readTextFile(const std::string& path);
@@ -57,9 +68,16 @@ Tileset readExternalTileset(const std::string& mapPath, const std::string& sourc
 
 // Decodes the layers that choose picks (all of them when it is empty);
 // pending holds every tile layer's header and what decodes its data.
+// An infinite map's layers come in chunks, each placed at its own cell.
+struct PendingChunk {
+  int64_t x = 0, y = 0;
+  int width = 0, height = 0;
+  std::function<std::vector<uint32_t>()> decode;  // width x height ids
+};
 struct PendingLayer {
   LayerHeader header;
   std::function<std::vector<uint32_t>()> decode;
+  std::vector<PendingChunk> chunks;  // of an infinite map; decode is then made from them
 };
 std::vector<TileLayer> decodeChosenLayers(std::vector<PendingLayer>& pending, const LayerChoice& choose,
                                           const Place& place);
@@ -68,6 +86,13 @@ TiledMap readTiledJson(const std::string& text, const std::string& path, const L
 Tileset readJsonTilesetFile(const std::string& text, const std::string& path, uint32_t firstGid);
 TiledMap readTiledXml(const std::string& text, const std::string& path, const LayerChoice& choose);
 Tileset readXmlTilesetFile(const std::string& text, const std::string& path, uint32_t firstGid);
+
+// Sizes an infinite map to the bounding box of every layer's chunks (its top
+// left corner becomes the origin) and makes each layer's decode place its
+// chunks in it. Refuses a map without chunks, one too large for a map file,
+// and a layer whose chunks hold more cells than the box (they overlap), so
+// that decoding costs no more than the layers chooseLayers weighs.
+void settleChunks(TiledMap& map, std::vector<PendingLayer>& pending, const Place& place);
 
 // Sorts the tilesets by their first ids and refuses two that share one.
 void orderTilesets(TiledMap& map);

@@ -1,5 +1,6 @@
 // Tiled's XML map format (.tmx) and tileset format (.tsx).
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <limits>
 #include <pugixml.hpp>
@@ -44,7 +45,26 @@ pugi::xml_document parse(const std::string& text, const std::string& path) {
   return doc;
 }
 
-void readTileProperties(const pugi::xml_node& tile, TileMarks& marks, const Place& place) {
+double realAttribute(const pugi::xml_node& node, const char* name, double missing) {
+  const pugi::xml_attribute a = node.attribute(name);
+  return a ? a.as_double(missing) : missing;
+}
+
+LayerLook lookOf(const pugi::xml_node& layer) {
+  LayerLook look;
+  look.hasProperties = bool(layer.child("properties").child("property"));
+  look.visible = realAttribute(layer, "visible", 1) != 0;
+  look.opacity = realAttribute(layer, "opacity", 1);
+  look.offsetX = realAttribute(layer, "offsetx", 0);
+  look.offsetY = realAttribute(layer, "offsety", 0);
+  look.parallaxX = realAttribute(layer, "parallaxx", 1);
+  look.parallaxY = realAttribute(layer, "parallaxy", 1);
+  look.tint = layer.attribute("tintcolor").value();
+  return look;
+}
+
+void readTileProperties(const pugi::xml_node& tile, TileMarks& marks, const Place& place,
+                        std::vector<std::string>& warnings) {
   for (const pugi::xml_node p : tile.child("properties").children("property")) {
     PropertyValue v;
     v.name = p.attribute("name").value();
@@ -58,11 +78,13 @@ void readTileProperties(const pugi::xml_node& tile, TileMarks& marks, const Plac
       v.intValue = intAttribute(p, "value", here, std::numeric_limits<int32_t>::min(),
                                 std::numeric_limits<int32_t>::max());
     }
-    addTileProperty(marks, v, place.str());
+    addTileProperty(marks, v, place.str(), warnings);
   }
 }
 
-Tileset readTilesetBody(const pugi::xml_node& t, uint32_t firstGid, const Place& place) {
+// folder: the folder that the tileset's image path is relative to.
+Tileset readTilesetBody(const pugi::xml_node& t, uint32_t firstGid, const Place& place,
+                        const std::string& folder) {
   Tileset ts;
   ts.firstGid = firstGid;
   ts.name = t.attribute("name").value();
@@ -74,19 +96,30 @@ Tileset readTilesetBody(const pugi::xml_node& t, uint32_t firstGid, const Place&
   ts.margin = intAttribute32(t, "margin", here, 0);
   ts.spacing = intAttribute32(t, "spacing", here, 0);
   ts.singleImage = bool(t.child("image"));
+  if (ts.singleImage) {
+    const pugi::xml_node image = t.child("image");
+    ts.image = relativeTo(folder, image.attribute("source").value());
+    if (const pugi::xml_attribute trans = image.attribute("trans"))
+      ts.transparent = parseRgb(trans.value(), here.str() + ": image");
+  }
   for (const pugi::xml_node tile : t.children("tile")) {
     const int64_t id = intAttribute(tile, "id", here / "tile", 0, ts.tileCount ? ts.tileCount - 1 : 0);
-    readTileProperties(tile, ts.marks[uint32_t(id)], here / ("tile " + std::to_string(id)));
+    const Place tilePlace = here / ("tile " + std::to_string(id));
+    readTileProperties(tile, ts.marks[uint32_t(id)], tilePlace, ts.warnings);
+    if (const pugi::xml_node animation = tile.child("animation")) {
+      const auto frames = animation.children("frame");
+      warnAboutAnimation(size_t(std::distance(frames.begin(), frames.end())), tilePlace, ts.warnings);
+    }
   }
   return ts;
 }
 
-std::vector<uint32_t> readLayerData(const pugi::xml_node& layer, uint64_t count, const Place& place) {
-  const pugi::xml_node data = layer.child("data");
-  if (!data) place.fail("<data> is missing");
-  if (data.child("chunk")) place.fail("chunks belong to infinite maps, which cannot be converted");
-  const std::string encoding = data.attribute("encoding").value();
-  const std::string compression = data.attribute("compression").value();
+// The ids that data (a <data> element, or a <chunk> of one) holds, in the
+// encoding and compression of the <data> element.
+std::vector<uint32_t> readIds(const pugi::xml_node& data, const pugi::xml_node& format, uint64_t count,
+                              const Place& place) {
+  const std::string encoding = format.attribute("encoding").value();
+  const std::string compression = format.attribute("compression").value();
   try {
     if (encoding == "csv") return parseCsvIds(data.child_value(), count);
     if (encoding == "base64") return decodeBase64Ids(data.child_value(), compression, count);
@@ -108,25 +141,57 @@ std::vector<uint32_t> readLayerData(const pugi::xml_node& layer, uint64_t count,
   return gids;
 }
 
-void readLayers(const pugi::xml_node& parent, const TiledMap& map, std::vector<PendingLayer>& out,
-                const Place& place, int depth) {
+std::vector<uint32_t> readLayerData(const pugi::xml_node& layer, uint64_t count, const Place& place) {
+  const pugi::xml_node data = layer.child("data");
+  if (!data) place.fail("<data> is missing");
+  if (data.child("chunk")) place.fail("chunks belong to infinite maps, and this map is not infinite");
+  return readIds(data, data, count, place);
+}
+
+// The chunks of an infinite map's layer, read to their sizes only.
+std::vector<PendingChunk> readChunks(const pugi::xml_node& layer, const Place& place) {
+  const pugi::xml_node data = layer.child("data");
+  if (!data) place.fail("<data> is missing");
+  std::vector<PendingChunk> chunks;
+  for (const pugi::xml_node chunk : data.children("chunk")) {
+    const Place here = place / ("chunk " + std::to_string(chunks.size()));
+    PendingChunk c;
+    c.x = intAttribute(chunk, "x", here, INT32_MIN, INT32_MAX);
+    c.y = intAttribute(chunk, "y", here, INT32_MIN, INT32_MAX);
+    c.width = intAttribute32(chunk, "width", here);
+    c.height = intAttribute32(chunk, "height", here);
+    const uint64_t count = uint64_t(c.width) * uint64_t(c.height);
+    c.decode = [chunk, data, count, here] { return readIds(chunk, data, count, here); };
+    chunks.push_back(std::move(c));
+  }
+  return chunks;
+}
+
+void readLayers(const pugi::xml_node& parent, TiledMap& map, std::vector<PendingLayer>& out,
+                const Place& place, int depth, const LayerLook& outer) {
   if (depth > kMaxGroupDepth) place.fail("groups nested deeper than " + std::to_string(kMaxGroupDepth));
   for (const pugi::xml_node node : parent.children()) {
     const std::string kind = node.name();
     const std::string name = node.attribute("name").value();
     const Place here = place / ("layer '" + name + "'");
     if (kind == "group") {
-      readLayers(node, map, out, here, depth + 1);
+      readLayers(node, map, out, here, depth + 1, outer.inside(lookOf(node)));
     } else if (kind == "layer") {
       LayerHeader t;
       t.name = name;
+      t.look = outer.inside(lookOf(node));
+      t.where = here.str();
+      if (map.infinite) {
+        out.push_back({t, nullptr, readChunks(node, here)});
+        continue;
+      }
       t.width = intAttribute32(node, "width", here);
       t.height = intAttribute32(node, "height", here);
       if (t.width != map.width || t.height != map.height)
         here.fail("its size " + std::to_string(t.width) + " x " + std::to_string(t.height) +
                   " is not the map's " + std::to_string(map.width) + " x " + std::to_string(map.height));
       const uint64_t count = uint64_t(t.width) * uint64_t(t.height);
-      out.push_back({t, [node, count, here] { return readLayerData(node, count, here); }});
+      out.push_back({t, [node, count, here] { return readLayerData(node, count, here); }, {}});
     }
     // Object groups and image layers hold nothing for the map file.
   }
@@ -138,7 +203,7 @@ Tileset readXmlTilesetFile(const std::string& text, const std::string& path, uin
   const pugi::xml_document doc = parse(text, path);
   const pugi::xml_node t = doc.child("tileset");
   if (!t) throw InputError(path + ": no <tileset> element");
-  return readTilesetBody(t, firstGid, Place(path));
+  return readTilesetBody(t, firstGid, Place(path), folderOf(path));
 }
 
 TiledMap readTiledXml(const std::string& text, const std::string& path, const LayerChoice& choose) {
@@ -153,8 +218,8 @@ TiledMap readTiledXml(const std::string& text, const std::string& path, const La
   map.height = intAttribute32(root, "height", place);
   map.tileWidth = intAttribute32(root, "tilewidth", place);
   map.tileHeight = intAttribute32(root, "tileheight", place);
-  if (map.infinite) place.fail("an infinite map cannot be converted; make it finite (Map > Map Properties)");
-  if (uint64_t(map.width) * uint64_t(map.height) * 4 > kMaxCellBytes)
+  // An infinite map's size is its chunks'; a finite one's is checked here.
+  if (!map.infinite && uint64_t(map.width) * uint64_t(map.height) * 4 > kMaxCellBytes)
     place.fail(std::to_string(map.width) + " x " + std::to_string(map.height) +
                " cells are more than a map file may hold");
 
@@ -163,7 +228,7 @@ TiledMap readTiledXml(const std::string& text, const std::string& path, const La
     if (const pugi::xml_attribute source = t.attribute("source"))
       map.tilesets.push_back(readExternalTileset(path, source.value(), firstGid));
     else
-      map.tilesets.push_back(readTilesetBody(t, firstGid, place));
+      map.tilesets.push_back(readTilesetBody(t, firstGid, place, folderOf(path)));
   }
   try {
     orderTilesets(map);
@@ -172,7 +237,8 @@ TiledMap readTiledXml(const std::string& text, const std::string& path, const La
   }
   // Every layer's name and size first; then the data of the chosen ones.
   std::vector<PendingLayer> pending;
-  readLayers(root, map, pending, place, 0);
+  readLayers(root, map, pending, place, 0, LayerLook{});
+  if (map.infinite) settleChunks(map, pending, place);
   map.layers = decodeChosenLayers(pending, choose, place);
   return map;
 }

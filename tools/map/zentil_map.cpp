@@ -14,6 +14,7 @@
 #include "map_file.h"
 #include "map_render.h"
 #include "map_report.h"
+#include "sheet_compose.h"
 #include "surface.h"
 #include "tiled_reader.h"
 #include "to_tiled.h"
@@ -46,19 +47,52 @@ int runCheck(const std::string& file) {
   return 0;
 }
 
-int runFromTiled(const std::string& in, const std::string& out, const maptool::FromTiledOptions& options) {
-  const maptool::MapFile map = maptool::convertTiledFile(in, options);
-  maptool::writeFileBytes(out, maptool::encodeMapFile(map));
+struct SheetOutputs {
+  std::string lower, upper;  // "": none asked for
+  bool strict = false;
+};
+
+// Warnings go to standard error and leave the exit status 0; with --strict
+// each is an error and nothing is written.
+int runFromTiled(const std::string& in, const std::string& out, maptool::FromTiledOptions options,
+                 const SheetOutputs& sheets) {
+  options.composeLower = !sheets.lower.empty();
+  options.composeUpper = !sheets.upper.empty();
+  const maptool::Conversion c = maptool::convertTiledFile(in, options);
+  for (const std::string& w : c.warnings)
+    std::cerr << kProgram << ": " << (sheets.strict ? "" : "warning: ") << w << "\n";
+  if (sheets.strict && !c.warnings.empty()) {
+    std::cerr << kProgram << ": " << in << ": " << c.warnings.size()
+              << (c.warnings.size() == 1 ? " warning" : " warnings")
+              << " made errors by --strict; nothing written\n";
+    return kBadInput;
+  }
+  // The sheets are drawn before anything is written, so that a tileset image
+  // that cannot be loaded leaves no files behind.
+  std::vector<std::pair<std::string, maptool::RgbaImage>> drawn;
+  if (c.lowerSheet)
+    drawn.emplace_back(sheets.lower, maptool::drawComposedSheet(*c.lowerSheet, c.tilesets, in));
+  if (c.upperSheet)
+    drawn.emplace_back(sheets.upper, maptool::drawComposedSheet(*c.upperSheet, c.tilesets, in));
+  for (const auto& [path, image] : drawn) maptool::writeSheet(path, image);
+  maptool::writeFileBytes(out, maptool::encodeMapFile(c.map));
+  if (!c.croppedTo.empty()) std::cout << c.croppedTo << "\n";
   return 0;
+}
+
+// A sheet as the library loads it, PNG or BMP; the caller owns it.
+HBITMAP loadSheet(const std::string& path) {
+  const HBITMAP sheet = pxlLoadImage(path.c_str(), 0, 0, 0, 0);
+  if (!sheet)
+    throw maptool::InputError(path + ": cannot be loaded as a PNG or BMP sheet (" + zentilGetError() + ")");
+  return sheet;
 }
 
 int runToTiled(const std::string& file, const std::string& lowerPath, const std::string& upperPath,
                const std::string& out) {
   const maptool::MapFile map = maptool::readMapFile(file);
-  tools::Surface lower(pxlLoad(lowerPath.c_str(), 0, 0, 0, 0));
-  if (!lower) throw maptool::InputError(lowerPath + ": cannot be loaded as a BMP image");
-  tools::Surface upper(pxlLoad(upperPath.c_str(), 0, 0, 0, 0));
-  if (!upper) throw maptool::InputError(upperPath + ": cannot be loaded as a BMP image");
+  const tools::Surface lower(loadSheet(lowerPath));
+  const tools::Surface upper(loadSheet(upperPath));
   maptool::writeTiledMap(map, lower.get(), upper.get(), out);
   return 0;
 }
@@ -89,22 +123,29 @@ int main(int argc, char** argv) {
   fromTiled->add_option("-o,--output", out, "map file to write")->required();
   fromTiled
       ->add_option("--fill-lower", fillLower,
-                   "lower tile for lower cells without a tile (otherwise an error)")
+                   "lower tile for lower cells without a tile (otherwise an error); with --lower-sheet, an "
+                   "index of the composed sheet")
       ->check(CLI::Range(0, 255));
+  SheetOutputs sheetOutputs;
+  fromTiled->add_option("--lower-sheet", sheetOutputs.lower,
+                        "compose a sheet of the lower layer's tiles as they are turned (.png or .bmp)");
+  fromTiled->add_option("--upper-sheet", sheetOutputs.upper,
+                        "compose a sheet of the upper layer's tiles as they are turned (.png or .bmp)");
+  fromTiled->add_flag("--strict", sheetOutputs.strict, "treat every warning as an error");
 
   CLI::App* toTiled =
       app.add_subcommand("to-tiled", "Write a map file as a Tiled map (.tmj) with PNG tilesets");
   toTiled->add_option("FILE", file, "map file")->required();
-  toTiled->add_option("LOWER", lowerPath, "lower tile sheet (BMP)")->required();
-  toTiled->add_option("UPPER", upperPath, "upper tile sheet (BMP)")->required();
+  toTiled->add_option("LOWER", lowerPath, "lower tile sheet (PNG or BMP)")->required();
+  toTiled->add_option("UPPER", upperPath, "upper tile sheet (PNG or BMP)")->required();
   toTiled->add_option("-o,--output", out, "Tiled map to write (.tmj); the sheets go beside it")->required();
 
   maptool::RenderOptions renderOptions;
   std::vector<int> key;
   CLI::App* render = app.add_subcommand("render", "Draw the whole map through the library into a PNG file");
   render->add_option("FILE", file, "map file")->required();
-  render->add_option("LOWER", lowerPath, "lower tile sheet (BMP)")->required();
-  render->add_option("UPPER", upperPath, "upper tile sheet (BMP)")->required();
+  render->add_option("LOWER", lowerPath, "lower tile sheet (PNG or BMP)")->required();
+  render->add_option("UPPER", upperPath, "upper tile sheet (PNG or BMP)")->required();
   render->add_option("-o,--output", out, "PNG file to write")->required();
   render->add_flag("--hits", renderOptions.hits, "tint the hit-all cells");
   render->add_option("--color-key", key, "draw the upper layer colour-keyed with this colour, R,G,B")
@@ -123,12 +164,25 @@ int main(int argc, char** argv) {
     return kBadUsage;
   }
 
+  if (fromTiled->parsed()) {
+    for (const std::string* sheet : {&sheetOutputs.lower, &sheetOutputs.upper})
+      if (!sheet->empty() && !maptool::isSheetPath(*sheet)) {
+        std::cerr << kProgram << ": " << *sheet
+                  << ": a composed sheet is written as PNG or BMP; name it .png or .bmp\n";
+        return kBadUsage;
+      }
+    if (!sheetOutputs.lower.empty() && sheetOutputs.lower == sheetOutputs.upper) {
+      std::cerr << kProgram << ": --lower-sheet and --upper-sheet name the same file\n";
+      return kBadUsage;
+    }
+  }
+
   try {
     if (info->parsed()) return runInfo(file);
     if (check->parsed()) return runCheck(file);
     if (fromTiled->parsed()) {
       if (fillLower >= 0) fromOptions.fillLower = uint8_t(fillLower);
-      return runFromTiled(file, out, fromOptions);
+      return runFromTiled(file, out, fromOptions, sheetOutputs);
     }
     if (toTiled->parsed()) return runToTiled(file, lowerPath, upperPath, out);
     if (render->parsed()) {

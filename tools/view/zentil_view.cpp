@@ -3,6 +3,8 @@
 //   zentil-view [MAP LOWER UPPER [CHARACTERS]] [--start C,R]
 //               [--script "COMMANDS"] [--frames N]
 //
+// The sheets may be PNG files as well as BMP ones.
+//
 // Keys: arrows or W A S D walk the character (the view follows it); a mouse
 // drag scrolls the view; H shows the hit-all overlay; K switches the upper
 // tiles between alpha blending and the magenta colour key; P switches the
@@ -363,12 +365,13 @@ int parseOptions(int argc, char** argv, Options* o) {
   std::string start, script, frames;
   app.add_option("MAP", o->assets.map, "map file (default: the sample world), given with its two tile sheets")
       ->type_name("");
-  app.add_option("LOWER", o->assets.lower, "lower tile sheet, 16 tiles of 32 x 32 a row")->type_name("");
+  app.add_option("LOWER", o->assets.lower, "lower tile sheet (PNG or BMP), 16 tiles of 32 x 32 a row")
+      ->type_name("");
   app.add_option("UPPER", o->assets.upper,
-                 "upper tile sheet, 32-bit with alpha, magenta (255, 0, 255) where empty")
+                 "upper tile sheet (PNG or BMP) with alpha, magenta (255, 0, 255) where empty")
       ->type_name("");
   app.add_option("CHARACTERS", o->assets.characters,
-                 "character sheet, 32-bit with alpha: 3 frames x 4 facings per character (default: the "
+                 "character sheet (PNG or BMP) with alpha: 3 frames x 4 facings per character (default: the "
                  "sample characters)")
       ->type_name("");
   app.add_option("--start", start,
