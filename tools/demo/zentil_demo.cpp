@@ -261,10 +261,7 @@ int main(int argc, char** argv) {
 
   tools::Scene scene;
   if (!tools::loadScene("zentil-demo", "the demo draws", o.assets, &scene)) return tools::kExitBadInput;
-  const Surface& lower = scene.lower;
-  const Surface& upper = scene.upper;
-  const Surface& sheet = scene.characters;
-  const int mapW = scene.mapW, mapH = scene.mapH;
+  const auto& [lower, upper, sheet, mapW, mapH] = scene;
   // Keep the screen on the map: the library clamps only negative scrolls.
   o.scrollX = std::max(0, std::min(o.scrollX, mapW * kTile - kScreenW));
   o.scrollY = std::max(0, std::min(o.scrollY, mapH * kTile - kScreenH));

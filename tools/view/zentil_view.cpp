@@ -436,10 +436,7 @@ int main(int argc, char** argv) {
 
   tools::Scene scene;
   if (!tools::loadScene("zentil-view", "the viewer shows", o.assets, &scene)) return tools::kExitBadInput;
-  const Surface& lower = scene.lower;
-  const Surface& upper = scene.upper;
-  const Surface& sheet = scene.characters;
-  const int mapW = scene.mapW, mapH = scene.mapH;
+  const auto& [lower, upper, sheet, mapW, mapH] = scene;
   if (const int status = checkCellsOnMap(o, mapW, mapH); status >= 0) {
     tmlDeleteMapData();
     return status;
