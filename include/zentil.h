@@ -649,6 +649,77 @@ typedef struct ZentilSprite {
  * 1 otherwise. */
 ZENTIL_API int ZENTIL_CALL pxlDraw32Batch(HBITMAP dest, HBITMAP src, const ZentilSprite* sprites, int count);
 
+/* Transformed drawing: sprites turned, scaled, mirrored and tinted.
+ *
+ * In ZentilTransform.flags; without it, nearest. */
+#define ZENTIL_FILTER_BILINEAR 0x1
+
+/* One item of pxlDrawTransformed. Fourteen 32-bit fields, 56 bytes, no
+ * padding. */
+typedef struct ZentilTransform {
+  int destX, destY;           /* where the pivot lands on dest, in 1/256 pixel */
+  int srcX, srcY, srcW, srcH; /* source rectangle in pixels; a size of 0 or less = the source's full size */
+  int pivotX, pivotY;         /* the pivot, from the source rectangle's top-left corner, in 1/256 pixel */
+  int scaleX, scaleY;         /* 16.16 fixed point, 65536 = 1; a negative scale mirrors on that axis */
+  int angle;                  /* clockwise, in 1/65536 of a turn: 16384 = a quarter turn; any value wraps */
+  int opacity;                /* low 8 bits, as pxlDraw32; 0 draws nothing */
+  unsigned int tint;          /* 0xAARRGGBB multiplier of the sampled pixel; 0xFFFFFFFF leaves it */
+  int flags;                  /* ZENTIL_FILTER_BILINEAR or 0 */
+} ZentilTransform;
+
+/* Draws count items of src onto dest in array order, each onto the result of
+ * the ones before. For an item, destination pixel (x, y) is sampled at its
+ * centre, mapped back through the inverse of
+ * translate(dest) x rotate(angle) x scale x translate(-pivot)
+ * to source coordinates (u, v) from the rectangle's corner:
+ *   px = x + 1/2 - destX / 256,  py = y + 1/2 - destY / 256
+ *   u  = pivotX / 256 + ( cos px + sin py) / scaleX
+ *   v  = pivotY / 256 + (-sin px + cos py) / scaleY
+ * in integers only, identically on every target: sine and cosine from the
+ * library's own table in 2.30 fixed point (exact at every quarter turn), the
+ * four coefficients cos / scaleX, sin / scaleX, -sin / scaleY, cos / scaleY
+ * in 32.32 (truncated towards zero once per item), u and v in 32.32, stepped
+ * by the coefficients from pixel to pixel. Only the source rectangle's part
+ * inside src is read; texels outside it are clear.
+ * Nearest (flags 0): pixels whose (u, v) lies in the rectangle take texel
+ * (floor u, floor v). ZENTIL_FILTER_BILINEAR: pixels whose (u, v) lies less
+ * than half a texel outside it or inside take the four texels around
+ * (u - 1/2, v - 1/2), weighted by 8-bit fractions (the top 8 of the 32
+ * fraction bits) and by their alpha: with weights w (sum 65536),
+ * A = sum w a and C = sum w a c, the sample is alpha (A + 32768) >> 16 and
+ * colour (C + A / 2) / A, so clear texels never darken an edge. Only those
+ * pixels are visited: the work is bounded by the covered area and dest,
+ * never by the scale.
+ * The sample S is multiplied by the tint (each channel and alpha as
+ * floor(S.c * tint.c / 255)) and blended onto dest by pxlDraw32's rule with
+ * the opacity, dest's alpha kept. So with angle 0, scales of 65536, whole
+ * pixel positions and pivots and a rectangle inside src, both filters give
+ * exactly pxlDraw32(dest, destX / 256 - pivotX / 256, ..., opacity); quarter
+ * turns and mirrors move texels exactly; whole scales with nearest make whole
+ * blocks. An item draws nothing when its opacity's low 8 bits or a scale is
+ * 0, or when its coordinates over its footprint would exceed 2^29 texels
+ * (only with extreme, very unequal scales and pivots). A rectangle is read
+ * up to 2^28 pixels across and down.
+ * dest and src may be the same surface (or share pixels): each item then
+ * reads the source as it was when the item began, so an item never reads its
+ * own writes, while later items read what earlier ones wrote.
+ * Result: 0 when either handle is not a 32-bit bitmap with addressable
+ * pixels, items is null while count > 0, or count < 0 (nothing drawn; the
+ * reason in zentilGetError); 1 otherwise. */
+ZENTIL_API int ZENTIL_CALL pxlDrawTransformed(HBITMAP dest, HBITMAP src, const ZentilTransform* items,
+                                              int count);
+
+/* One item of pxlDrawTransformed in plain ints, for hosts that cannot build
+ * a record: the centre of the source rectangle (srcX, srcY, srcW, srcH; a
+ * size of 0 or less = the source's full size) lands on pixel corner (x, y),
+ * turned clockwise by angle in hundredths of a degree (9000 = a quarter
+ * turn) and scaled by scale in thousandths (1000 = actual size, 2000 twice;
+ * negative mirrors both axes), rounded to the record's units; no tint;
+ * opacity and flags as in the record. Result as pxlDrawTransformed. */
+ZENTIL_API int ZENTIL_CALL pxlDrawTransformedSprite(HBITMAP dest, HBITMAP src, int x, int y, int srcX, int srcY,
+                                                    int srcW, int srcH, int angle, int scale, int opacity,
+                                                    int flags);
+
 #ifdef __cplusplus
 }
 #endif

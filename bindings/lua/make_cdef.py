@@ -4,7 +4,7 @@
     make_cdef.py zentil.h OUT.lua
 
 OUT.lua returns a table: cdef, the C declarations for ffi.cdef (the
-platform types the calls use, the header's ZentilSprite and every exported
+platform types the calls use, the header's records (ZentilSprite, ZentilTransform) and every exported
 call as the header declares it), exports, the calls' names in the header's
 order, and version, the header's ZENTIL_VERSION_STRING. A type the header
 uses that this script does not know stops it, so a new one is added here on
@@ -21,7 +21,8 @@ PLATFORM_TYPES = {
     "HDC": "typedef void *HDC;",
     "COLORREF": "typedef uint32_t COLORREF;",
 }
-C_TYPES = {"int", "void", "char", "long", "const", "ZentilSprite"}
+RECORDS = ["ZentilSprite", "ZentilTransform"]
+C_TYPES = {"int", "void", "char", "long", "const"} | set(RECORDS)
 
 
 def main():
@@ -33,9 +34,12 @@ def main():
     code = re.sub(r"//[^\n]*", " ", code)
 
     version = re.search(r'#define ZENTIL_VERSION_STRING "([^"]+)"', code).group(1)
-    structs = re.findall(r"typedef struct ZentilSprite \{.*?\} ZentilSprite;", code, re.S)
-    if len(structs) != 1:
-        sys.exit("make_cdef: expected one ZentilSprite in %s, found %d" % (header_path, len(structs)))
+    structs = []
+    for record in RECORDS:
+        found_records = re.findall(r"typedef struct %s \{.*?\} %s;" % (record, record), code, re.S)
+        if len(found_records) != 1:
+            sys.exit("make_cdef: expected one %s in %s, found %d" % (record, header_path, len(found_records)))
+        structs += found_records
 
     calls = []
     found = re.findall(r"ZENTIL_API\s+([\w\s\*]+?)\s*ZENTIL_CALL\s+(\w+)\s*\(([^)]*)\)\s*;", code)
@@ -55,7 +59,7 @@ def main():
         sys.exit("make_cdef: %s uses types this script does not know: %s" % (header_path, ", ".join(unknown)))
 
     lines = [PLATFORM_TYPES[t] for t in sorted(PLATFORM_TYPES) if t in used]
-    lines.append(" ".join(structs[0].split()))
+    lines += [" ".join(struct.split()) for struct in structs]
     lines += [d for _, d in calls]
     with open(out_path, "w", encoding="utf-8") as f:
         f.write("-- Made from zentil.h by make_cdef.py when the library is built; not to be edited.\n")

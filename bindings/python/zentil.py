@@ -87,7 +87,8 @@ import weakref
 
 __all__ = ["ZentilError", "Surface", "MemoryDC", "ZentilSprite", "lib", "load_library", "load_map", "map_size",
            "version", "set_font", "text_size", "draw_map", "draw_priority_map", "set_map_view_size",
-           "map_view_size", "text_encoding", "last_error", "sprite_dtype", "measure_text", "draw_batch"]
+           "map_view_size", "text_encoding", "last_error", "sprite_dtype", "measure_text", "draw_batch",
+           "ZentilTransform", "transform_dtype", "draw_transformed", "FILTER_BILINEAR"]
 
 # Text and face names given as str are encoded with this, the character set
 # of the library's default font (Shift-JIS). Pass bytes for text in another
@@ -312,6 +313,27 @@ def sprite_dtype():
     return numpy.dtype([(name, numpy.int32) for name, _ in ZentilSprite._fields_])
 
 
+# In ZentilTransform.flags: bilinear filtering; without it, nearest.
+FILTER_BILINEAR = 0x1
+
+
+class ZentilTransform(ctypes.Structure):
+    """One item of pxlDrawTransformed (see zentil.h): positions and the
+    pivot in 1/256 pixel, scales in 16.16 (65536 = 1), angle clockwise in
+    1/65536 of a turn, tint 0xAARRGGBB. 56 bytes."""
+    _fields_ = [(name, ctypes.c_int32) for name in
+                ("destX", "destY", "srcX", "srcY", "srcW", "srcH", "pivotX", "pivotY",
+                 "scaleX", "scaleY", "angle", "opacity")] + [("tint", ctypes.c_uint32), ("flags", ctypes.c_int32)]
+
+
+def transform_dtype():
+    """The NumPy dtype of a ZentilTransform, for building items as arrays
+    for draw_transformed."""
+    import numpy
+    return numpy.dtype([(name, numpy.uint32 if name == "tint" else numpy.int32)
+                        for name, _ in ZentilTransform._fields_])
+
+
 _int_pointer = ctypes.POINTER(ctypes.c_int)
 
 
@@ -374,6 +396,8 @@ _EXPORTS = {
     "pxlMeasureTextUTF8": (_int_result, [_Utf8, _int, _int_pointer, _int_pointer]),
     "pxlMeasureText": (_int_result, [_Text, _int, _int_pointer, _int_pointer]),
     "pxlDraw32Batch": (_int_result, [_handle, _handle, _pointer, _int]),
+    "pxlDrawTransformed": (_int_result, [_handle, _handle, _pointer, _int]),
+    "pxlDrawTransformedSprite": (_int_result, [_handle, _handle] + _ints(10)),
 }
 
 # The platform's calls a host needs to make a device context for the DC
@@ -607,6 +631,38 @@ def draw_batch(dest, src, sprites):
     return pxlDraw32Batch(dest, src, address, count)
 
 
+def _transform_records(items):
+    """(owner, address, count) of the transform records in items."""
+    numpy = sys.modules.get("numpy")
+    if numpy is not None and isinstance(items, numpy.ndarray):
+        if items.dtype != transform_dtype():
+            raise TypeError("draw_transformed needs records of zentil.transform_dtype(), not %s" % (items.dtype,))
+        if not items.flags.c_contiguous:
+            raise ValueError("draw_transformed needs the items side by side, not strided: "
+                             "pass numpy.ascontiguousarray(items)")
+        return items, items.ctypes.data, items.size
+    if isinstance(items, ZentilTransform):
+        return items, ctypes.addressof(items), 1
+    if isinstance(items, ctypes.Array) and items._type_ is ZentilTransform:
+        return items, ctypes.addressof(items), len(items)
+    raise TypeError("draw_transformed needs a NumPy array of transform_dtype(), a ctypes array of "
+                    "ZentilTransform or one ZentilTransform, not %s" % type(items).__name__)
+
+
+def draw_transformed(dest, src, items):
+    """Draws every transform record of items from src onto dest, in order,
+    with pxlDrawTransformed, the count taken from items itself (a NumPy
+    array of transform_dtype(), C-contiguous, a ctypes array of
+    ZentilTransform or one ZentilTransform). Returns pxlDrawTransformed's
+    result: 1, or 0 when either surface is not a 32-bit surface with
+    addressable pixels (last_error() says why). Raises TypeError or
+    ValueError for other records, nothing drawn then."""
+    owner, address, count = _transform_records(items)
+    if count > _INT_MAX:
+        raise OverflowError("draw_transformed draws at most %d items in one call, not %d" % (_INT_MAX, count))
+    return pxlDrawTransformed(dest, src, address, count)
+
+
 # ---------------------------------------------------------------------------
 # Surfaces and device contexts
 # ---------------------------------------------------------------------------
@@ -728,6 +784,39 @@ class Surface:
             return
         if not pxlDraw32(self, x, y, src, *area, opacity):
             raise ZentilError("Surface.blit failed: %s" % _reason())
+
+    def draw_transformed(self, src, x, y, angle=0.0, scale=1.0, rect=None, pivot=None, opacity=255,
+                         tint=0xFFFFFFFF, smooth=False):
+        """Draws src (or its rect, (x, y, width, height)) turned, scaled and
+        tinted, with pxlDrawTransformed: the pivot (a point of the rect, in
+        pixels from its top-left corner; None: its centre) lands on (x, y)
+        (pixels, fractions kept to 1/256), turned clockwise by angle degrees
+        and scaled by scale (a number, or (across, down); a negative one
+        mirrors), multiplied by tint (0xAARRGGBB), blended with opacity
+        (0 to 255), bilinear when smooth. Raises ZentilError with the
+        library's reason when it cannot be drawn."""
+        opacity = _byte(opacity, "opacity")
+        tint = _integer(tint, 0, 0xFFFFFFFF, "tint")
+        area = _rect(rect)
+        if area is None or opacity == 0:
+            return
+        sx, sy, w, h = area
+        across, down = (scale, scale) if not isinstance(scale, (tuple, list)) else scale
+        if pivot is None:
+            pw = w if w > 0 else pxlGetWidth(src)
+            ph = h if h > 0 else pxlGetHeight(src)
+            pivot = (pw / 2, ph / 2)
+
+        def fixed(value, one, what):
+            return _integer(round(value * one), _INT_MIN, _INT_MAX, what)
+
+        item = ZentilTransform(fixed(x, 256, "x"), fixed(y, 256, "y"), sx, sy, w, h,
+                               fixed(pivot[0], 256, "pivot"), fixed(pivot[1], 256, "pivot"),
+                               fixed(across, 65536, "scale"), fixed(down, 65536, "scale"),
+                               round(angle * 65536 / 360) & 0xFFFF, opacity, tint,
+                               FILTER_BILINEAR if smooth else 0)
+        if not pxlDrawTransformed(self, src, ctypes.addressof(item), 1):
+            raise ZentilError("Surface.draw_transformed failed: %s" % _reason())
 
     def draw_text(self, text, x, y, color=0xFFFFFF, size=None):
         """Draws one line of text (str, as UTF-8) with its top-left corner at

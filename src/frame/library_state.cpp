@@ -1,5 +1,6 @@
 #include "library_state.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +10,7 @@ LibraryStateRecord LibraryState = {};
 uint8_t Mul255Table[256 * 256];
 uint8_t Mul64Table[256 * 65];
 uint16_t Div3Table[766];
+int32_t SineTable[kSineQuarter + 1];
 
 std::shared_mutex& settingsLock() {
   static std::shared_mutex lock;
@@ -34,6 +36,34 @@ LOGFONTA fontRecordAt(int height, bool storeHeight) {
   return font;
 }
 
+namespace {
+
+// sin(x) = x - x^3/3! + x^5/5! - ..., x = 2 pi k / 65536, summed in 2.30
+// fixed point with 64-bit integers: each term is the one before times
+// -x^2 / ((2n)(2n + 1)), truncated towards zero. x < 1.58 keeps x^2 under
+// 2^62; the terms fall below one unit after the x^17 term. The truncations
+// leave the sum within a few units of 2^-30 of the true sine, identically on
+// every target. The ends are set exactly, so quarter turns are exact.
+void fillSineTable() {
+  // pi in 3.60 fixed point.
+  constexpr int64_t kPiQ60 = 3622009729038561421;
+  for (int k = 0; k <= kSineQuarter; ++k) {
+    // x = 2 pi k / 2^16 = pi k / 2^15, in 2.30: pi_Q60 * k / 2^45.
+    const int64_t x = (kPiQ60 >> 15) * k >> 30;
+    const int64_t x2 = x * x >> 30;
+    int64_t term = x, sum = x;
+    for (int n = 1; n < 12 && term != 0; ++n) {
+      term = -(term * x2 >> 30) / ((2 * n) * (2 * n + 1));
+      sum += term;
+    }
+    SineTable[k] = int32_t(std::clamp<int64_t>(sum, 0, int64_t(1) << 30));
+  }
+  SineTable[0] = 0;
+  SineTable[kSineQuarter] = int32_t(1) << 30;
+}
+
+}  // namespace
+
 void InitLibraryState() {
   LOGFONTA& font = LibraryState.fontRecord;
   std::memset(&font, 0, sizeof font);
@@ -55,6 +85,7 @@ void InitLibraryState() {
     for (int w = 0; w <= 64; ++w, product += v) Mul64Table[v * 65 + w] = uint8_t(product / 64);
   }
   for (int k = 0; k < 766; ++k) Div3Table[k] = uint16_t(k / 3);
+  fillSineTable();
 }
 
 void releaseMapCells() {

@@ -24,6 +24,7 @@ const Action kActions[] = {
     {"pxlChangeAlpha", 3, changeAlpha},
     {"pxlDraw32", 4, blend32},
     {"pxlDraw32Batch", 2, blend32Batch},
+    {"pxlDrawTransformed", 2, blendTransformed},
     {"pxlDrawAddAlpha", 3, blendAdd},
     {"pxlAddColor", 2, addColour},
     {"pxlMonotone", 2, monotone},

@@ -42,6 +42,7 @@ bool fillColour(Context& ctx);
 bool changeAlpha(Context& ctx);
 bool blend32(Context& ctx);
 bool blend32Batch(Context& ctx);
+bool blendTransformed(Context& ctx);
 bool blendAdd(Context& ctx);
 bool addColour(Context& ctx);
 bool monotone(Context& ctx);

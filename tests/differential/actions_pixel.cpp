@@ -1,4 +1,5 @@
 // The library's own pixel operations on 32-bit surfaces.
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -135,6 +136,53 @@ bool blend32Batch(Context& ctx) {
   }
   ctx.announce();
   const int result = pxlDraw32Batch(t->dest.bitmap(), t->src.bitmap(), sprites.data(), count);
+  ctx.line.result(result);
+  if (result && count > 0) addFlow(ctx, "weigh", memoryToken(t->src), memoryToken(t->dest));
+  return true;
+}
+
+// pxlDrawTransformed: a few items turned, scaled, mirrored and tinted, with
+// either filter; angles and scales now and then at the ends of the range.
+bool blendTransformed(Context& ctx) {
+  const std::optional<TwoSurfaces> t = twoSurfaces(ctx);
+  if (!t) return false;
+  std::vector<ZentilTransform> items;
+  const int count = ctx.rng.below(4);
+  static const int kScales[] = {65536, 65536, -65536, 131072, 98304, 40000, -70000, 3 * 65536, 0, 1, 0x7FFFFFFF};
+  static const int kAngles[] = {0, 0, 16384, 32768, 49152, 5461, -3000, 65536 * 3 + 100, int(0x80000000u)};
+  for (int i = 0; i < count; ++i) {
+    int dx, dy;
+    destCorner(ctx.rng, t->dest.width(), t->dest.height(), dx, dy);
+    const Rect s = sourceRect(ctx.rng, t->src.width(), t->src.height(), true);
+    ZentilTransform item;
+    // Whole pixels or fractions, cut to the int range.
+    const auto fixed = [&](int v) {
+      const int64_t f = int64_t(v) * 256 + (ctx.rng.chance(50) ? 0 : ctx.rng.below(256));
+      return int(std::clamp<int64_t>(f, INT_MIN, INT_MAX));
+    };
+    item.destX = fixed(dx);
+    item.destY = fixed(dy);
+    item.srcX = s.x, item.srcY = s.y, item.srcW = s.w, item.srcH = s.h;
+    item.pivotX = ctx.rng.range(-8, 40) * 128;
+    item.pivotY = ctx.rng.range(-8, 40) * 128;
+    item.scaleX = ctx.rng.chance(70) ? ctx.rng.pick(kScales) : ctx.rng.range(-200000, 200000);
+    item.scaleY = ctx.rng.chance(50) ? item.scaleX : ctx.rng.pick(kScales);
+    item.angle = ctx.rng.chance(60) ? ctx.rng.pick(kAngles) : ctx.rng.range(-70000, 70000);
+    item.opacity = channelArgument(ctx.rng);
+    item.tint = ctx.rng.chance(50) ? 0xFFFFFFFFu : uint32_t(ctx.rng.next());
+    item.flags = ctx.rng.below(2);
+    items.push_back(item);
+  }
+  ctx.line.call("pxlDrawTransformed");
+  ctx.line.arg("dest", t->dest.token);
+  ctx.line.arg("src", t->src.token);
+  for (const ZentilTransform& i : items) {
+    for (const int v : {i.destX, i.destY, i.srcX, i.srcY, i.srcW, i.srcH, i.pivotX, i.pivotY, i.scaleX, i.scaleY,
+                        i.angle, i.opacity, int(i.tint), i.flags})
+      ctx.line.arg("item", v);
+  }
+  ctx.announce();
+  const int result = pxlDrawTransformed(t->dest.bitmap(), t->src.bitmap(), items.data(), count);
   ctx.line.result(result);
   if (result && count > 0) addFlow(ctx, "weigh", memoryToken(t->src), memoryToken(t->dest));
   return true;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +31,37 @@ TEST(LookupTables, DocumentedEntries) {
     EXPECT_EQ(Mul64Table[c.i * 65 + c.j], c.want) << c.i << "," << c.j;
   for (const Case c : {Case{765, 0, 255}, {764, 0, 254}, {382, 0, 127}, {3, 0, 1}, {2, 0, 0}})
     EXPECT_EQ(Div3Table[c.i], c.want) << c.i;
+}
+
+// The sine is the library's own: within a few units of 2^-30 of the true
+// value, rising, exact at the quarter turns, and (by its checksum) the same
+// bytes on every target.
+TEST(LookupTables, SineTable) {
+  EXPECT_EQ(SineTable[0], 0);
+  EXPECT_EQ(SineTable[kSineQuarter], 1 << 30);
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a over the entries' bytes, low byte first
+  for (int k = 0; k <= kSineQuarter; ++k) {
+    const long double want = std::sin(3.14159265358979323846264338327950288L * k / 32768) * (1 << 30);
+    ASSERT_LE(std::fabs(static_cast<long double>(SineTable[k]) - want), 8.0L) << k;
+    if (k > 0) {
+      ASSERT_GT(SineTable[k], SineTable[k - 1]) << k;
+    }
+    for (int b = 0; b < 32; b += 8) hash = (hash ^ (uint32_t(SineTable[k]) >> b & 0xFF)) * 1099511628211ull;
+  }
+  EXPECT_EQ(hash, 638678581407298820ull);
+  for (const uint32_t a : {0u, 1u, 5000u, 16383u, 16384u, 30000u, 49152u, 65535u, 65536u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(sineQ30(a + 32768), -sineQ30(a)) << a;
+    EXPECT_EQ(cosineQ30(a), sineQ30(a + 16384)) << a;
+    EXPECT_EQ(sineQ30(a), sineQ30(a + 65536 * 7)) << a;
+  }
+  struct Case {
+    uint32_t angle;
+    int32_t sine, cosine;
+  } exact[] = {{0, 0, 1 << 30}, {16384, 1 << 30, 0}, {32768, 0, -(1 << 30)}, {49152, -(1 << 30), 0}};
+  for (const Case& c : exact) {
+    EXPECT_EQ(sineQ30(c.angle), c.sine) << c.angle;
+    EXPECT_EQ(cosineQ30(c.angle), c.cosine) << c.angle;
+  }
 }
 
 TEST(LibraryStateDefaults, FontRecordAfterAttach) {

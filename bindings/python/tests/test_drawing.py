@@ -310,3 +310,57 @@ def test_draw_batch_gives_the_library_result_for_a_refused_surface(batch_scene):
     assert zentil.draw_batch(dest, None, sprites) == 0
     assert zentil.last_error() == "pxlDraw32Batch: src is null"
     assert zentil.draw_batch(None, sheet, sprites[:0]) == 0
+
+
+def test_transform_records_match_the_header():
+    assert ctypes.sizeof(zentil.ZentilTransform) == 56
+    assert zentil.transform_dtype().itemsize == 56
+    assert zentil.transform_dtype().names == tuple(name for name, _ in zentil.ZentilTransform._fields_)
+    assert zentil.ZentilTransform.tint.offset == 48 and zentil.ZentilTransform.flags.offset == 52
+
+
+def test_transformed_unturned_is_draw32_and_records_agree():
+    rng = numpy.random.default_rng(23)
+    with surface(24, 16) as want, surface(24, 16) as got, surface(24, 16) as raw, surface(12, 12) as sheet:
+        sheet.array()[:] = rng.integers(0, 256, size=(12, 12, 4), dtype=numpy.uint8)
+        start = rng.integers(0, 256, size=(16, 24, 4), dtype=numpy.uint8)
+        for s in (want, got, raw):
+            s.array()[:] = start
+        zentil.pxlDraw32(want, 3, -2, sheet, 1, 2, 8, 9, 200)
+        items = numpy.zeros(2, dtype=zentil.transform_dtype())
+        items[0] = (3 * 256 + 512, -2 * 256 + 256, 1, 2, 8, 9, 512, 256, 65536, 65536, 0, 200, 0xFFFFFFFF,
+                    zentil.FILTER_BILINEAR)
+        items[1] = items[0]
+        items[1]["opacity"] = 0    # draws nothing
+        assert zentil.draw_transformed(got, sheet, items) == 1
+        assert numpy.array_equal(want.array(), got.array())
+        assert zentil.pxlDrawTransformed(raw, sheet, items.ctypes.data, 1) == 1
+        assert numpy.array_equal(want.array(), raw.array())
+
+
+def test_friendly_draw_transformed_turns_about_the_centre():
+    with surface(8, 8, (0, 0, 0, 255)) as dest, surface(4, 2) as src:
+        a = src.array()
+        a[:] = [[(1, 0, 0, 255), (2, 0, 0, 255), (3, 0, 0, 255), (4, 0, 0, 255)],
+                [(5, 0, 0, 255), (6, 0, 0, 255), (7, 0, 0, 255), (8, 0, 0, 255)]]
+        del a
+        dest.draw_transformed(src, 4, 4, angle=90)
+        blue = dest.array()[:, :, 0]
+        # A quarter turn clockwise: the left column comes out on top, read
+        # from the bottom row up.
+        assert blue[2:6, 3:5].tolist() == [[5, 1], [6, 2], [7, 3], [8, 4]]
+        assert int(blue.sum()) == sum(range(1, 9))
+        dest.draw_transformed(src, 4, 4, scale=0)    # nothing
+        assert int(dest.array()[:, :, 0].sum()) == sum(range(1, 9))
+
+
+def test_draw_transformed_refuses_other_records_and_says_why():
+    with surface(4, 4) as dest:
+        with pytest.raises(TypeError):
+            zentil.draw_transformed(dest, dest, numpy.zeros(2, dtype=zentil.sprite_dtype()))
+        with pytest.raises(TypeError):
+            zentil.draw_transformed(dest, dest, [1, 2, 3])
+        assert zentil.pxlDrawTransformed(dest, None, None, 0) == 0
+        assert zentil.last_error() == "pxlDrawTransformed: src is null"
+        with pytest.raises(zentil.ZentilError, match="src is null"):
+            dest.draw_transformed(None, 1, 1)

@@ -190,6 +190,7 @@ C_TYPES = {
     "const char*": [zentil._Path, zentil._Text, zentil._Utf8, ctypes.c_char_p],
     "int*": [ctypes.POINTER(ctypes.c_int)],
     "const ZentilSprite*": [ctypes.c_void_p, zentil._Handle],
+    "const ZentilTransform*": [ctypes.c_void_p, zentil._Handle],
 }
 
 
