@@ -21,7 +21,7 @@ PLATFORM_TYPES = {
     "HDC": "typedef void *HDC;",
     "COLORREF": "typedef uint32_t COLORREF;",
 }
-C_TYPES = {"int", "void", "char", "long", "const", "ZentilSprite"}
+C_TYPES = {"int", "unsigned", "void", "char", "long", "const", "ZentilSprite"}
 
 
 def main():
