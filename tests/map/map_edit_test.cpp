@@ -192,11 +192,13 @@ TEST_F(MapEdit, RefusalsGiveAReasonAndChangeNothing) {
        "tmlSaveMapData: path is null"},
       {"save with no map", false, [](const std::string& path) { return tmlSaveMapData(path.c_str()); },
        "tmlSaveMapData: no map is loaded"},
-      {"save into a missing folder", true, [](const std::string& path) { return tmlSaveMapData(path.c_str()); },
+      {"save into a missing folder", true,
+       [](const std::string& path) { return tmlSaveMapData(path.c_str()); },
        "tmlSaveMapData: cannot write '"},
   };
   MapFile before(3, 2);
-  for (int i = 0; i < 6; ++i) before.cells[size_t(i)] = cell(uint8_t(10 + i), uint8_t(i), uint8_t(20 + i), 0xA0);
+  for (int i = 0; i < 6; ++i)
+    before.cells[size_t(i)] = cell(uint8_t(10 + i), uint8_t(i), uint8_t(20 + i), 0xA0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     tmlDeleteMapData();
@@ -225,8 +227,8 @@ TEST_F(MapEdit, SavedMapsLoadBackTheSame) {
     const char* what;
     int width, height;
   };
-  const Case cases[] = {{"3 x 2", 3, 2}, {"one row", 17, 1}, {"one column", 1, 9}, {"empty", 0, 0},
-                        {"no rows", 4, 0}, {"every byte", 16, 16}};
+  const Case cases[] = {{"3 x 2", 3, 2}, {"one row", 17, 1}, {"one column", 1, 9},
+                        {"empty", 0, 0}, {"no rows", 4, 0},  {"every byte", 16, 16}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(tmlNewMapData(c.width, c.height), 1);
