@@ -1077,6 +1077,32 @@ def set_map_view_size(width, height):
 # Maps made and edited from Python
 # ---------------------------------------------------------------------------
 
+# Counts the calls of this module that replaced or released the library's map,
+# so that a Map tells when it was replaced even by a map that the allocator
+# put at the same address.
+_map_changes = [0]
+
+
+def _counting_map_change(call):
+    def counted(*args):
+        # A refused call leaves the map as it was; a load that fails after
+        # opening its file releases it.
+        before = lib.tmlGetMapData()
+        result = call(*args)
+        if result != 0 or lib.tmlGetMapData() != before:
+            _map_changes[0] += 1
+        return result
+
+    counted.__name__ = counted.__qualname__ = call.__name__
+    counted.__doc__ = call.__doc__
+    return counted
+
+
+for _name in ("tmlLoadMapData", "tmlDeleteMapData", "tmlNewMapData"):
+    setattr(_module, _name, _counting_map_change(getattr(_module, _name)))
+del _name
+
+
 # Bits of a cell's flags byte.
 CELL_HIT_ALL, CELL_HIT_LEFT, CELL_HIT_UP, CELL_PRIORITY = 0x01, 0x02, 0x04, 0x10
 
@@ -1096,7 +1122,8 @@ class Map:
     The library holds one map for the whole process, so a Map stands for the
     map it made or loaded for as long as that map stays loaded: once another
     load, new map or delete replaces it (from this object, another one or the
-    raw calls), every method but size raises ZentilError. Cells are ints as
+    module's raw calls; calls through zentil.lib itself are told only by the
+    cells' address and the size), every method but size raises ZentilError. Cells are ints as
     map_cell builds them (lower tile, flags, upper tile and spare byte,
     little-endian). Failures raise ZentilError with the library's reason.
 
@@ -1110,6 +1137,7 @@ class Map:
         # Made by new and load only: the cells' address tells this map from
         # the ones that replace it.
         self._address = _address
+        self._change = _map_changes[0]
         self._width, self._height = map_size()
 
     @classmethod
@@ -1144,7 +1172,8 @@ class Map:
     @property
     def loaded(self):
         """Whether this map is still the library's map."""
-        return self._address is not None and tmlGetMapData() == self._address and map_size() == self.size
+        return (self._address is not None and self._change == _map_changes[0] and tmlGetMapData() == self._address
+                and map_size() == self.size)
 
     def _check(self, what):
         if not self.loaded:

@@ -107,6 +107,19 @@ def test_a_replaced_map_raises_instead_of_editing_its_successor(tmp_path):
     assert not (tmp_path / "x.map").exists()
 
 
+def test_a_map_replaced_by_one_of_its_size_is_no_longer_loaded(tmp_path):
+    # The allocator may well give the new cells the old ones' address.
+    for replace in (lambda: zentil.Map.new(3, 3), lambda: zentil.Map.load(path),
+                    lambda: zentil.load_map(path), lambda: zentil.tmlLoadMapData(path),
+                    lambda: zentil.tmlNewMapData(3, 3)):
+        path = write_map(tmp_path / "same.map", 3, 3, {})
+        first = zentil.Map.new(3, 3)
+        replace()
+        assert not first.loaded
+        with pytest.raises(zentil.ZentilError, match="no longer loaded"):
+            first.set(0, 0, 1)
+
+
 def test_the_cells_are_a_uint32_view_of_the_librarys_memory(tmp_path):
     world = zentil.Map.new(4, 3)
     cells = world.cells()
