@@ -23,8 +23,8 @@
  *    library-wide settings (the font of pxlSetFont, the colour key and its
  *    flag, the view size and the map) may be changed by one thread while
  *    others draw: each call reads them whole, never half changed, and the
- *    map drawing calls see one map from start to end (tmlLoadMapData and
- *    tmlDeleteMapData wait for them). Each text call draws at its own
+ *    map drawing calls see one map from start to end (tmlLoadMapData,
+ *    tmlDeleteMapData and the map-editing extensions wait for them). Each text call draws at its own
  *    height. The pointer of tmlGetMapData is the exception: the host orders
  *    its use with its own loads and deletes. zentilGetError is per thread.
  *  - One header for zentil.dll on 32-bit and 64-bit Windows and for the
@@ -342,8 +342,8 @@ ZENTIL_API void ZENTIL_CALL tmlDeleteMapData(void);
 /* The loaded map's cells (cell (col, row) at byte 4 * (row * width + col)),
  * byte for byte the map file from offset 8 on, or 0 when no map is loaded.
  * The library owns the cells; the pointer stays valid until the next
- * tmlLoadMapData that opens its file, the next tmlDeleteMapData, or the
- * library's unload. Changes made through it are seen by the next call. */
+ * tmlLoadMapData that opens its file, the next tmlDeleteMapData, the next
+ * tmlNewMapData that succeeds (an extension), or the library's unload. Changes made through it are seen by the next call. */
 ZENTIL_API void* ZENTIL_CALL tmlGetMapData(void);
 
 /* The map size in cells from the last header read (width in bits 0-31,
@@ -505,8 +505,9 @@ ZENTIL_API const char* ZENTIL_CALL zentilVersion(void);
  * brush, a DC ...) or no device context; a bitmap of another depth or
  * without addressable pixels; a bitmap still selected into a device
  * context; an opacity of 0; a size over the limit or a stretch beyond 32
- * bits; a device context or font that cannot be made; no map loaded; a file
- * that cannot be opened (no such file, permission denied, not a regular
+ * bits; a device context or font that cannot be made; no map loaded or a
+ * cell outside it; a map size that is negative; a file that cannot be opened
+ * or written (no such file, permission denied, not a regular
  * file, read error); a map file whose header and length disagree; a BMP
  * file's header-level fault, or that the platform refused the image. Paths
  * longer than 200 bytes are cut on a character boundary. */
