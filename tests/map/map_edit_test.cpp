@@ -98,7 +98,9 @@ TEST_F(MapEdit, NewMapsAreZeroCellsOfTheGivenSize) {
     const auto* data = static_cast<const uint8_t*>(tmlGetMapData());
     ASSERT_NE(data, nullptr);
     const std::vector<uint8_t> zeros(size_t(c.width) * c.height * 4, 0);
-    EXPECT_EQ(std::memcmp(data, zeros.data(), zeros.size()), 0);
+    if (!zeros.empty()) {
+      EXPECT_EQ(std::memcmp(data, zeros.data(), zeros.size()), 0);
+    }
     EXPECT_EQ(cellsRead(c.width, c.height), std::vector<uint32_t>(size_t(c.width) * c.height, 0u));
   }
   EXPECT_EQ(tmlGetMapViewSize(), 4LL | 3LL << 32);
