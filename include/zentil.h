@@ -23,8 +23,8 @@
  *    library-wide settings (the font of pxlSetFont, the colour key and its
  *    flag, the view size and the map) may be changed by one thread while
  *    others draw: each call reads them whole, never half changed, and the
- *    map drawing calls see one map from start to end (tmlLoadMapData and
- *    tmlDeleteMapData wait for them). Each text call draws at its own
+ *    map drawing calls see one map from start to end (tmlLoadMapData,
+ *    tmlDeleteMapData and the map-editing extensions wait for them). Each text call draws at its own
  *    height. The pointer of tmlGetMapData is the exception: the host orders
  *    its use with its own loads and deletes. zentilGetError is per thread.
  *  - One header for zentil.dll on 32-bit and 64-bit Windows and for the
@@ -342,8 +342,8 @@ ZENTIL_API void ZENTIL_CALL tmlDeleteMapData(void);
 /* The loaded map's cells (cell (col, row) at byte 4 * (row * width + col)),
  * byte for byte the map file from offset 8 on, or 0 when no map is loaded.
  * The library owns the cells; the pointer stays valid until the next
- * tmlLoadMapData that opens its file, the next tmlDeleteMapData, or the
- * library's unload. Changes made through it are seen by the next call. */
+ * tmlLoadMapData that opens its file, the next tmlDeleteMapData, the next
+ * tmlNewMapData that succeeds (an extension), or the library's unload. Changes made through it are seen by the next call. */
 ZENTIL_API void* ZENTIL_CALL tmlGetMapData(void);
 
 /* The map size in cells from the last header read (width in bits 0-31,
@@ -505,8 +505,9 @@ ZENTIL_API const char* ZENTIL_CALL zentilVersion(void);
  * brush, a DC ...) or no device context; a bitmap of another depth or
  * without addressable pixels; a bitmap still selected into a device
  * context; an opacity of 0; a size over the limit or a stretch beyond 32
- * bits; a device context or font that cannot be made; no map loaded; a file
- * that cannot be opened (no such file, permission denied, not a regular
+ * bits; a device context or font that cannot be made; no map loaded or a
+ * cell outside it; a map size that is negative; a file that cannot be opened
+ * or written (no such file, permission denied, not a regular
  * file, read error); a map file whose header and length disagree; a BMP
  * file's header-level fault, or that the platform refused the image. Paths
  * longer than 200 bytes are cut on a character boundary. */
@@ -631,6 +632,44 @@ typedef struct ZentilMapCell {
   unsigned char upperTile; /* the upper layer's tile; 0 for none */
   unsigned char spare;     /* kept, never read */
 } ZentilMapCell;
+
+/* Maps made and edited by the host. A cell passes as one unsigned int: its
+ * four bytes read little-endian, as the map file holds them (lowerTile in
+ * bits 0-7, flags in 8-15, upperTile in 16-23, spare in 24-31). Each call
+ * takes the map whole, as tmlLoadMapData does, so other threads' drawing
+ * calls see the map before or after the change, never during it. */
+
+/* Replaces the loaded map (or none) with a new width x height map whose
+ * cells are all 0 (lower tile 0, no flags, no upper tile). The sizes are
+ * those a map file's header may give: neither negative, at most
+ * ZENTIL_MAP_MAX_BYTES bytes of cells; 0 x 0 (or any empty size) makes an
+ * empty map that counts as loaded, as such a file does. The view size and
+ * colour key stay. A pointer from tmlGetMapData is invalid afterwards.
+ * Result: 1, or 0 for a negative or oversized size or no memory (the old
+ * map stays loaded; the reason in zentilGetError). */
+ZENTIL_API int ZENTIL_CALL tmlNewMapData(int width, int height);
+
+/* Sets the cell at column col, row row of the loaded map to cell (every
+ * value is accepted: all four bytes are held as given). Result: 1, or 0 when
+ * no map is loaded or the cell lies outside it (nothing changed; the reason
+ * in zentilGetError). */
+ZENTIL_API int ZENTIL_CALL tmlSetMapCell(int col, int row, unsigned int cell);
+
+/* Stores the cell at column col, row row of the loaded map into *cell.
+ * Result: 1, or 0 when cell is null, no map is loaded or the cell lies
+ * outside it (*cell is not written; the reason in zentilGetError). */
+ZENTIL_API int ZENTIL_CALL tmlGetMapCell(int col, int row, unsigned int* cell);
+
+/* Writes the loaded map to path (UTF-8) as a map file, which tmlLoadMapData
+ * loads back to the same size and cells: the 8-byte header, then the cells
+ * byte for byte as tmlGetMapData holds them. The file is replaced as
+ * pxlSavePNG replaces its file (a temporary file beside it renamed over
+ * path: a reader finds the old file or the new one whole, a failure leaves
+ * path as it was). The map is copied before the file is written, so other
+ * threads may draw and edit meanwhile. Result: 1 when written; 0 when path
+ * is null, no map is loaded or the file cannot be written (the reason,
+ * naming the file, the step and the system's cause, in zentilGetError). */
+ZENTIL_API int ZENTIL_CALL tmlSaveMapData(const char* path);
 
 /* One sprite of pxlDraw32Batch: the arguments of one pxlDraw32 call. Seven
  * 32-bit ints, 28 bytes, no padding. */

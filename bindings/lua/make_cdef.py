@@ -22,7 +22,7 @@ PLATFORM_TYPES = {
     "COLORREF": "typedef uint32_t COLORREF;",
 }
 RECORDS = ["ZentilSprite", "ZentilTransform"]
-C_TYPES = {"int", "void", "char", "long", "const"} | set(RECORDS)
+C_TYPES = {"int", "unsigned", "void", "char", "long", "const"} | set(RECORDS)
 
 
 def main():

@@ -4,7 +4,7 @@ and a friendly layer beside them.
 The friendly layer: Surface.new, Surface.load (PNG or BMP), Surface.from_array
 and save_png; fill and blit; set_font (keywords, with the library's own
 defaults), draw_text and text_size; load_map, draw_map and
-draw_priority_map; version() and __version__ as str. Colours are (r, g, b),
+draw_priority_map; Map (new, load, get, set, cells, save) and map_cell; version() and __version__ as str. Colours are (r, g, b),
 (r, g, b, a) or 0xRRGGBB, rectangles (x, y, width, height), and a call
 raises ZentilError with the library's reason where the C call returns 0.
 
@@ -88,7 +88,7 @@ import weakref
 __all__ = ["ZentilError", "Surface", "MemoryDC", "ZentilSprite", "lib", "load_library", "load_map", "map_size",
            "version", "set_font", "text_size", "draw_map", "draw_priority_map", "set_map_view_size",
            "map_view_size", "text_encoding", "last_error", "sprite_dtype", "measure_text", "draw_batch",
-           "ZentilTransform", "transform_dtype", "draw_transformed", "FILTER_BILINEAR"]
+           "ZentilTransform", "transform_dtype", "draw_transformed", "FILTER_BILINEAR", "Map", "map_cell"]
 
 # Text and face names given as str are encoded with this, the character set
 # of the library's default font (Shift-JIS). Pass bytes for text in another
@@ -193,6 +193,7 @@ def load_library(path=None):
 # ---------------------------------------------------------------------------
 
 _INT_MIN, _INT_MAX = -(1 << 31), (1 << 31) - 1
+_UINT_MAX = (1 << 32) - 1
 # A handle or pointer may be given as its signed or its unsigned value.
 _ADDRESS_MIN, _ADDRESS_MAX = -(1 << (_POINTER_BITS - 1)), (1 << _POINTER_BITS) - 1
 
@@ -234,6 +235,14 @@ class _Handle:
             # ctypes would pass a pointer to the characters.
             raise TypeError("a handle or address must be an int, a Surface or None, not str")
         return ctypes.c_void_p.from_param(value)
+
+
+class _UInt:
+    """A C unsigned int: an int or any integer type from 0 to 2**32 - 1."""
+
+    @staticmethod
+    def from_param(value):
+        return ctypes.c_uint32(_integer(value, 0, _UINT_MAX, "a 32-bit unsigned int"))
 
 
 # Argument types check; results are plain ctypes types.
@@ -335,6 +344,7 @@ def transform_dtype():
 
 
 _int_pointer = ctypes.POINTER(ctypes.c_int)
+_uint_pointer = ctypes.POINTER(ctypes.c_uint32)
 
 
 def _ints(n):
@@ -398,6 +408,10 @@ _EXPORTS = {
     "pxlDraw32Batch": (_int_result, [_handle, _handle, _pointer, _int]),
     "pxlDrawTransformed": (_int_result, [_handle, _handle, _pointer, _int]),
     "pxlDrawTransformedSprite": (_int_result, [_handle, _handle] + _ints(10)),
+    "tmlNewMapData": (_int_result, _ints(2)),
+    "tmlSetMapCell": (_int_result, _ints(2) + [_UInt]),
+    "tmlGetMapCell": (_int_result, _ints(2) + [_uint_pointer]),
+    "tmlSaveMapData": (_int_result, [_Utf8]),
 }
 
 # The platform's calls a host needs to make a device context for the DC
@@ -1146,3 +1160,160 @@ def draw_priority_map(dest, upper, scroll_x=0, scroll_y=0, x=0, y=0):
 def set_map_view_size(width, height):
     """Sets the number of cells drawn across and down (tmlSetMapViewSize)."""
     tmlSetMapViewSize(width, height)
+
+
+# ---------------------------------------------------------------------------
+# Maps made and edited from Python
+# ---------------------------------------------------------------------------
+
+# Counts the calls of this module that replaced or released the library's map,
+# so that a Map tells when it was replaced even by a map that the allocator
+# put at the same address.
+_map_changes = [0]
+
+
+def _counting_map_change(call):
+    def counted(*args):
+        # A refused call leaves the map as it was; a load that fails after
+        # opening its file releases it.
+        before = lib.tmlGetMapData()
+        result = call(*args)
+        if result != 0 or lib.tmlGetMapData() != before:
+            _map_changes[0] += 1
+        return result
+
+    counted.__name__ = counted.__qualname__ = call.__name__
+    counted.__doc__ = call.__doc__
+    return counted
+
+
+for _name in ("tmlLoadMapData", "tmlDeleteMapData", "tmlNewMapData"):
+    setattr(_module, _name, _counting_map_change(getattr(_module, _name)))
+del _name
+
+
+# Bits of a cell's flags byte.
+CELL_HIT_ALL, CELL_HIT_LEFT, CELL_HIT_UP, CELL_PRIORITY = 0x01, 0x02, 0x04, 0x10
+
+
+def map_cell(lower=0, flags=0, upper=0, spare=0):
+    """A cell as the map calls take it: lower | flags << 8 | upper << 16 |
+    spare << 24, its four bytes as the map file holds them. Each part is 0
+    to 255 (ValueError otherwise); upper 0 means no upper tile."""
+    parts = [_byte(v, what) for v, what in ((lower, "lower"), (flags, "flags"), (upper, "upper"),
+                                            (spare, "spare"))]
+    return parts[0] | parts[1] << 8 | parts[2] << 16 | parts[3] << 24
+
+
+class Map:
+    """The library's map, made (Map.new) or loaded (Map.load) from Python.
+
+    The library holds one map for the whole process, so a Map stands for the
+    map it made or loaded for as long as that map stays loaded: once another
+    load, new map or delete replaces it (from this object, another one or the
+    module's raw calls; calls through zentil.lib itself are told only by the
+    cells' address and the size), every method but size raises ZentilError. Cells are ints as
+    map_cell builds them (lower tile, flags, upper tile and spare byte,
+    little-endian). Failures raise ZentilError with the library's reason.
+
+        world = zentil.Map.new(width=40, height=30)
+        world.set(col=3, row=2, cell=zentil.map_cell(lower=5, flags=zentil.CELL_HIT_ALL))
+        world.cells()[0, :] = zentil.map_cell(lower=1)   # the top row, with NumPy
+        world.save("world.map")
+    """
+
+    def __init__(self, _address):
+        # Made by new and load only: the cells' address tells this map from
+        # the ones that replace it.
+        self._address = _address
+        self._change = _map_changes[0]
+        self._width, self._height = map_size()
+
+    @classmethod
+    def new(cls, width, height):
+        """Replaces the loaded map with a width x height map of 0 cells
+        (tmlNewMapData) and returns it. A negative size or one over the
+        library's limit raises ZentilError, the old map staying loaded."""
+        if not tmlNewMapData(width, height):
+            raise ZentilError("Map.new failed: %s" % _reason())
+        return cls(tmlGetMapData())
+
+    @classmethod
+    def load(cls, path):
+        """Loads the map file at path as load_map does (tmlLoadMapData, a str
+        path in the ANSI code page on Windows) and returns it."""
+        load_map(path)
+        return cls(tmlGetMapData())
+
+    @property
+    def size(self):
+        """(width, height) in cells."""
+        return self._width, self._height
+
+    @property
+    def width(self):
+        return self._width
+
+    @property
+    def height(self):
+        return self._height
+
+    @property
+    def loaded(self):
+        """Whether this map is still the library's map."""
+        return (self._address is not None and self._change == _map_changes[0] and tmlGetMapData() == self._address
+                and map_size() == self.size)
+
+    def _check(self, what):
+        if not self.loaded:
+            raise ZentilError("Map.%s: this map is no longer loaded (another map replaced it, or it was deleted)"
+                              % what)
+
+    def get(self, col, row):
+        """The cell at (col, row) as an int; ZentilError outside the map."""
+        self._check("get")
+        value = ctypes.c_uint32()
+        if not tmlGetMapCell(col, row, ctypes.byref(value)):
+            raise ZentilError("Map.get failed: %s" % _reason())
+        return value.value
+
+    def set(self, col, row, cell):
+        """Sets the cell at (col, row) to cell (0 to 2**32 - 1, as map_cell
+        makes); ZentilError outside the map."""
+        self._check("set")
+        if not tmlSetMapCell(col, row, cell):
+            raise ZentilError("Map.set failed: %s" % _reason())
+
+    def cells(self):
+        """A writable NumPy view of the cells, shape (height, width), dtype
+        little-endian uint32, of the memory tmlGetMapData lends: writing to
+        it changes the map. The view is only valid while this map stays
+        loaded: after the next load, new map or delete the memory is freed,
+        and reading or writing the view then is undefined (it may crash), so
+        drop it, or copy it, before the map is replaced."""
+        self._check("cells")
+        import numpy
+        count = self._width * self._height
+        if not count:
+            return numpy.zeros((self._height, self._width), dtype="<u4")
+        buffer = (ctypes.c_uint8 * (4 * count)).from_address(self._address)
+        return numpy.frombuffer(buffer, dtype="<u4").reshape(self._height, self._width)
+
+    def save(self, path):
+        """Writes the map to path as a map file (tmlSaveMapData; a str path as
+        UTF-8 on every system), replacing a file there whole. Raises
+        ZentilError with the library's reason, naming the file, when it
+        cannot be written."""
+        self._check("save")
+        if not tmlSaveMapData(path):
+            raise ZentilError("Map.save failed: %s" % _reason())
+
+    def delete(self):
+        """Releases the map (tmlDeleteMapData) if it is still loaded; views
+        from cells() must not be used afterwards."""
+        if self.loaded:
+            tmlDeleteMapData()
+        self._address = None
+
+    def __repr__(self):
+        return "<zentil.Map %d x %d%s>" % (self._width, self._height, "" if self.loaded else ", not loaded")

@@ -9,8 +9,9 @@
 // their own; the results are compared with those of the same work done
 // before on one thread. A ninth thread meanwhile sets the font (to what it
 // was), the colour key, the view size and the map (one of two of the same
-// size). Under ThreadSanitizer this also proves that no two calls touch the
-// same memory unordered.
+// size, now and then edited, saved and loaded back), and the workers read a
+// cell of it. Under ThreadSanitizer this also proves that no two calls
+// touch the same memory unordered.
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -75,7 +76,17 @@ struct Outcome {
 struct Shared {
   std::string pngPath;
   std::string mapPaths[2];
+  std::string savedMapPath;  // the settings thread saves the map here and loads it back
+  uint32_t probedCell[2];    // the cell at (kProbeCol, kProbeRow) of each map
 };
+
+constexpr int kProbeCol = 2, kProbeRow = 3;
+
+uint32_t cellOf(const std::vector<uint8_t>& file, int col, int row) {
+  uint32_t cell;
+  std::memcpy(&cell, file.data() + 8 + 4 * (row * kMapCells + col), 4);
+  return cell;
+}
 
 // One worker's work, the same whichever thread runs it.
 Outcome work(int index, const Shared& shared, const std::string& savePath) {
@@ -125,6 +136,11 @@ Outcome work(int index, const Shared& shared, const std::string& savePath) {
   if (int32_t(view) != int32_t(view >> 32)) fail("a torn view size");
   const COLORREF key = tmlGetColorKey();
   if ((key & 0xFF) != ((key >> 8) & 0xFF) || (key & 0xFF) != ((key >> 16) & 0xFF)) fail("a torn colour key");
+  unsigned cell = 0;
+  if (!tmlGetMapCell(kProbeCol, kProbeRow, &cell))
+    fail(std::string("tmlGetMapCell: ") + zentilGetError());
+  else if (cell != shared.probedCell[0] && cell != shared.probedCell[1])
+    fail("a cell of neither map");
   return out;
 }
 
@@ -144,6 +160,13 @@ void setSettings(int step, const Shared& shared) {
   tmlSetColorKey(1 + step % 3, 1 + step % 3, 1 + step % 3);
   tmlSetColorKeyFlag(step % 2);
   tmlLoadMapData(shared.mapPaths[step % 2].c_str());
+  if (step % 3 == 2) {
+    // An edit that changes nothing, and the map saved and loaded back: the
+    // drawing threads must still see one of the two maps whole.
+    unsigned cell = 0;
+    if (tmlGetMapCell(kProbeCol, kProbeRow, &cell)) tmlSetMapCell(kProbeCol, kProbeRow, cell);
+    if (tmlSaveMapData(shared.savedMapPath.c_str())) tmlLoadMapData(shared.savedMapPath.c_str());
+  }
 }
 
 TEST(Threads, CallsOnTheirOwnSurfacesMatchOneThreadWhileSettingsChange) {
@@ -156,8 +179,12 @@ TEST(Threads, CallsOnTheirOwnSurfacesMatchOneThreadWhileSettingsChange) {
     shared.pngPath = zt::writeTempFile("threads-source.png", {});
     ASSERT_EQ(pxlSavePNG(source, shared.pngPath.c_str()), 1) << zentilGetError();
   }
-  for (int m = 0; m < 2; ++m)
+  for (int m = 0; m < 2; ++m) {
     shared.mapPaths[m] = zt::writeTempFile("threads-" + std::to_string(m) + ".map", mapFile(m));
+    shared.probedCell[m] = cellOf(mapFile(m), kProbeCol, kProbeRow);
+  }
+  ASSERT_NE(shared.probedCell[0], shared.probedCell[1]);
+  shared.savedMapPath = zt::writeTempFile("threads-saved.map", {});
   std::vector<std::string> savePaths;
   for (int i = 0; i < kWorkers; ++i)
     savePaths.push_back(zt::writeTempFile("threads-" + std::to_string(i) + ".png", {}));

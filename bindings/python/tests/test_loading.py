@@ -189,6 +189,8 @@ C_TYPES = {
     "COLORREF": [ctypes.c_uint32],
     "const char*": [zentil._Path, zentil._Text, zentil._Utf8, ctypes.c_char_p],
     "int*": [ctypes.POINTER(ctypes.c_int)],
+    "unsigned int": [ctypes.c_uint32, zentil._UInt],
+    "unsigned int*": [ctypes.POINTER(ctypes.c_uint32)],
     "const ZentilSprite*": [ctypes.c_void_p, zentil._Handle],
     "const ZentilTransform*": [ctypes.c_void_p, zentil._Handle],
 }
