@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "frame/bitmap_info.h"
-#include "pixel/frames.h"
+#include "pixel/surface_frames.h"
 
 namespace zentil {
 

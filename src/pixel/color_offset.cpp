@@ -1,7 +1,7 @@
 // pxlAddColor: a colour added to or subtracted from every pixel of a
 // rectangle, each channel saturating; alpha unchanged.
 #include "frame/platform.h"
-#include "pixel/frames.h"
+#include "pixel/surface_frames.h"
 #include "pixel/kernels.h"
 
 using namespace zentil;

@@ -1,6 +1,6 @@
 // Solid fill and setting the alpha channel.
 #include "frame/platform.h"
-#include "pixel/frames.h"
+#include "pixel/surface_frames.h"
 #include "pixel/kernels.h"
 
 using namespace zentil;

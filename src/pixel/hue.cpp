@@ -1,7 +1,7 @@
 // pxlHue: the colours of a rectangle turned around the colour wheel, 192
 // steps a full turn, by cross-fading between cyclic channel permutations.
 #include "frame/platform.h"
-#include "pixel/frames.h"
+#include "pixel/surface_frames.h"
 #include "pixel/kernels.h"
 
 using namespace zentil;

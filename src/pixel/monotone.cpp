@@ -1,7 +1,7 @@
 // pxlMonotone: every pixel of a rectangle becomes the grey of the mean of
 // its red, green and blue; alpha unchanged.
 #include "frame/platform.h"
-#include "pixel/frames.h"
+#include "pixel/surface_frames.h"
 #include "pixel/kernels.h"
 
 using namespace zentil;
