@@ -1,8 +1,8 @@
 // pxlDraw32Batch against the same pxlDraw32 calls one by one.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <zentil.h>
 
+#include <string>
 #include <vector>
 
 #include "test_support.h"
@@ -107,7 +107,8 @@ TEST(Draw32Batch, RefusesWithoutDrawing) {
     EXPECT_EQ(pxlDraw32Batch(c.dest, c.src, c.sprites, c.count), c.result) << c.what;
     EXPECT_EQ(zt::pixelAt(dest, 3, 3), 0xFF102030u) << c.what;
     if (c.result == 0) {
-      EXPECT_THAT(zentilGetError(), testing::HasSubstr(c.reason)) << c.what;
+      EXPECT_NE(std::string(zentilGetError()).find(c.reason), std::string::npos)
+          << c.what << ": " << zentilGetError();
     }
   }
   DeleteDC(dc);
