@@ -44,10 +44,10 @@ inline std::vector<uint8_t> mapCells() {
 
 // The whole map file: the 8-byte header of width and height, then the cells.
 inline std::vector<uint8_t> mapFile(const std::vector<uint8_t>& cells) {
-  std::vector<uint8_t> file(8);
+  std::vector<uint8_t> file(8 + cells.size());
   const int32_t size[2] = {kMapCells, kMapCells};
   std::memcpy(file.data(), size, 8);
-  file.insert(file.end(), cells.begin(), cells.end());
+  std::memcpy(file.data() + 8, cells.data(), cells.size());
   return file;
 }
 
