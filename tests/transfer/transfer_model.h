@@ -142,34 +142,14 @@ inline bool alphaBlend(Image& dest, int64_t dx, int64_t dy, int64_t dw, int64_t 
   return true;
 }
 
-// One axis of a rectangle that GDI is given as a corner and a signed
-// extent: the rectangle between the corners c and c + extent, whichever
-// comes first, holding the pixels from the lesser one up to but not
-// including the greater one.
-struct AxisSpan {
-  int64_t first, count;
-};
-inline AxisSpan spanBetween(int64_t corner, int64_t extent) {
-  const int64_t otherCorner = corner + extent;
-  return otherCorner < corner ? AxisSpan{otherCorner, corner - otherCorner} : AxisSpan{corner, extent};
-}
-
-// BitBlt with SRCCOPY: the source and destination rectangles have the same
-// extents, so their signs never differ and, as StretchBlt mirrors only
-// where they do, nothing is mirrored: the pixel at an offset from the first
-// corner of the source rectangle goes to the same offset from the first
-// corner of the destination rectangle, where both pixels exist.
+// BitBlt with SRCCOPY: StretchBlt with the same extents on both sides. Their
+// signs never differ, so nothing is mirrored, and equal sizes pair the
+// pixels one to one. A negative extent runs from the corner backwards, as
+// StretchBlt's does: the corner's own pixel, then those before it.
 inline void bitBlt(Image& dest, int64_t dx, int64_t dy, int64_t w, int64_t h, const Image& src, int64_t sx,
                    int64_t sy) {
-  const AxisSpan to[2] = {spanBetween(dx, w), spanBetween(dy, h)};
-  const AxisSpan from[2] = {spanBetween(sx, w), spanBetween(sy, h)};
-  for (int64_t j = 0; j < to[1].count; ++j)
-    for (int64_t i = 0; i < to[0].count; ++i) {
-      const int64_t x = to[0].first + i, y = to[1].first + j, u = from[0].first + i, v = from[1].first + j;
-      const bool inDest = x >= 0 && y >= 0 && x < dest.w && y < dest.h;
-      const bool inSrc = u >= 0 && v >= 0 && u < src.w && v < src.h;
-      if (inDest && inSrc) dest.at(int(x), int(y)) = src.at(int(u), int(v));
-    }
+  scaled(src, dest.w, dest.h, dx, dy, w, h, sx, sy, w, h, false, Combine::Pick,
+         [&](int x, int y, uint32_t v) { dest.at(x, y) = v; });
 }
 
 }  // namespace tmodel

@@ -407,7 +407,7 @@ std::vector<uint32_t> bitBltOnto(const Image& src, int destW, int destH, uint32_
   return std::vector<uint32_t>(zt::pixels(d), zt::pixels(d) + size_t(destW) * destH);
 }
 
-TEST(BitBltExtents, ANegativeExtentNamesTheBlockFromItsOtherCorner) {
+TEST(BitBltExtents, ANegativeExtentRunsFromTheCornerBackwards) {
   Image src(4, 2);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 4; ++x) src.at(x, y) = uint32_t(0xFF000000u | (y * 4 + x + 1));
@@ -415,15 +415,14 @@ TEST(BitBltExtents, ANegativeExtentNamesTheBlockFromItsOtherCorner) {
     int dx, dy, w, h, sx, sy;
     uint32_t want[6];  // 6 x 1 destination, 0 where untouched
   } cases[] = {
-      // Columns 2 and 3 of the destination from columns 1 and 2: the block
-      // between x = 4 and x = 2, not mirrored.
-      {4, 0, -2, 1, 3, 0, {0, 0, 0xFF000002u, 0xFF000003u, 0, 0}},
+      // Columns 4 and 3 of the destination from columns 3 and 2: from the
+      // corners backwards, not mirrored.
+      {4, 0, -2, 1, 3, 0, {0, 0, 0, 0xFF000003u, 0xFF000004u, 0}},
       {2, 0, 2, 1, 1, 0, {0, 0, 0xFF000002u, 0xFF000003u, 0, 0}},
-      // Rows: the block between y = 1 and y = 0 of the destination takes
-      // row 1 of the source (between y = 2 and y = 1).
-      {0, 1, 3, -1, 0, 2, {0xFF000005u, 0xFF000006u, 0xFF000007u, 0, 0, 0}},
+      // Rows: row 0 of the destination from row 1 of the source.
+      {0, 0, 3, -1, 0, 1, {0xFF000005u, 0xFF000006u, 0xFF000007u, 0, 0, 0}},
       // Both at once, the source block partly left of the source.
-      {3, 1, -3, -1, 2, 2, {0, 0xFF000005u, 0xFF000006u, 0, 0, 0}},
+      {3, 0, -3, -1, 1, 1, {0, 0, 0xFF000005u, 0xFF000006u, 0, 0}},
   };
   for (const Case& c : cases) {
     const std::vector<uint32_t> got = bitBltOnto(src, 6, 1, 0, c.dx, c.dy, c.w, c.h, c.sx, c.sy);
