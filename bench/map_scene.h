@@ -35,7 +35,8 @@ inline std::vector<uint8_t> mapCells() {
   for (int i = 0; i < kMapCells * kMapCells; ++i) {
     const uint32_t r = mix(uint32_t(i));
     const bool hasUpper = (i + i / kMapCells) % 2 == 0;
-    const uint8_t flags = uint8_t(((r >> 8) % 4 == 0 ? 0x01 : 0) | (hasUpper && (r >> 12) % 4 == 0 ? 0x10 : 0));
+    const uint8_t flags =
+        uint8_t(((r >> 8) % 4 == 0 ? 0x01 : 0) | (hasUpper && (r >> 12) % 4 == 0 ? 0x10 : 0));
     const uint8_t upperTile = hasUpper ? uint8_t(1 + (r >> 16) % 255) : 0;
     for (uint8_t b : {uint8_t(r), flags, upperTile, uint8_t(0)}) cells.push_back(b);
   }

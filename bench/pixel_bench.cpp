@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "pixel/surface_frames.h"
 #include "pixel/kernels.h"
+#include "pixel/surface_frames.h"
 #include "sprite_content.h"
 
 using namespace zentil;

@@ -5,9 +5,10 @@
 // DIB sections the tiles go straight onto the pixels: the lower tile as a
 // clipped copy of rows, the blended upper tile placed and blended as
 // pxlDraw32 does, the colour-keyed one by the documented rule where the
-// platform follows it; the rows are drawn by the active set's functions. Everything else goes through the platform's
-// transfers, on one set of device contexts for the whole call. Either way
-// every pixel ends as the tile transfers, one after the other, leave it.
+// platform follows it; the rows are drawn by the active kernel set's
+// functions. Everything else goes through the platform's transfers, on one
+// set of device contexts for the whole call. Either way every pixel ends as
+// the tile transfers, one after the other, leave it.
 #include "map/map_draw.h"
 
 #include <algorithm>
@@ -85,8 +86,8 @@ class TilePainter {
     for (int i = 0; low && i < count; ++i) {
       const uint8_t t = cells[i].lowerTile;
       if (low.dest->direct && low.sheet->direct) {
-        listed |= hasLower_[i] = tileRun(RunOp::Copy, low.dest->pixels, xs[i], y, low.sheet->pixels, t, 0,
-                                         &lowerRuns_[i]);
+        listed |= hasLower_[i] =
+            tileRun(RunOp::Copy, low.dest->pixels, xs[i], y, low.sheet->pixels, t, 0, &lowerRuns_[i]);
       } else {
         BitBlt(low.dest->dc, xs[i], y, TILE_SIZE, TILE_SIZE, low.sheet->dc, tileLeft(t), tileTop(t), SRCCOPY);
         platformLower = true;

@@ -51,8 +51,8 @@ void transferTile(const PixelSurface& d, int x, int y, const PixelSurface& s, in
 }
 
 // BitBlt SRCCOPY of one tile: all four bytes of every pixel.
-inline void copyTile(const PixelKernels& k, const PixelSurface& d, int x, int y, const PixelSurface& s, int sx,
-                     int sy) {
+inline void copyTile(const PixelKernels& k, const PixelSurface& d, int x, int y, const PixelSurface& s,
+                     int sx, int sy) {
   transferTile(d, x, y, s, sx, sy, k.copyRow);
 }
 

@@ -1,8 +1,8 @@
 // pxlDraw32: a source rectangle blended over a destination by its own
 // per-pixel alpha scaled by a global opacity; the destination keeps its alpha.
 #include "frame/platform.h"
-#include "pixel/surface_frames.h"
 #include "pixel/kernels.h"
+#include "pixel/surface_frames.h"
 
 using namespace zentil;
 

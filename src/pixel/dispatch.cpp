@@ -61,6 +61,8 @@ const KernelChoice kChosen = chooseFromEnvironment();
 
 KernelChoice activeKernelChoice() { return kChosen.kernels ? kChosen : chooseFromEnvironment(); }
 
-const PixelKernels& activeKernels() { return kChosen.kernels ? *kChosen.kernels : *chooseFromEnvironment().kernels; }
+const PixelKernels& activeKernels() {
+  return kChosen.kernels ? *kChosen.kernels : *chooseFromEnvironment().kernels;
+}
 
 }  // namespace zentil

@@ -5,8 +5,8 @@
 #include "frame/failure.h"
 #include "frame/platform.h"
 #include "frame/reasons.h"
-#include "pixel/surface_frames.h"
 #include "pixel/kernels.h"
+#include "pixel/surface_frames.h"
 
 using namespace zentil;
 

@@ -128,7 +128,8 @@ inline TwoSurfaceBlend alphaBlendOf(const PixelKernels& k) {
 // row. Otherwise the rows go one by one; a row whose destination span starts
 // inside its source span, after its first pixel, reads what it has just
 // written and goes pixel by pixel.
-inline void blendPlaced(const TwoSurfaceRows& r, bool shared, uint32_t opacity, const TwoSurfaceBlend& blend) {
+inline void blendPlaced(const TwoSurfaceRows& r, bool shared, uint32_t opacity,
+                        const TwoSurfaceBlend& blend) {
   if (!shared) {
     blend.rect(r.dst, r.dstStride, r.src, r.srcStride, r.n, r.rows, opacity);
     return;

@@ -702,8 +702,8 @@ TEST(Dispatch, SettingsNameTheSet) {
       {"sse2", "0", true, true, "sse2", false},
   };
   for (const Case& c : cases) {
-    const KernelChoice got = chooseKernels(c.kernels, c.scalar, c.haveSse2 ? &sse2 : nullptr,
-                                           c.haveAvx2 ? &avx2 : nullptr);
+    const KernelChoice got =
+        chooseKernels(c.kernels, c.scalar, c.haveSse2 ? &sse2 : nullptr, c.haveAvx2 ? &avx2 : nullptr);
     const std::string label = std::string(c.kernels ? c.kernels : "(unset)") + " / " +
                               (c.scalar ? c.scalar : "(unset)") + (c.haveSse2 ? " sse2" : "") +
                               (c.haveAvx2 ? " avx2" : "");

@@ -446,7 +446,8 @@ TEST(BitBltExtents, SignedBlocksMatchTheModel) {
     SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << w << " x " << h << " from " << sx << ","
                                     << sy << " to " << dx << "," << dy);
     for (int y = 0; y < dh; ++y)
-      for (int x = 0; x < dw; ++x) ASSERT_EQ(got[size_t(y) * dw + x], model.at(x, y)) << "at " << x << ", " << y;
+      for (int x = 0; x < dw; ++x)
+        ASSERT_EQ(got[size_t(y) * dw + x], model.at(x, y)) << "at " << x << ", " << y;
   }
 }
 
