@@ -1,6 +1,7 @@
-// Chooses the row functions once, when the library is loaded. Builds
-// without the vector files (ZENTIL_FORCE_SCALAR, or not x86) have only the
-// scalar set.
+// The one place a kernel set is chosen: once, when the library is loaded,
+// from the sets this build and processor have and the environment's
+// ZENTIL_KERNELS (or ZENTIL_SCALAR=1). Builds without the vector files
+// (ZENTIL_FORCE_SCALAR, or not x86) have only the scalar set.
 #include <cstdlib>
 #include <cstring>
 
