@@ -23,23 +23,11 @@
 #include <vector>
 
 #include "map/map_draw_per_tile.h"
+#include "map_scene.h"
 
 namespace {
 
-constexpr int kFrameW = 1920, kFrameH = 1080, kMapCells = 64, kTile = 32, kSheet = 16 * kTile;
-// Enough cells to cover the frame; a scroll off the tile grid shows one
-// more column and row.
-constexpr int kViewW = kFrameW / kTile, kViewH = (kFrameH + kTile - 1) / kTile;
-constexpr int kScrollX = 37, kScrollY = 23;
-constexpr uint32_t kMagenta = 0x00FF00FFu;
-
-uint32_t mix(uint32_t v) {
-  v ^= v >> 16;
-  v *= 0x7FEB352Du;
-  v ^= v >> 15;
-  v *= 0x846CA68Bu;
-  return v ^ (v >> 16);
-}
+using namespace map_scene;
 
 // The visible cells, as the library works them out.
 constexpr int kFirstCol = kScrollX / kTile, kFirstRow = kScrollY / kTile;
@@ -51,34 +39,13 @@ struct Scene {
   HBITMAP back = nullptr, lower = nullptr, upper = nullptr, frameSource = nullptr;
   std::vector<uint32_t> screen = std::vector<uint32_t>(size_t(kFrameW) * kFrameH);
 
-  Scene() {
-    // Every other cell has an upper tile; one in four of those is a
-    // priority tile, one cell in four carries the hit-all flag.
-    for (int i = 0; i < kMapCells * kMapCells; ++i) {
-      const uint32_t r = mix(uint32_t(i));
-      const bool hasUpper = (i + i / kMapCells) % 2 == 0;
-      const uint8_t flags =
-          uint8_t(((r >> 8) % 4 == 0 ? 0x01 : 0) | (hasUpper && (r >> 12) % 4 == 0 ? 0x10 : 0));
-      const uint8_t upper = hasUpper ? uint8_t(1 + (r >> 16) % 255) : 0;
-      for (uint8_t b : {uint8_t(r), flags, upper, uint8_t(0)}) cells.push_back(b);
-    }
+  Scene() : cells(mapCells()) {
     back = pxlNew(kFrameW, kFrameH);
     lower = pxlNew(kSheet, kSheet);
     upper = pxlNew(kSheet, kSheet);
     frameSource = pxlNew(kFrameW, kFrameH);
-    auto* l = static_cast<uint32_t*>(pxlGetBits(lower));
-    auto* u = static_cast<uint32_t*>(pxlGetBits(upper));
-    for (int i = 0; i < kSheet * kSheet; ++i) {
-      l[i] = 0xFF000000u | (mix(uint32_t(i) + 1) & 0xFFFFFF);
-      // Upper tiles: clear (magenta, so that the colour key leaves them out
-      // too), opaque and part-transparent pixels, in runs.
-      const int run = (i / 7) % 3;
-      u[i] = run == 0   ? kMagenta
-             : run == 1 ? 0xFF000000u | (mix(uint32_t(i) + 2) & 0xFFFFFF)
-                        : (mix(uint32_t(i)) & 0xFF000000u) | (mix(uint32_t(i) + 2) & 0xFEFFFF);
-    }
-    auto* f = static_cast<uint32_t*>(pxlGetBits(frameSource));
-    for (int i = 0; i < kFrameW * kFrameH; ++i) f[i] = mix(uint32_t(i) + 3);
+    fillSheets(lower, upper);
+    fillFrameSource(frameSource);
   }
   ~Scene() {
     for (HBITMAP b : {back, lower, upper, frameSource}) pxlDelete(b);
@@ -87,10 +54,7 @@ struct Scene {
   const uint8_t* cell(int c, int r) const { return &cells[size_t(r * kMapCells + c) * 4]; }
 
   void loadMap(bool keyed = false) const {
-    std::vector<uint8_t> file(8);
-    const int32_t size[2] = {kMapCells, kMapCells};
-    std::memcpy(file.data(), size, 8);
-    file.insert(file.end(), cells.begin(), cells.end());
+    const std::vector<uint8_t> file = mapFile(cells);
     const std::string path = "/tmp/zentil_map_bench_" + std::to_string(getpid()) + ".bin";
     FILE* out = std::fopen(path.c_str(), "wb");
     std::fwrite(file.data(), 1, file.size(), out);

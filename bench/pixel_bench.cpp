@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "pixel/frames.h"
 #include "pixel/kernels.h"
+#include "pixel/surface_frames.h"
 #include "sprite_content.h"
 
 using namespace zentil;
@@ -80,7 +80,7 @@ void finish(benchmark::State& state, const Scene& s) {
   state.SetItemsProcessed(int64_t(state.iterations()) * s.width * s.height);
 }
 
-// The row sets, driven through the same frames as the exports.
+// The row sets, driven through the same frames and functions as the exports.
 const PixelKernels* kernelSet(int which) {
   switch (which) {
     case 0: return &scalarKernels();
@@ -96,17 +96,16 @@ constexpr const char* kOpNames[] = {"pxlDraw32",   "pxlDraw32_128", "pxlDrawAddA
                                     "pxlDrawColor"};
 
 int runOp(Op op, const PixelKernels& k, const Scene& s) {
-  const auto two = [&](BlendRowFn fn, BlendRowFn ordered, int opacity) {
-    return runTwoSurface("bench", s.dst, 0, 0, s.src, 0, 0, 0, 0, opacity,
-                         [&](uint32_t* d, const uint32_t* p, int n, bool o) {
-                           (o ? ordered : fn)(d, p, n, uint32_t(opacity));
-                         });
+  // The two-surface frame as the exports run it: the whole rectangle to
+  // the set's rectangle function.
+  const auto two = [&](BlendRectFn rect, BlendRowFn row, BlendRowFn ordered, int opacity) {
+    return runTwoSurfaceBlend("bench", s.dst, 0, 0, s.src, 0, 0, 0, 0, opacity, {rect, row, ordered});
   };
   switch (op) {
-    case kDraw32: return two(k.alphaBlend, scalar::alphaBlend, 255);
-    case kDraw32Half: return two(k.alphaBlend, scalar::alphaBlend, 128);
-    case kAdd: return two(k.addBlend, scalar::addBlend, 255);
-    case kSubtract: return two(k.subtractBlend, scalar::subtractBlend, 255);
+    case kDraw32: return two(k.alphaBlendRect, k.alphaBlend, scalar::alphaBlend, 255);
+    case kDraw32Half: return two(k.alphaBlendRect, k.alphaBlend, scalar::alphaBlend, 128);
+    case kAdd: return two(k.addBlendRect, k.addBlend, scalar::addBlend, 255);
+    case kSubtract: return two(k.subtractBlendRect, k.subtractBlend, scalar::subtractBlend, 255);
     case kAddColor:
       return runSingleSurface("bench", s.dst, 0, 0, 0, 0,
                               [&](uint32_t* p, int n) { k.addColor(p, n, 0x203040); });

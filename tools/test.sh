@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test: the native library,
 # the native library under AddressSanitizer and UndefinedBehaviorSanitizer
-# and under ThreadSanitizer,
-# zentil.dll for 32-bit and for 64-bit Windows under Wine, each with the
-# vector paths and again with the scalar paths forced, the fuzzers for a
+# and under ThreadSanitizer, zentil.dll for 32-bit and for 64-bit Windows
+# under Wine, each once per kernel set the processor has (scalar, sse2,
+# avx2), the fuzzers for a
 # bounded time, and the differential comparison of the stand-in with the
 # real services. The native build's tests include the Python module's, again
 # against its wheel installed into a fresh venv, and the LuaJIT binding's.
@@ -30,11 +30,16 @@ for prefix in windows:win32 windows64:win64; do
 done
 export WINEPREFIX="$PWD/build/windows/wineprefix"
 
+# Every suite runs once per kernel set the processor has (ZENTIL_KERNELS),
+# the scalar reference first.
+kernel_sets=(scalar)
+grep -qw sse2 /proc/cpuinfo && kernel_sets+=(sse2)
+grep -qw avx2 /proc/cpuinfo && kernel_sets+=(avx2)
 for preset in native asan tsan windows windows64; do
-  step "test: $preset"
-  ctest --preset "$preset"
-  step "test: $preset, scalar paths forced"
-  ZENTIL_SCALAR=1 ctest --preset "$preset"
+  for set in "${kernel_sets[@]}"; do
+    step "test: $preset, kernel set $set"
+    ZENTIL_KERNELS="$set" ctest --preset "$preset"
+  done
 done
 
 if [ -f fuzz/CMakeLists.txt ] && grep -q add_executable fuzz/CMakeLists.txt; then

@@ -9,11 +9,7 @@
 //
 //   zentil_dll_timing [--rounds N]
 //
-// The scene is the native map benchmark's: a 1920 x 1080 back buffer, a
-// 64 x 64-cell map seen through a view of 60 x 34 cells at scroll (37, 23),
-// lower tiles everywhere and an upper tile (clear, opaque and
-// part-transparent pixels, magenta where clear) on every other cell, a
-// quarter of those in the priority pass.
+// The scene is the native map benchmark's (map_scene.h).
 #include <windows.h>
 #include <zentil.h>
 
@@ -26,20 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "../map_scene.h"
+
 namespace {
 
-constexpr int kFrameW = 1920, kFrameH = 1080, kMapCells = 64, kTile = 32, kSheet = 16 * kTile;
-constexpr int kViewW = kFrameW / kTile, kViewH = (kFrameH + kTile - 1) / kTile;
-constexpr int kScrollX = 37, kScrollY = 23;
-constexpr int kSprites = 1000;
+using namespace map_scene;
 
-uint32_t mix(uint32_t v) {
-  v ^= v >> 16;
-  v *= 0x7FEB352Du;
-  v ^= v >> 15;
-  v *= 0x846CA68Bu;
-  return v ^ (v >> 16);
-}
+constexpr int kSprites = 1000;
 
 double now() {
   static const double toSeconds = [] {
@@ -79,32 +68,16 @@ struct Scene {
   std::vector<uint8_t> spriteTile;
   std::vector<ZentilSprite> spriteBatch;  // the same sprites, for pxlDraw32Batch
 
-  Scene() {
-    for (int i = 0; i < kMapCells * kMapCells; ++i) {
-      const uint32_t r = mix(uint32_t(i));
-      const bool hasUpper = (i + i / kMapCells) % 2 == 0;
-      const uint8_t flags =
-          uint8_t(((r >> 8) % 4 == 0 ? 0x01 : 0) | (hasUpper && (r >> 12) % 4 == 0 ? 0x10 : 0));
-      const uint8_t upperTile = hasUpper ? uint8_t(1 + (r >> 16) % 255) : 0;
-      for (uint8_t b : {uint8_t(r), flags, upperTile, uint8_t(0)}) cells.push_back(b);
-    }
+  Scene() : cells(mapCells()) {
     back = pxlNew(kFrameW, kFrameH);
     lower = pxlNew(kSheet, kSheet);
     upper = pxlNew(kSheet, kSheet);
     frameSource = pxlNew(kFrameW, kFrameH);
     spriteTarget = pxlNew(kFrameW, kFrameH);
     bigSource = pxlNew(1024, kSprites);
-    uint32_t* l = bits(lower);
-    uint32_t* u = bits(upper);
-    for (int i = 0; i < kSheet * kSheet; ++i) {
-      l[i] = 0xFF000000u | (mix(uint32_t(i) + 1) & 0xFFFFFF);
-      const int run = (i / 7) % 3;
-      u[i] = run == 0   ? 0x00FF00FFu
-             : run == 1 ? 0xFF000000u | (mix(uint32_t(i) + 2) & 0xFFFFFF)
-                        : (mix(uint32_t(i)) & 0xFF000000u) | (mix(uint32_t(i) + 2) & 0xFEFFFF);
-    }
-    uint32_t* f = bits(frameSource);
-    for (int i = 0; i < kFrameW * kFrameH; ++i) f[i] = mix(uint32_t(i) + 3);
+    fillSheets(lower, upper);
+    fillFrameSource(frameSource);
+    const uint32_t* u = bits(upper);
     // The one large call draws pixels like the sprites': tiles of the
     // upper sheet side by side.
     uint32_t* big = bits(bigSource);
@@ -124,10 +97,7 @@ struct Scene {
   }
 
   bool loadMap() const {
-    std::vector<uint8_t> file(8);
-    const int32_t size[2] = {kMapCells, kMapCells};
-    std::memcpy(file.data(), size, 8);
-    file.insert(file.end(), cells.begin(), cells.end());
+    const std::vector<uint8_t> file = mapFile(cells);
     char dir[MAX_PATH], path[MAX_PATH];
     GetTempPathA(MAX_PATH, dir);
     GetTempFileNameA(dir, "zmp", 0, path);

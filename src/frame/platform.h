@@ -1,8 +1,9 @@
 // The one header through which the library reaches the graphics services:
 // the real ones on Windows, the portable stand-in elsewhere. Nothing else in
-// the library knows which it runs on, and no other file of the library
-// includes <windows.h> or <portgdi.h>. It also brings the declarations of
-// the library's own exports.
+// the library knows which it runs on, and no other source file of the
+// library includes <windows.h> or <portgdi.h>; the public header <zentil.h>,
+// included below for the declarations of the library's own exports, brings
+// the same one for the library's callers.
 #pragma once
 
 #if defined(_WIN32)

@@ -2,9 +2,9 @@
 #include "frame/platform.h"
 #include "frame/reasons.h"
 #include "map/map_window.h"
-#include "map/tint.h"
 #include "pixel/clip.h"
-#include "pixel/frames.h"
+#include "pixel/kernels.h"
+#include "pixel/surface_frames.h"
 
 using namespace zentil;
 
@@ -24,8 +24,10 @@ extern "C" int ZENTIL_CALL tmlDrawHitJudge(HBITMAP dest, int scrollX, int scroll
   PixelSurface s;
   if (!describeSurface(dest, &s)) return 1;
   const CellRange cells = touchingCells(window, destX, destY, s.width, s.height);
-  // Blue, green and red amounts as a pixel with alpha 0, so alpha stays.
+  // The tint is pxlAddColor's: each of red, green and blue raised by its
+  // amount and capped at 255, alpha kept.
   const uint32_t add = uint32_t(r & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF);
+  const ColorRowFn tint = activeKernels().addColor;
   // The tint reads and writes the pixels behind GDI's back.
   finishPendingGdiDrawing();
 
@@ -36,11 +38,10 @@ extern "C" int ZENTIL_CALL tmlDrawHitJudge(HBITMAP dest, int scrollX, int scroll
       if (!(cellRow[col].flags & CELL_HIT_ALL)) continue;
       const ClipRect clip =
           ClipRectToBounds(int(window.cellX(col, destX)), y, TILE_SIZE, TILE_SIZE, s.width, s.height);
-      if (clip.right <= clip.left || clip.bottom <= clip.top) continue;
+      if (clip.empty()) continue;
       uint32_t* line = s.bits + int64_t(clip.top) * s.width + clip.left;
       const int n = clip.right - clip.left;
-      for (int py = clip.top; py < clip.bottom; ++py, line += s.width)
-        for (int i = 0; i < n; ++i) line[i] = saturatingAddBytes(line[i], add);
+      for (int py = clip.top; py < clip.bottom; ++py, line += s.width) tint(line, n, add);
     }
   }
   return 1;

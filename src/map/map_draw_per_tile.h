@@ -1,19 +1,16 @@
 // Map drawing the plain way: every tile through a transfer of its own. The
 // library draws by drawMapPass (map_draw.h), which must give exactly these
-// pixels and results; this is the reference the tests hold it to. Only the
-// tests include it.
+// pixels and results; this is the reference the tests hold it to, and the
+// tile-by-tile frame the map benchmark times beside it.
 #pragma once
 
 #include "frame/memory_dc.h"
 #include "map/map_draw.h"
 #include "map/map_window.h"
+#include "map/tile_transfer.h"
 
 namespace zentil {
 namespace perTile {
-
-// Tile i of a sheet: column i & 15, row i >> 4, 32 pixels each.
-inline int tileLeft(uint8_t tile) { return (tile & 15) * TILE_SIZE; }
-inline int tileTop(uint8_t tile) { return (tile >> 4) * TILE_SIZE; }
 
 // One tile from a sheet to (x, y) of dest through two memory device
 // contexts made for this tile alone (one, when dest is the sheet itself): a

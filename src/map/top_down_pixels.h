@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "frame/bitmap_info.h"
-#include "pixel/frames.h"
+#include "pixel/surface_frames.h"
 
 namespace zentil {
 
@@ -40,7 +40,7 @@ inline bool describeTopDownPixels(HBITMAP bitmap, HDC dc, PixelSurface* out) {
   if (!topDown) {
     if (bm.bmWidth < 2) return false;
     // Whatever the platform still has to draw into the bitmap lands first.
-    GdiFlush();
+    finishPendingGdiDrawing();
     uint32_t* first = pixels.bits;
     uint32_t* last = pixels.bits + int64_t(bm.bmHeight - 1) * bm.bmWidth;
     const uint32_t saved[3] = {first[0], first[1], last[1]};
@@ -50,7 +50,7 @@ inline bool describeTopDownPixels(HBITMAP bitmap, HDC dc, PixelSurface* out) {
     if (((mark ^ first[1]) & 0x00FFFFFFu) == 0) mark ^= 1;
     first[0] = mark;
     BitBlt(dc, 1, 0, 1, 1, dc, 0, 0, SRCCOPY);
-    GdiFlush();
+    finishPendingGdiDrawing();
     topDown = ((first[1] ^ mark) & 0x00FFFFFFu) == 0;
     first[0] = saved[0];
     first[1] = saved[1];

@@ -1,8 +1,8 @@
 // pxlAddColor: a colour added to or subtracted from every pixel of a
 // rectangle, each channel saturating; alpha unchanged.
 #include "frame/platform.h"
-#include "pixel/frames.h"
 #include "pixel/kernels.h"
+#include "pixel/surface_frames.h"
 
 using namespace zentil;
 

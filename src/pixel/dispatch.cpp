@@ -1,6 +1,7 @@
-// Chooses the row functions once, when the library is loaded. Builds
-// without the vector files (ZENTIL_FORCE_SCALAR, or not x86) have only the
-// scalar set.
+// The one place a kernel set is chosen: once, when the library is loaded,
+// from the sets this build and processor have and the environment's
+// ZENTIL_KERNELS (or ZENTIL_SCALAR=1). Builds without the vector files
+// (ZENTIL_FORCE_SCALAR, or not x86) have only the scalar set.
 #include <cstdlib>
 #include <cstring>
 
@@ -25,28 +26,44 @@ const PixelKernels* sse2Kernels() { return nullptr; }
 const PixelKernels* avx2Kernels() { return nullptr; }
 #endif
 
-namespace {
-
-bool scalarRequested() {
-  const char* value = std::getenv("ZENTIL_SCALAR");
-  return value && std::strcmp(value, "1") == 0;
+KernelChoice chooseKernels(const char* kernelsSetting, const char* scalarSetting, const PixelKernels* sse2,
+                           const PixelKernels* avx2) {
+  // The sets from the narrowest to the widest; a request names one of them
+  // and takes it, or the widest present below it.
+  const PixelKernels* const sets[] = {&scalarKernels(), sse2, avx2};
+  const char* const names[] = {"scalar", "sse2", "avx2"};
+  const auto widestUpTo = [&](int wanted) {
+    while (!sets[wanted]) --wanted;
+    return sets[wanted];
+  };
+  if (scalarSetting && std::strcmp(scalarSetting, "1") == 0) return {sets[0], false};
+  if (kernelsSetting && *kernelsSetting) {
+    for (int i = 0; i < 3; ++i)
+      if (std::strcmp(kernelsSetting, names[i]) == 0) return {widestUpTo(i), sets[i] == nullptr};
+    return {widestUpTo(2), true};
+  }
+  return {widestUpTo(2), false};
 }
 
-const PixelKernels& chooseKernels() {
-  if (scalarRequested()) return scalarKernels();
-  if (const PixelKernels* k = avx2Kernels()) return *k;
-  if (const PixelKernels* k = sse2Kernels()) return *k;
-  return scalarKernels();
+namespace {
+
+KernelChoice chooseFromEnvironment() {
+  return chooseKernels(std::getenv("ZENTIL_KERNELS"), std::getenv("ZENTIL_SCALAR"), sse2Kernels(),
+                       avx2Kernels());
 }
 
 // Chosen while the library is loaded (its static initialisation), so that a
 // call finds the set without the guard of a function-local static. A pixel
 // operation called before that (from another file's static initialisation)
 // chooses for itself.
-const PixelKernels* const kChosenKernels = &chooseKernels();
+const KernelChoice kChosen = chooseFromEnvironment();
 
 }  // namespace
 
-const PixelKernels& activeKernels() { return kChosenKernels ? *kChosenKernels : chooseKernels(); }
+KernelChoice activeKernelChoice() { return kChosen.kernels ? kChosen : chooseFromEnvironment(); }
+
+const PixelKernels& activeKernels() {
+  return kChosen.kernels ? *kChosen.kernels : *chooseFromEnvironment().kernels;
+}
 
 }  // namespace zentil

@@ -5,8 +5,8 @@
 #include "frame/failure.h"
 #include "frame/platform.h"
 #include "frame/reasons.h"
-#include "pixel/frames.h"
 #include "pixel/kernels.h"
+#include "pixel/surface_frames.h"
 
 using namespace zentil;
 
@@ -22,19 +22,10 @@ int ZENTIL_CALL pxlDraw32Batch(HBITMAP dest, HBITMAP src, const ZentilSprite* sp
     return 0;
   }
   PixelSurface s, d;
-  const bool srcOk = src && describeSurface(src, &s);
-  const bool destOk = dest && (dest == src ? (d = s, srcOk) : describeSurface(dest, &d));
-  if (!srcOk || !destOk) {
-    if (!srcOk) {
-      reportNotPixelSurface("pxlDraw32Batch", "src", src);
-    } else {
-      reportNotPixelSurface("pxlDraw32Batch", "dest", dest);
-    }
-    return 0;
-  }
-  const PixelKernels& k = activeKernels();
+  if (!describePair("pxlDraw32Batch", dest, src, &d, &s)) return 0;
+  const TwoSurfaceBlend blend = alphaBlendOf(activeKernels());
   const bool shared = sharePixels(d, s);
-  bool flushed = false;
+  bool finished = false;
   for (int i = 0; i < count; ++i) {
     const ZentilSprite& sprite = sprites[i];
     const uint32_t op = uint32_t(sprite.opacity) & 0xFF;
@@ -42,17 +33,11 @@ int ZENTIL_CALL pxlDraw32Batch(HBITMAP dest, HBITMAP src, const ZentilSprite* sp
     const TwoSurfaceRows r = placeTwoSurface(d, sprite.destX, sprite.destY, s, sprite.srcX, sprite.srcY,
                                              sprite.width, sprite.height);
     if (r.empty()) continue;
-    if (!flushed) {
+    if (!finished) {
       finishPendingGdiDrawing();
-      flushed = true;
+      finished = true;
     }
-    if (!shared) {
-      k.alphaBlendRect(r.dst, r.dstStride, r.src, r.srcStride, r.n, r.rows, op);
-    } else {
-      walkRows(r, [&](uint32_t* dstRow, const uint32_t* srcRow, int n, bool ordered) {
-        (ordered ? scalar::alphaBlend : k.alphaBlend)(dstRow, srcRow, n, op);
-      });
-    }
+    blendPlaced(r, shared, op, blend);
   }
   return 1;
 }

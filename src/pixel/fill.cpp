@@ -1,7 +1,7 @@
 // Solid fill and setting the alpha channel.
 #include "frame/platform.h"
-#include "pixel/frames.h"
 #include "pixel/kernels.h"
+#include "pixel/surface_frames.h"
 
 using namespace zentil;
 

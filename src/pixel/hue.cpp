@@ -1,8 +1,8 @@
 // pxlHue: the colours of a rectangle turned around the colour wheel, 192
 // steps a full turn, by cross-fading between cyclic channel permutations.
 #include "frame/platform.h"
-#include "pixel/frames.h"
 #include "pixel/kernels.h"
+#include "pixel/surface_frames.h"
 
 using namespace zentil;
 

@@ -34,6 +34,40 @@ using BlendOntoFn = void (*)(uint32_t* out, const uint32_t* under, const uint32_
 using ColorRowFn = void (*)(uint32_t* pixels, int n, uint32_t color);
 using MonotoneRowFn = void (*)(uint32_t* pixels, int n);
 using HueRowFn = void (*)(uint32_t* pixels, int n, HueWeights weights);
+// n words from `from` to `to`, which do not overlap.
+using CopyRowFn = void (*)(uint32_t* to, const uint32_t* from, int n);
+// Every word of `from` whose colour (the low 24 bits) is not keyRgb
+// (0xRRGGBB) replaces the word of `to`, all four bytes of it:
+//   to[i] = (from[i] & 0xFFFFFF) == keyRgb ? to[i] : from[i].
+// The rows do not overlap.
+using KeyRowFn = void (*)(uint32_t* to, const uint32_t* from, int n, uint32_t keyRgb);
+
+// A rectangle of rows for drawRuns: `rows` rows of n pixels, row k written
+// at dst + k * dstStride from under + k * underStride and, unless op is
+// Copy, src + k * srcStride (strides in pixels):
+//   Copy   out = under
+//   Blend  out = src blended over under at opacity 255 (pxlDraw32's blend)
+//   Key    out = the keyed row of src over under (KeyRowFn's rule)
+// under may be dst itself; otherwise neither source overlaps dst.
+enum class RunOp : uint8_t { Copy, Blend, Key };
+struct RowRun {
+  uint32_t* dst;
+  const uint32_t* under;
+  const uint32_t* src;
+  int32_t dstStride, underStride, srcStride;
+  int n, rows;
+  uint32_t keyRgb;
+  RunOp op;
+};
+// Draws count runs whose destinations share no pixel with one another or
+// with any run's sources. across false: each run whole, one after the
+// other. across true: row 0 of every run from the first to the last, then
+// row 1 of those that have one, and so on, so that a band of tiles side by
+// side is written from left to right a destination row at a time; the
+// runs' pointers are advanced as their rows are drawn. Either way the rows
+// a little ahead are asked of the memory while a row is drawn, as tiles lie
+// scattered over their sheets.
+using DrawRunsFn = void (*)(RowRun* runs, int count, bool across);
 
 struct PixelKernels {
   const char* name;
@@ -56,6 +90,10 @@ struct PixelKernels {
   HueRowFn hue;
   ColorRowFn fill;
   ColorRowFn changeAlpha;
+  // The map's tile rows: plain and colour-keyed copies, and whole tiles.
+  CopyRowFn copyRow;
+  KeyRowFn keyRow;
+  DrawRunsFn drawRuns;
 };
 
 // The reference set; always present.
@@ -69,10 +107,28 @@ const PixelKernels* avx2Kernels();
 const PixelKernels& sse2KernelTable();
 const PixelKernels& avx2KernelTable();
 
-// The set the operations use: the widest the processor runs, or the scalar
-// set when the build forces it (ZENTIL_FORCE_SCALAR) or the environment
-// variable ZENTIL_SCALAR is set to 1 (read once, when the library is loaded).
+// The set the operations use, chosen once, when the library is loaded
+// (chooseKernels with the environment's ZENTIL_KERNELS and ZENTIL_SCALAR).
 const PixelKernels& activeKernels();
+
+// How a set was chosen: the set, and whether it is a lesser one than the
+// set asked for (a name this build or processor lacks, or no such name).
+struct KernelChoice {
+  const PixelKernels* kernels;
+  bool fellBack;
+};
+// The choice for the given settings (null when unset) among the sets the
+// machine has (sse2 and avx2 null where it lacks them):
+// - ZENTIL_SCALAR=1, the older spelling, asks for the scalar set whatever
+//   else is asked;
+// - ZENTIL_KERNELS=scalar, sse2 or avx2 asks for that set; a set the machine
+//   lacks gives the widest set it has below it, an unknown name the widest
+//   it has, each marked as fallen back;
+// - otherwise the widest set the machine has.
+KernelChoice chooseKernels(const char* kernelsSetting, const char* scalarSetting, const PixelKernels* sse2,
+                           const PixelKernels* avx2);
+// The choice activeKernels() made.
+KernelChoice activeKernelChoice();
 
 // The scalar row functions, also used by the vector sets for the pixels left
 // over at the end of a row.
@@ -93,6 +149,9 @@ void monotone(uint32_t* pixels, int n);
 void hue(uint32_t* pixels, int n, HueWeights weights);
 void fill(uint32_t* pixels, int n, uint32_t value);
 void changeAlpha(uint32_t* pixels, int n, uint32_t alpha);
+void copyRow(uint32_t* to, const uint32_t* from, int n);
+void keyRow(uint32_t* to, const uint32_t* from, int n, uint32_t keyRgb);
+void drawRuns(RowRun* runs, int count, bool across);
 }  // namespace scalar
 
 }  // namespace zentil

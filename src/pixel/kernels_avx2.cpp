@@ -24,6 +24,7 @@ struct Avx2 {
   static T xor_(T a, T b) { return _mm256_xor_si256(a, b); }
   static T add16(T a, T b) { return _mm256_add_epi16(a, b); }
   static T add32(T a, T b) { return _mm256_add_epi32(a, b); }
+  static T cmpeq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
   static T mullo16(T a, T b) { return _mm256_mullo_epi16(a, b); }
   static T mulhi16(T a, T b) { return _mm256_mulhi_epu16(a, b); }
   static T madd16(T a, T b) { return _mm256_madd_epi16(a, b); }

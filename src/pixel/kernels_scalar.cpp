@@ -6,6 +6,7 @@
 
 #include "frame/library_state.h"
 #include "pixel/kernels.h"
+#include "pixel/row_runs.h"
 
 namespace zentil {
 namespace scalar {
@@ -174,6 +175,32 @@ void changeAlpha(uint32_t* pixels, int n, uint32_t alpha) {
   for (int i = 0; i < n; ++i) pixels[i] = (pixels[i] & 0x00FFFFFFu) | alpha;
 }
 
+void copyRow(uint32_t* to, const uint32_t* from, int n) { std::memcpy(to, from, size_t(n) * 4); }
+
+void keyRow(uint32_t* to, const uint32_t* from, int n, uint32_t keyRgb) {
+  for (int i = 0; i < n; ++i)
+    if ((from[i] & 0x00FFFFFFu) != keyRgb) to[i] = from[i];
+}
+
+namespace {
+// keyRow over a row copied from under in the same pass:
+//   out[i] = (from[i] & 0xFFFFFF) == keyRgb ? under[i] : from[i].
+struct Rows {
+  static void copyRow(uint32_t* to, const uint32_t* from, int n) { scalar::copyRow(to, from, n); }
+  static void keyRow(uint32_t* to, const uint32_t* from, int n, uint32_t keyRgb) {
+    scalar::keyRow(to, from, n, keyRgb);
+  }
+  static void keyRowOnto(uint32_t* out, const uint32_t* under, const uint32_t* from, int n, uint32_t keyRgb) {
+    for (int i = 0; i < n; ++i) out[i] = (from[i] & 0x00FFFFFFu) == keyRgb ? under[i] : from[i];
+  }
+  static void alphaBlendOnto(uint32_t* out, const uint32_t* under, const uint32_t* src, int n) {
+    scalar::alphaBlendOnto(out, under, src, n);
+  }
+};
+}  // namespace
+
+void drawRuns(RowRun* runs, int count, bool across) { RunWalk<Rows>::drawRuns(runs, count, across); }
+
 }  // namespace scalar
 
 const PixelKernels& scalarKernels() {
@@ -192,6 +219,9 @@ const PixelKernels& scalarKernels() {
       scalar::hue,
       scalar::fill,
       scalar::changeAlpha,
+      scalar::copyRow,
+      scalar::keyRow,
+      scalar::drawRuns,
   };
   return kernels;
 }

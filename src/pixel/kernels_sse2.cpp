@@ -23,6 +23,7 @@ struct Sse2 {
   static T xor_(T a, T b) { return _mm_xor_si128(a, b); }
   static T add16(T a, T b) { return _mm_add_epi16(a, b); }
   static T add32(T a, T b) { return _mm_add_epi32(a, b); }
+  static T cmpeq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
   static T mullo16(T a, T b) { return _mm_mullo_epi16(a, b); }
   static T mulhi16(T a, T b) { return _mm_mulhi_epu16(a, b); }
   static T madd16(T a, T b) { return _mm_madd_epi16(a, b); }

@@ -1,8 +1,8 @@
 // pxlMonotone: every pixel of a rectangle becomes the grey of the mean of
 // its red, green and blue; alpha unchanged.
 #include "frame/platform.h"
-#include "pixel/frames.h"
 #include "pixel/kernels.h"
+#include "pixel/surface_frames.h"
 
 using namespace zentil;
 

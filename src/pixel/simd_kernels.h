@@ -28,6 +28,7 @@
 #include <type_traits>
 
 #include "pixel/kernels.h"
+#include "pixel/row_runs.h"
 
 namespace zentil {
 namespace {
@@ -604,11 +605,59 @@ struct VectorKernels {
     addBlendRectOf<true>(dst, dstStride, src, srcStride, n, rows, opacity);
   }
 
+  // ---- Tile rows ----------------------------------------------------------
+  //
+  // Whole vectors from the left; a row that is not a whole number of them
+  // ends with one more vector at its end, over pixels already done, which
+  // gives them again: the rows do not overlap, and a keyed pixel keeps what
+  // it was given.
+  static void copyRow(uint32_t* to, const uint32_t* from, int n) {
+    if (n < kPixels) {
+      scalar::copyRow(to, from, n);
+      return;
+    }
+    int i = 0;
+    for (; i + kPixels <= n; i += kPixels) V::store(to + i, V::load(from + i));
+    if (i < n) V::store(to + n - kPixels, V::load(from + n - kPixels));
+  }
+
+  // (from & 0xFFFFFF) == keyRgb ? under : from, lane by lane.
+  static T keyVector(T from, T under, T keyRgb) {
+    const T keyed = V::cmpeq32(V::and_(from, V::set32(0x00FFFFFF)), keyRgb);
+    return V::select(from, under, keyed);
+  }
+
+  // keyRow over a row copied from under in the same pass:
+  //   out[i] = (from[i] & 0xFFFFFF) == keyRgb ? under[i] : from[i].
+  static void keyRowOnto(uint32_t* out, const uint32_t* under, const uint32_t* from, int n, uint32_t keyRgb) {
+    if (n < kPixels) {
+      for (int i = 0; i < n; ++i) out[i] = (from[i] & 0x00FFFFFFu) == keyRgb ? under[i] : from[i];
+      return;
+    }
+    const T key = V::set32(keyRgb);
+    int i = 0;
+    for (; i + kPixels <= n; i += kPixels)
+      V::store(out + i, keyVector(V::load(from + i), V::load(under + i), key));
+    if (i < n) {
+      const int at = n - kPixels;
+      V::store(out + at, keyVector(V::load(from + at), V::load(under + at), key));
+    }
+  }
+
+  static void keyRow(uint32_t* to, const uint32_t* from, int n, uint32_t keyRgb) {
+    keyRowOnto(to, to, from, n, keyRgb);
+  }
+
+  static void drawRuns(RowRun* runs, int count, bool across) {
+    RunWalk<VectorKernels>::drawRuns(runs, count, across);
+  }
+
   static constexpr PixelKernels table(const char* name) {
     return PixelKernels{name,           alphaBlend,    addBlend,          subtractBlend,
                         alphaBlendRect, addBlendRect,  subtractBlendRect, alphaBlendOnto,
                         addColor,       subtractColor, monotone,          hue,
-                        fill,           changeAlpha};
+                        fill,           changeAlpha,   copyRow,           keyRow,
+                        drawRuns};
   }
 };
 

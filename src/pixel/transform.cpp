@@ -24,7 +24,7 @@
 #include "frame/library_state.h"
 #include "frame/platform.h"
 #include "frame/reasons.h"
-#include "pixel/frames.h"
+#include "pixel/surface_frames.h"
 #include "pixel/kernels.h"
 
 namespace zentil {
@@ -285,16 +285,7 @@ int ZENTIL_CALL pxlDrawTransformed(HBITMAP dest, HBITMAP src, const ZentilTransf
     return 0;
   }
   PixelSurface s, d;
-  const bool srcOk = src && describeSurface(src, &s);
-  const bool destOk = dest && (dest == src ? (d = s, srcOk) : describeSurface(dest, &d));
-  if (!srcOk || !destOk) {
-    if (!srcOk) {
-      reportNotPixelSurface("pxlDrawTransformed", "src", src);
-    } else {
-      reportNotPixelSurface("pxlDrawTransformed", "dest", dest);
-    }
-    return 0;
-  }
+  if (!describePair("pxlDrawTransformed", dest, src, &d, &s)) return 0;
   const PixelKernels& k = activeKernels();
   const bool shared = sharePixels(d, s);
   bool flushed = false;

@@ -18,7 +18,7 @@
 #include "frame/platform.h"
 #include "frame/reasons.h"
 #include "frame/utf8.h"
-#include "pixel/frames.h"
+#include "pixel/surface_frames.h"
 #include "surface/surface.h"
 #include "text/coverage_over.h"
 

@@ -7,8 +7,8 @@
 // both, one sheet for both layers, and a bitmap that the caller's own DC
 // holds; both upper-layer modes. Two identical sets of bitmaps are made for
 // each case, one drawn each way, and every byte of every bitmap and every
-// result must agree. The test runs on both targets and, with ZENTIL_SCALAR=1,
-// on the scalar row functions.
+// result must agree. The test runs on both targets and on every kernel set
+// (ZENTIL_KERNELS=scalar, sse2 or avx2).
 //
 // Every case is made from its seed alone. To replay one, set
 // ZENTIL_MAP_CASE to its seed and run this test.

@@ -545,6 +545,106 @@ TEST(AllKernels, BlendOntoIsTheCopyThenTheBlend) {
   }
 }
 
+// The plain rules of the tile rows, pixel by pixel.
+void copyRule(uint32_t* to, const uint32_t* from, int n) { std::copy_n(from, n, to); }
+void keyRule(uint32_t* to, const uint32_t* from, int n, uint32_t keyRgb) {
+  for (int i = 0; i < n; ++i)
+    if ((from[i] & 0xFFFFFF) != keyRgb) to[i] = from[i];
+}
+
+// Copies and keyed copies of rows of every length at every offset: a key
+// taken from the row (so that some pixels match it, whatever their alpha)
+// or from nowhere; guard pixels on both sides must stay.
+TEST(TileRowKernels, CopyAndKeyRowsOfEveryLength) {
+  for (const PixelKernels* k : everySet()) {
+    SCOPED_TRACE(k->name);
+    for (uint64_t seed = 1; seed <= 800; ++seed) {
+      zt::Rng rng(seed);
+      const int n = int(seed % 71), offset = rng.range(0, 7);
+      std::vector<uint32_t> from(size_t(n + 16)), to(size_t(n + 16));
+      for (auto& p : to) p = rng.biasedPixel();
+      const uint32_t key = rng.biasedPixel() & 0xFFFFFF;
+      for (auto& p : from) p = rng.next() % 3 == 0 ? key | (rng.next() << 24) : rng.biasedPixel();
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " n " << n);
+      std::vector<uint32_t> want = to, got = to;
+      copyRule(want.data() + offset, from.data() + offset, n);
+      k->copyRow(got.data() + offset, from.data() + offset, n);
+      EXPECT_EQ(firstDifference(want, got), -1);
+      want = to, got = to;
+      keyRule(want.data() + offset, from.data() + offset, n, key);
+      k->keyRow(got.data() + offset, from.data() + offset, n, key);
+      EXPECT_EQ(firstDifference(want, got), -1);
+    }
+  }
+}
+
+// Whole tiles as the map lists them: a band of runs side by side on one
+// destination, from a lower and an upper sheet, each run a copy, a blend or
+// a keyed copy over a copied row or over the destination itself, of random
+// sizes up to a tile. Drawn one run after the other and across the band,
+// every set must give what the plain rules give row by row.
+TEST(TileRowKernels, RunsWholeAndAcross) {
+  constexpr int kCells = 9, kTile = 32;
+  for (const PixelKernels* k : everySet()) {
+    SCOPED_TRACE(k->name);
+    for (uint64_t seed = 1; seed <= 150; ++seed) {
+      zt::Rng rng(seed);
+      const int destStride = kCells * kTile + rng.range(0, 5), sheetStride = 4 * kTile + rng.range(0, 5);
+      std::vector<uint32_t> dest(size_t(destStride) * kTile), lower(size_t(sheetStride) * 2 * kTile),
+          upper(lower.size());
+      for (auto& p : dest) p = rng.biasedPixel();
+      for (auto& p : lower) p = rng.biasedPixel();
+      const uint32_t key = 0xFF00FF;
+      RunKind run = RunKind::kClear;
+      for (auto& p : upper) {
+        if (rng.next() % 8 == 0) run = kRuns[rng.next() % 3];
+        p = rng.next() % 4 == 0 ? key | (rng.next() << 24) : runPixel(run, rng);
+      }
+      std::vector<RowRun> runs;
+      for (int c = 0; c < kCells; ++c) {
+        const int n = rng.range(1, kTile), rows = rng.range(1, kTile);
+        const RunOp op = RunOp(rng.range(0, 2));
+        const bool overDest = op != RunOp::Copy && rng.next() % 2 == 0;
+        uint32_t* at = dest.data() + c * kTile;
+        const uint32_t* from = lower.data() + rng.range(0, kTile) * sheetStride + rng.range(0, 3 * kTile);
+        const uint32_t* src = upper.data() + rng.range(0, kTile) * sheetStride + rng.range(0, 3 * kTile);
+        runs.push_back({.dst = at,
+                        .under = overDest ? at : from,
+                        .src = op == RunOp::Copy ? nullptr : src,
+                        .dstStride = destStride,
+                        .underStride = overDest ? destStride : sheetStride,
+                        .srcStride = op == RunOp::Copy ? 0 : sheetStride,
+                        .n = n,
+                        .rows = rows,
+                        .keyRgb = key,
+                        .op = op});
+      }
+      // The plain rules, on a copy of the destination at the same offsets.
+      std::vector<uint32_t> want = dest;
+      for (const RowRun& r : runs)
+        for (int y = 0; y < r.rows; ++y) {
+          uint32_t* d = want.data() + (r.dst - dest.data()) + y * r.dstStride;
+          const uint32_t* u = r.under == r.dst ? d : r.under + y * r.underStride;
+          std::vector<uint32_t> row(u, u + r.n);
+          if (r.op == RunOp::Blend) scalar::alphaBlend(row.data(), r.src + y * r.srcStride, r.n, 255);
+          if (r.op == RunOp::Key) keyRule(row.data(), r.src + y * r.srcStride, r.n, r.keyRgb);
+          std::copy(row.begin(), row.end(), d);
+        }
+      for (const bool across : {false, true}) {
+        std::vector<uint32_t> got = dest;
+        std::vector<RowRun> moved = runs;
+        for (RowRun& r : moved) {
+          const ptrdiff_t at = r.dst - dest.data();
+          if (r.under == r.dst) r.under = got.data() + at;
+          r.dst = got.data() + at;
+        }
+        k->drawRuns(moved.data(), int(moved.size()), across);
+        EXPECT_EQ(firstDifference(want, got), -1) << "seed " << seed << (across ? " across" : " whole");
+      }
+    }
+  }
+}
+
 TEST(Dispatch, ActiveSetIsOneOfTheSets) {
   const PixelKernels& active = activeKernels();
   const PixelKernels* sse2 = sse2Kernels();
@@ -553,11 +653,63 @@ TEST(Dispatch, ActiveSetIsOneOfTheSets) {
 #if defined(ZENTIL_FORCE_SCALAR)
   EXPECT_EQ(&active, &scalarKernels());
 #endif
-  const char* env = std::getenv("ZENTIL_SCALAR");
-  if (env && std::string(env) == "1") {
+  const char* scalarSetting = std::getenv("ZENTIL_SCALAR");
+  const char* kernelsSetting = std::getenv("ZENTIL_KERNELS");
+  if (scalarSetting && std::string(scalarSetting) == "1") {
     EXPECT_STREQ(active.name, "scalar");
+  } else if (kernelsSetting && *kernelsSetting) {
+    // The set asked for, unless the machine lacks it.
+    if (!activeKernelChoice().fellBack) {
+      EXPECT_STREQ(active.name, kernelsSetting);
+    }
   } else if (avx2) {
     EXPECT_STREQ(active.name, "avx2");
+  }
+  EXPECT_EQ(activeKernelChoice().kernels, &active);
+  EXPECT_EQ(chooseKernels(kernelsSetting, scalarSetting, sse2, avx2).kernels, &active);
+}
+
+// The choice for every setting on machines with every mix of sets: a set
+// named takes that set or, where the machine lacks it, the widest below it,
+// and says it fell back.
+TEST(Dispatch, SettingsNameTheSet) {
+  PixelKernels sse2 = scalarKernels(), avx2 = scalarKernels();
+  sse2.name = "sse2", avx2.name = "avx2";
+  struct Case {
+    const char* kernels;
+    const char* scalar;
+    bool haveSse2, haveAvx2;
+    const char* want;
+    bool fellBack;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, true, true, "avx2", false},
+      {nullptr, nullptr, true, false, "sse2", false},
+      {nullptr, nullptr, false, false, "scalar", false},
+      {"", nullptr, true, true, "avx2", false},
+      {"scalar", nullptr, true, true, "scalar", false},
+      {"sse2", nullptr, true, true, "sse2", false},
+      {"avx2", nullptr, true, true, "avx2", false},
+      {"avx2", nullptr, true, false, "sse2", true},
+      {"avx2", nullptr, false, false, "scalar", true},
+      {"sse2", nullptr, false, false, "scalar", true},
+      {"neon", nullptr, true, true, "avx2", true},
+      {"AVX2", nullptr, true, false, "sse2", true},
+      // The older spelling: 1 asks for the scalar set, whatever else is asked.
+      {nullptr, "1", true, true, "scalar", false},
+      {"avx2", "1", true, true, "scalar", false},
+      {nullptr, "0", true, true, "avx2", false},
+      {"sse2", "0", true, true, "sse2", false},
+  };
+  for (const Case& c : cases) {
+    const KernelChoice got =
+        chooseKernels(c.kernels, c.scalar, c.haveSse2 ? &sse2 : nullptr, c.haveAvx2 ? &avx2 : nullptr);
+    const std::string label = std::string(c.kernels ? c.kernels : "(unset)") + " / " +
+                              (c.scalar ? c.scalar : "(unset)") + (c.haveSse2 ? " sse2" : "") +
+                              (c.haveAvx2 ? " avx2" : "");
+    ASSERT_NE(got.kernels, nullptr) << label;
+    EXPECT_STREQ(got.kernels->name, c.want) << label;
+    EXPECT_EQ(got.fellBack, c.fellBack) << label;
   }
 }
 

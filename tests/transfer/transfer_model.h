@@ -142,25 +142,14 @@ inline bool alphaBlend(Image& dest, int64_t dx, int64_t dy, int64_t dw, int64_t 
   return true;
 }
 
-// BitBlt with SRCCOPY; a negative extent names the block from its other corner.
+// BitBlt with SRCCOPY: StretchBlt with the same extents on both sides. Their
+// signs never differ, so nothing is mirrored, and equal sizes pair the
+// pixels one to one. A negative extent runs from the corner backwards, as
+// StretchBlt's does: the corner's own pixel, then those before it.
 inline void bitBlt(Image& dest, int64_t dx, int64_t dy, int64_t w, int64_t h, const Image& src, int64_t sx,
                    int64_t sy) {
-  if (w < 0) {
-    dx += w;
-    sx += w;
-    w = -w;
-  }
-  if (h < 0) {
-    dy += h;
-    sy += h;
-    h = -h;
-  }
-  for (int64_t j = 0; j < h; ++j)
-    for (int64_t i = 0; i < w; ++i) {
-      const int64_t x = dx + i, y = dy + j, u = sx + i, v = sy + j;
-      if (x >= 0 && y >= 0 && x < dest.w && y < dest.h && u >= 0 && v >= 0 && u < src.w && v < src.h)
-        dest.at(int(x), int(y)) = src.at(int(u), int(v));
-    }
+  scaled(src, dest.w, dest.h, dx, dy, w, h, sx, sy, w, h, false, Combine::Pick,
+         [&](int x, int y, uint32_t v) { dest.at(x, y) = v; });
 }
 
 }  // namespace tmodel

@@ -391,4 +391,64 @@ INSTANTIATE_TEST_SUITE_P(Transfers, RandomTransfer,
                            return out;
                          });
 
+// BitBlt itself with extents of either sign, which the exports never pass
+// (their sizes of 0 or less default), against the model: first a table
+// worked out by hand, then seeded random blocks across the edges of both
+// bitmaps.
+std::vector<uint32_t> bitBltOnto(const Image& src, int destW, int destH, uint32_t fill, int dx, int dy, int w,
+                                 int h, int sx, int sy) {
+  OwnedBitmap s(pxlNew(src.w, src.h)), d(zt::filledSurface(destW, destH, fill));
+  for (int y = 0; y < src.h; ++y)
+    for (int x = 0; x < src.w; ++x) zt::setPixel(s, x, y, src.at(x, y));
+  {
+    zt::SelectedDc dc(d), sdc(s);
+    BitBlt(dc.dc, dx, dy, w, h, sdc.dc, sx, sy, SRCCOPY);
+  }
+  return std::vector<uint32_t>(zt::pixels(d), zt::pixels(d) + size_t(destW) * destH);
+}
+
+TEST(BitBltExtents, ANegativeExtentRunsFromTheCornerBackwards) {
+  Image src(4, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) src.at(x, y) = uint32_t(0xFF000000u | (y * 4 + x + 1));
+  struct Case {
+    int dx, dy, w, h, sx, sy;
+    uint32_t want[6];  // 6 x 1 destination, 0 where untouched
+  } cases[] = {
+      // Columns 4 and 3 of the destination from columns 3 and 2: from the
+      // corners backwards, not mirrored.
+      {4, 0, -2, 1, 3, 0, {0, 0, 0, 0xFF000003u, 0xFF000004u, 0}},
+      {2, 0, 2, 1, 1, 0, {0, 0, 0xFF000002u, 0xFF000003u, 0, 0}},
+      // Rows: row 0 of the destination from row 1 of the source.
+      {0, 0, 3, -1, 0, 1, {0xFF000005u, 0xFF000006u, 0xFF000007u, 0, 0, 0}},
+      // Both at once, the source block partly left of the source.
+      {3, 0, -3, -1, 1, 1, {0, 0, 0xFF000005u, 0xFF000006u, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint32_t> got = bitBltOnto(src, 6, 1, 0, c.dx, c.dy, c.w, c.h, c.sx, c.sy);
+    for (int x = 0; x < 6; ++x)
+      EXPECT_EQ(got[size_t(x)], c.want[x]) << c.dx << "," << c.dy << " " << c.w << "x" << c.h << " at " << x;
+  }
+}
+
+TEST(BitBltExtents, SignedBlocksMatchTheModel) {
+  for (uint64_t seed = 1; seed <= 300; ++seed) {
+    Rng rng(seed * 104729);
+    const int sw = rng.range(1, 12), sh = rng.range(1, 12), dw = rng.range(1, 12), dh = rng.range(1, 12);
+    Image src(sw, sh);
+    for (uint32_t& p : src.px) p = rng.biasedPixel();
+    const int w = randomExtent(rng, sw, true), h = randomExtent(rng, sh, true);
+    const int dx = randomCorner(rng, dw), dy = randomCorner(rng, dh);
+    const int sx = randomCorner(rng, sw), sy = randomCorner(rng, sh);
+    Image model(dw, dh, 0x11223344u);
+    tmodel::bitBlt(model, dx, dy, w, h, src, sx, sy);
+    const std::vector<uint32_t> got = bitBltOnto(src, dw, dh, 0x11223344u, dx, dy, w, h, sx, sy);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << w << " x " << h << " from " << sx << ","
+                                    << sy << " to " << dx << "," << dy);
+    for (int y = 0; y < dh; ++y)
+      for (int x = 0; x < dw; ++x)
+        ASSERT_EQ(got[size_t(y) * dw + x], model.at(x, y)) << "at " << x << ", " << y;
+  }
+}
+
 }  // namespace

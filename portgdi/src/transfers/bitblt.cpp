@@ -10,15 +10,17 @@ extern "C" BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc,
   auto [dstDc, srcDc, dst, src] = t;
 
   int64_t dx = x, dy = y, sx = x1, sy = y1, w = cx, h = cy;
-  // A negative extent names the same block from its other corner.
+  // BitBlt is StretchBlt with the same extents on both sides, so a negative
+  // extent mirrors nothing and, as in StretchBlt, runs from the corner
+  // backwards: the corner's own pixel and the -w - 1 before it.
   if (w < 0) {
-    dx += w;
-    sx += w;
+    dx += w + 1;
+    sx += w + 1;
     w = -w;
   }
   if (h < 0) {
-    dy += h;
-    sy += h;
+    dy += h + 1;
+    sy += h + 1;
     h = -h;
   }
   copyBlock(*dstDc, *dst, *srcDc, *src, dx, dy, w, h, sx, sy);

@@ -1,6 +1,12 @@
 // The two frames of the pixel operations. A frame owns every check, default,
 // clip and walk; an operation supplies only a row function, which applies its
 // pixel function to n consecutive pixels from left to right.
+//
+// The two-surface frame is three steps, each used by every caller that
+// blends one surface onto another (pxlDraw32, pxlDrawAddAlpha, the batch of
+// sprites, the map's blended tiles): describe the surfaces
+// (describeTwoSurface, describePair), place a rectangle on them
+// (placeTwoSurface) and blend the placed rows (blendPlaced).
 #pragma once
 
 #include <algorithm>
@@ -48,7 +54,7 @@ int runSingleSurface(const char* call, HBITMAP surface, int x, int y, int w, int
   }
   defaultToFullSize(s.width, s.height, w, h);
   const ClipRect clip = ClipRectToBounds(x, y, w, h, s.width, s.height);
-  if (clip.top >= clip.bottom || clip.left >= clip.right) return 1;
+  if (clip.empty()) return 1;
   finishPendingGdiDrawing();
   const int n = clip.right - clip.left;
   uint32_t* row = s.bits + int64_t(clip.top) * s.width + clip.left;
@@ -69,105 +75,27 @@ struct TwoSurfaceRows {
   bool empty() const { return n <= 0 || rows <= 0; }
 };
 
-// w or h of 0 or less take the source's full size; only the source
-// rectangle is clipped, and its clipped top-left lands on (dx, dy).
+// The place step: w or h of 0 or less take the source's full size; only the
+// source rectangle is clipped, and its clipped top-left lands on (dx, dy).
 inline TwoSurfaceRows placeTwoSurface(const PixelSurface& d, int dx, int dy, const PixelSurface& s, int sx,
                                       int sy, int w, int h) {
   TwoSurfaceRows r = {d.bits, s.bits, 0, 0, d.width, s.width};
   defaultToFullSize(s.width, s.height, w, h);
   const ClipRect clip = ClipRectToBounds(sx, sy, w, h, s.width, s.height);
-  if (clip.top >= clip.bottom || clip.left >= clip.right) return r;
+  if (clip.empty()) return r;
 
-  // Source (x, y) pairs with destination (dx + x - left, dy + y - top).
-  // Narrow the source span to the pairs whose destination exists.
+  // Source (x, y) pairs with destination (dx + x - left, dy + y - top), so
+  // the destination lies at (left - dx, top - dy) in source positions; the
+  // pairs whose destination exists are the clip's part inside it.
   const int64_t offsetX = int64_t(dx) - clip.left;
   const int64_t offsetY = int64_t(dy) - clip.top;
-  const int64_t x0 = std::max<int64_t>(clip.left, -offsetX);
-  const int64_t x1 = std::min<int64_t>(clip.right, d.width - offsetX);
-  const int64_t y0 = std::max<int64_t>(clip.top, -offsetY);
-  const int64_t y1 = std::min<int64_t>(clip.bottom, d.height - offsetY);
-  if (x0 >= x1 || y0 >= y1) return r;
-  r.n = int(x1 - x0);
-  r.rows = int(y1 - y0);
-  r.src = s.bits + y0 * s.width + x0;
-  r.dst = d.bits + (y0 + offsetY) * d.width + (x0 + offsetX);
+  const ClipRect pairs = clip.intersect(-offsetX, -offsetY, d.width, d.height);
+  if (pairs.empty()) return r;
+  r.n = pairs.right - pairs.left;
+  r.rows = pairs.bottom - pairs.top;
+  r.src = s.bits + int64_t(pairs.top) * s.width + pairs.left;
+  r.dst = d.bits + (pairs.top + offsetY) * d.width + (pairs.left + offsetX);
   return r;
-}
-
-// The walk of the two-surface frame over surfaces already described
-// (walkTwoSurface): w or h of 0 or less take the source's full size; only the
-// source rectangle is clipped, and its clipped top-left lands on (dx, dy);
-// pairs whose destination pixel lies outside the destination are skipped.
-// Rows are walked from the top, pixels from the left, each destination pixel
-// written before the next source pixel is read.
-//
-// rowFn(uint32_t* dst, const uint32_t* src, int n, bool ordered): when
-// ordered is true the source and destination spans overlap so that a later
-// pixel reads what an earlier one wrote, and the function must go strictly
-// pixel by pixel; otherwise it may process the span in any grouping.
-//
-// walkRows walks rows already placed by placeTwoSurface.
-template <class RowFn>
-void walkRows(const TwoSurfaceRows& r, RowFn&& rowFn) {
-  for (int y = 0; y < r.rows; ++y) {
-    const uint32_t* srcRow = r.src + int64_t(y) * r.srcStride;
-    uint32_t* dstRow = r.dst + int64_t(y) * r.dstStride;
-    // A later pixel reads what an earlier one wrote exactly when the
-    // destination span starts inside the source span, after its first pixel.
-    // Compared as addresses, since the spans may lie in different surfaces.
-    const uintptr_t srcAt = reinterpret_cast<uintptr_t>(srcRow);
-    const uintptr_t dstAt = reinterpret_cast<uintptr_t>(dstRow);
-    const bool ordered = dstAt > srcAt && dstAt < srcAt + uintptr_t(r.n) * 4;
-    rowFn(dstRow, srcRow, r.n, ordered);
-  }
-}
-
-template <class RowFn>
-void walkTwoSurface(const PixelSurface& d, int dx, int dy, const PixelSurface& s, int sx, int sy, int w,
-                    int h, RowFn&& rowFn) {
-  walkRows(placeTwoSurface(d, dx, dy, s, sx, sy, w, h), rowFn);
-}
-
-// The checks of the two-surface frame: 0 for a 0 handle, an opacity whose
-// low 8 bits are 0, or a surface that is not 32 bits per pixel, each with
-// its reason for `call`; otherwise the surfaces described, and 1. A surface
-// passed as both is described once.
-inline int describeTwoSurface(const char* call, HBITMAP dest, HBITMAP src, int opacity, PixelSurface* d,
-                              PixelSurface* s) {
-  if (!dest || !src) {
-    reportNullArgument(call, dest ? "src" : "dest");
-    return 0;
-  }
-  if ((opacity & 0xFF) == 0) {
-    reportZeroOpacity(call, opacity);
-    return 0;
-  }
-  if (!describeSurface(src, s)) {
-    reportNotPixelSurface(call, "src", src);
-    return 0;
-  }
-  if (dest == src) {
-    *d = *s;
-    return 1;
-  }
-  if (!describeSurface(dest, d)) {
-    reportNotPixelSurface(call, "dest", dest);
-    return 0;
-  }
-  return 1;
-}
-
-// Two-surface frame: the checks above, then the walk, and 1.
-template <class RowFn>
-int runTwoSurface(const char* call, HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
-                  int opacity, RowFn&& rowFn) {
-  PixelSurface s, d;
-  if (!describeTwoSurface(call, dest, src, opacity, &d, &s)) return 0;
-  const TwoSurfaceRows r = placeTwoSurface(d, dx, dy, s, sx, sy, w, h);
-  if (r.empty()) return 1;
-  finishPendingGdiDrawing();
-  walkRows(r, rowFn);
-  return 1;
 }
 
 // Whether two surfaces' pixels share any memory. Two distinct bitmaps never
@@ -179,27 +107,89 @@ inline bool sharePixels(const PixelSurface& a, const PixelSurface& b) {
   return a0 < b1 && b0 < a1;
 }
 
-// The two-surface frame for a blend given as a row set's functions: the
-// whole rectangle goes to rectFn at once when the surfaces share no memory
-// (no row can then read what another wrote), which spares a call a row;
-// otherwise the rows are walked one by one as above, those that must go
-// pixel by pixel through orderedFn.
+// A blend as a row set gives it: the whole rectangle of distinct surfaces,
+// a row, and a row that must go pixel by pixel (the scalar one).
+struct TwoSurfaceBlend {
+  BlendRectFn rect;
+  BlendRowFn row;
+  BlendRowFn ordered;
+};
+
+inline TwoSurfaceBlend alphaBlendOf(const PixelKernels& k) {
+  return {k.alphaBlendRect, k.alphaBlend, scalar::alphaBlend};
+}
+
+// The blend step, over rows placed by placeTwoSurface, after GDI's pending
+// work is finished; opacity is 1..255. Rows are walked from the top, pixels
+// from the left, each destination pixel written before the next source
+// pixel is read. When the surfaces share no memory (`shared` is
+// sharePixels of the two) no row can read what another wrote, so the whole
+// rectangle goes to the rectangle function at once, which spares a call a
+// row. Otherwise the rows go one by one; a row whose destination span starts
+// inside its source span, after its first pixel, reads what it has just
+// written and goes pixel by pixel.
+inline void blendPlaced(const TwoSurfaceRows& r, bool shared, uint32_t opacity,
+                        const TwoSurfaceBlend& blend) {
+  if (!shared) {
+    blend.rect(r.dst, r.dstStride, r.src, r.srcStride, r.n, r.rows, opacity);
+    return;
+  }
+  for (int y = 0; y < r.rows; ++y) {
+    const uint32_t* srcRow = r.src + int64_t(y) * r.srcStride;
+    uint32_t* dstRow = r.dst + int64_t(y) * r.dstStride;
+    // Compared as addresses, since the spans may lie in different surfaces.
+    const uintptr_t srcAt = reinterpret_cast<uintptr_t>(srcRow);
+    const uintptr_t dstAt = reinterpret_cast<uintptr_t>(dstRow);
+    const bool ordered = dstAt > srcAt && dstAt < srcAt + uintptr_t(r.n) * 4;
+    (ordered ? blend.ordered : blend.row)(dstRow, srcRow, r.n, opacity);
+  }
+}
+
+// The describe step for two surfaces whose handles are not 0: the source,
+// then the destination, each refused with its reason for `call` when it is
+// not 32 bits per pixel; a surface passed as both is described once.
+inline bool describePair(const char* call, HBITMAP dest, HBITMAP src, PixelSurface* d, PixelSurface* s) {
+  if (!describeSurface(src, s)) {
+    reportNotPixelSurface(call, "src", src);
+    return false;
+  }
+  if (dest == src) {
+    *d = *s;
+    return true;
+  }
+  if (!describeSurface(dest, d)) {
+    reportNotPixelSurface(call, "dest", dest);
+    return false;
+  }
+  return true;
+}
+
+// The checks of the two-surface frame: 0 for a 0 handle, an opacity whose
+// low 8 bits are 0, or a surface that is not 32 bits per pixel, each with
+// its reason for `call`; otherwise the surfaces described, and 1.
+inline int describeTwoSurface(const char* call, HBITMAP dest, HBITMAP src, int opacity, PixelSurface* d,
+                              PixelSurface* s) {
+  if (!dest || !src) {
+    reportNullArgument(call, dest ? "src" : "dest");
+    return 0;
+  }
+  if ((opacity & 0xFF) == 0) {
+    reportZeroOpacity(call, opacity);
+    return 0;
+  }
+  return describePair(call, dest, src, d, s) ? 1 : 0;
+}
+
+// The two-surface frame of one call: described, placed, GDI's work
+// finished, blended; 1, or 0 as the checks say.
 inline int runTwoSurfaceBlend(const char* call, HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy,
-                              int w, int h, int opacity, BlendRectFn rectFn, BlendRowFn rowFn,
-                              BlendRowFn orderedFn) {
+                              int w, int h, int opacity, const TwoSurfaceBlend& blend) {
   PixelSurface s, d;
   if (!describeTwoSurface(call, dest, src, opacity, &d, &s)) return 0;
   const TwoSurfaceRows r = placeTwoSurface(d, dx, dy, s, sx, sy, w, h);
   if (r.empty()) return 1;
   finishPendingGdiDrawing();
-  const uint32_t op = uint32_t(opacity) & 0xFF;
-  if (!sharePixels(d, s)) {
-    rectFn(r.dst, r.dstStride, r.src, r.srcStride, r.n, r.rows, op);
-  } else {
-    walkRows(r, [=](uint32_t* dstRow, const uint32_t* srcRow, int n, bool ordered) {
-      (ordered ? orderedFn : rowFn)(dstRow, srcRow, n, op);
-    });
-  }
+  blendPlaced(r, sharePixels(d, s), uint32_t(opacity) & 0xFF, blend);
   return 1;
 }
 
