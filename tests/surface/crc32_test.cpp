@@ -1,15 +1,15 @@
-// The chunk CRC, computed eight bytes a step, against the definition
+// The chunk CRC, computed sixteen bytes a step, against the definition
 // computed one bit at a time: every input of one and two bytes, every
 // length and start offset up to a few vectors' worth (the tails and the
 // unaligned starts), long random buffers, continuation across a split, and
 // natively against zlib's crc32.
+#include "surface/image/crc32.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 #include <vector>
-
-#include "surface/image/crc32.h"
 
 #ifndef _WIN32
 #include <zlib.h>
@@ -41,7 +41,8 @@ TEST(Crc32, KnownValues) {
     uint32_t crc;
   } cases[] = {{"", 0x00000000u}, {"a", 0xE8B7BE43u}, {"123456789", 0xCBF43926u}, {"IEND", 0xAE426082u}};
   for (const auto& c : cases)
-    EXPECT_EQ(zentil::crc32(0, reinterpret_cast<const uint8_t*>(c.text), std::strlen(c.text)), c.crc) << c.text;
+    EXPECT_EQ(zentil::crc32(0, reinterpret_cast<const uint8_t*>(c.text), std::strlen(c.text)), c.crc)
+        << c.text;
 }
 
 TEST(Crc32, EveryInputOfOneAndTwoBytes) {
@@ -57,7 +58,8 @@ TEST(Crc32, EveryInputOfOneAndTwoBytes) {
 TEST(Crc32, EveryLengthAndOffsetOfShortInputs) {
   const std::vector<uint8_t> b = randomBytes(128, 1);
   for (size_t at = 0; at < 16; ++at)
-    for (size_t n = 0; at + n <= 96; ++n) ASSERT_EQ(zentil::crc32(0, &b[at], n), bitwiseCrc(&b[at], n)) << at << " " << n;
+    for (size_t n = 0; at + n <= 96; ++n)
+      ASSERT_EQ(zentil::crc32(0, &b[at], n), bitwiseCrc(&b[at], n)) << at << " " << n;
 }
 
 TEST(Crc32, LongRandomInputsAndSplits) {

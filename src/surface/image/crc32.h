@@ -1,5 +1,5 @@
 // The CRC-32 of PNG chunks and zlib streams (ISO 3309, the reflected
-// polynomial 0xEDB88320, initial value and final XOR 0xFFFFFFFF), eight
+// polynomial 0xEDB88320, initial value and final XOR 0xFFFFFFFF), sixteen
 // bytes a step.
 #pragma once
 
