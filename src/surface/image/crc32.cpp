@@ -1,7 +1,7 @@
 // Slicing by sixteen: table k gives the CRC contribution of a byte followed
 // by k zero bytes, so sixteen bytes are folded into the register with
-// sixteen independent look-ups instead of sixteen dependent ones. Table 0 is the
-// classic byte-at-a-time table, t0[i] = i shifted through 8 steps of
+// sixteen independent look-ups instead of sixteen dependent ones. Table 0 is
+// the classic byte-at-a-time table, t0[i] = i shifted through 8 steps of
 // c = c & 1 ? 0xEDB88320 ^ (c >> 1) : c >> 1; tk[i] = (t(k-1)[i] >> 8) ^
 // t0[t(k-1)[i] & 0xFF]. The bytes are combined little-end first whatever
 // the processor's order, so the result is the same everywhere.
