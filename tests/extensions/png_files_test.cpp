@@ -185,8 +185,12 @@ TEST(PxlLoadImage, TakesTheRegionAsPxlLoadDoes) {
     int sx, sy, w, h;
   };
   // Inside; over the right and bottom edges; the full-size default with an
-  // offset; an offset before the image.
-  const Case cases[] = {{3, 2, 5, 4}, {15, 8, 10, 10}, {6, 3, 0, 0}, {-4, -2, 8, 6}, {0, 0, -1, 5}};
+  // offset; an offset before the image; the whole image asked for by its
+  // sizes, and at the corner a pixel wider, taller or smaller than it (a
+  // whole image is the decoded surface itself, anything else a cut).
+  const Case cases[] = {{3, 2, 5, 4}, {15, 8, 10, 10}, {6, 3, 0, 0}, {-4, -2, 8, 6}, {0, 0, -1, 5},
+                        {0, 0, 20, 12}, {0, 0, 0, 12}, {0, 0, 21, 12}, {0, 0, 20, 13}, {0, 0, 19, 0},
+                        {0, 0, 20, 11}};
   for (const Case& c : cases) {
     int w = 0, h = 0;
     const std::vector<uint32_t> got = loadedPixels(path, c.sx, c.sy, c.w, c.h, &w, &h);

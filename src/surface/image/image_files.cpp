@@ -106,6 +106,13 @@ HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, int w, int h)
   const uint8_t* head = bytes.data.get();
   if (bytes.size >= sizeof kPngSignature && std::memcmp(head, kPngSignature, sizeof kPngSignature) == 0) {
     image = loadPng(path, bytes);
+    // A PNG file is decoded straight into a surface, so when the whole image
+    // is asked for, that surface is the result: the cut into a new surface
+    // would copy every pixel unchanged.
+    if (image && sx == 0 && sy == 0) {
+      const BITMAP bm = describeBitmap(image);
+      if ((w <= 0 || w == bm.bmWidth) && (h <= 0 || h == bm.bmHeight)) return image;
+    }
   } else if (bytes.size >= 2 && head[0] == 'B' && head[1] == 'M') {
     image = kBmpDecodedFromBytes ? loadBmpFile(kLoadCall, path, PathText::Utf8, int64_t(bytes.size), bytes)
                                  : loadHeldBmpFile(kLoadCall, path, PathText::Utf8);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "surface/image/crc32.h"
 #include "surface/image/png_codec.h"
 
 namespace zentil {
@@ -20,24 +21,6 @@ bool isType(const uint8_t* chunk, const char* type) { return std::memcmp(chunk +
 // whose name starts with a capital letter is critical too, and unknown.
 bool isKnownCritical(const uint8_t* chunk) {
   return isType(chunk, "IHDR") || isType(chunk, "PLTE") || isType(chunk, "IDAT") || isType(chunk, "IEND");
-}
-
-// The CRC-32 of PNG chunks (ISO 3309), one table built at first use.
-uint32_t crc32(const uint8_t* p, size_t n) {
-  static const auto table = [] {
-    struct Table {
-      uint32_t v[256];
-    } t;
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t.v[i] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) c = table.v[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
 }
 
 // A chunk name as text, with anything unprintable shown as '?'.
@@ -106,7 +89,7 @@ bool checkPngChunks(const uint8_t* data, size_t size, char* reasonText, size_t r
       std::snprintf(reasonText, reasonBytes, "the file ends inside the '%s' chunk", name);
       return false;
     }
-    if (crc32(chunk + 4, size_t(n) + 4) != be32(chunk + 8 + n)) {
+    if (crc32(0, chunk + 4, size_t(n) + 4) != be32(chunk + 8 + n)) {
       std::snprintf(reasonText, reasonBytes, "the '%s' chunk fails its CRC check", name);
       return false;
     }

@@ -46,9 +46,7 @@ void onError(png_structp png, png_const_charp message) {
     // critical chunks before libpng sees it, so what libpng still refuses
     // lies in the image data (zlib damage, a bad filter type, too few or too
     // many rows): worded as the other target's codec words it.
-    if (std::strstr(message, "CRC"))
-      failure->cause = "a chunk's CRC does not match its data";
-    else if (std::strstr(message, "memory"))
+    if (std::strstr(message, "memory"))
       failure->cause = "out of memory";
     else
       failure->cause = "the compressed image data is damaged";
@@ -95,8 +93,9 @@ bool decodePng(const uint8_t* data, size_t size, const PngHeader& header, uint32
   png_set_read_fn(png, &reader, readBytes);
   png_set_user_limits(png, header.width, header.height);
   png_set_chunk_malloc_max(png, png_alloc_size_t(kMaxAncillaryChunkBytes));
-  // A damaged ancillary chunk is an error as much as a damaged critical one.
-  png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_ERROR_QUIT);
+  // checkPngChunks has matched every chunk up to IEND against its CRC in
+  // these very bytes, so libpng need not compute them all again.
+  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
   png_read_info(png, info);
   png_set_expand(png);
   png_set_scale_16(png);
