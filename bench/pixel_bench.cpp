@@ -99,7 +99,7 @@ int runOp(Op op, const PixelKernels& k, const Scene& s) {
   // The two-surface frame as the exports run it: the whole rectangle to
   // the set's rectangle function.
   const auto two = [&](BlendRectFn rect, BlendRowFn row, BlendRowFn ordered, int opacity) {
-    return runTwoSurfaceBlend("bench", s.dst, 0, 0, s.src, 0, 0, 0, 0, opacity, {rect, row, ordered});
+    return runTwoSurfaceBlend(s.dst, 0, 0, s.src, 0, 0, 0, 0, opacity, {rect, row, ordered});
   };
   switch (op) {
     case kDraw32: return two(k.alphaBlendRect, k.alphaBlend, scalar::alphaBlend, 255);
@@ -107,20 +107,15 @@ int runOp(Op op, const PixelKernels& k, const Scene& s) {
     case kAdd: return two(k.addBlendRect, k.addBlend, scalar::addBlend, 255);
     case kSubtract: return two(k.subtractBlendRect, k.subtractBlend, scalar::subtractBlend, 255);
     case kAddColor:
-      return runSingleSurface("bench", s.dst, 0, 0, 0, 0,
-                              [&](uint32_t* p, int n) { k.addColor(p, n, 0x203040); });
-    case kMonotone:
-      return runSingleSurface("bench", s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.monotone(p, n); });
+      return runSingleSurface(s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.addColor(p, n, 0x203040); });
+    case kMonotone: return runSingleSurface(s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.monotone(p, n); });
     case kHue:
-      return runSingleSurface("bench", s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) {
-        k.hue(p, n, {2, 20, 44});
-      });
+      return runSingleSurface(s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.hue(p, n, {2, 20, 44}); });
     case kChangeAlpha:
-      return runSingleSurface("bench", s.dst, 0, 0, 0, 0,
+      return runSingleSurface(s.dst, 0, 0, 0, 0,
                               [&](uint32_t* p, int n) { k.changeAlpha(p, n, 0x80000000u); });
     case kFill:
-      return runSingleSurface("bench", s.dst, 0, 0, 0, 0,
-                              [&](uint32_t* p, int n) { k.fill(p, n, 0x80102030u); });
+      return runSingleSurface(s.dst, 0, 0, 0, 0, [&](uint32_t* p, int n) { k.fill(p, n, 0x80102030u); });
   }
   return 0;
 }

@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (image) DeleteObject(image);
   }
   zentil::reportFailure("%s", "");
-  zentil::reportRefusedBmpHead("pxlLoad", "x.bmp", data, size, fileSize);
+  // The reasons name the export whose scope is open, as they do in pxlLoad.
+  const zentil::CallName scope("pxlLoad");
+  zentil::reportRefusedBmpHead("x.bmp", data, size, fileSize);
   const char* reason = zentil::currentFailure();
   const size_t length = std::strlen(reason);
   require(std::strncmp(reason, "pxlLoad: 'x.bmp': ", 18) == 0 && length > 18 && length < 512);

@@ -79,6 +79,16 @@ void reportFailure(const char* format, ...) {
 
 const char* currentFailure() { return threadReason; }
 
+namespace {
+// Constant-initialised, so reading it costs no initialisation check.
+thread_local const char* threadCall = nullptr;
+}  // namespace
+
+CallName::CallName(const char* name) : outer_(threadCall) { threadCall = name; }
+CallName::~CallName() { threadCall = outer_; }
+
+const char* currentCall() { return threadCall ? threadCall : "zentil"; }
+
 const char* quotedPath(const char* path) {
   if (!path) return "(null)";
   // Whole characters are copied while they fit; a byte that starts no

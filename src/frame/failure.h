@@ -22,6 +22,26 @@ void reportFailureV(const char* format, va_list args);
 // The calling thread's reason; "" when none was set.
 const char* currentFailure();
 
+// The export running on the calling thread, which every reason names first
+// ("pxlDraw32: src is null"). Each export opens a scope with its own name at
+// its entry; the reason helpers read it, so the name need not be passed down
+// to them. Scopes nest: an export called from inside another (pxlChangeAlpha
+// from pxlLoad) names itself while it runs, and when it returns the outer
+// call's name is current again.
+class CallName {
+ public:
+  explicit CallName(const char* name);
+  ~CallName();
+  CallName(const CallName&) = delete;
+  CallName& operator=(const CallName&) = delete;
+
+ private:
+  const char* outer_;
+};
+
+// The innermost open scope's name; "zentil" outside every export.
+const char* currentCall();
+
 // A path as it appears in a reason: at most 200 bytes of it (cut on a UTF-8
 // boundary, with "..." after), "(null)" for none. Bytes that are no UTF-8
 // (a path in another code page) appear as \xNN. The text lives in a

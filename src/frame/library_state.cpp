@@ -10,7 +10,7 @@ LibraryStateRecord LibraryState = {};
 uint8_t Mul255Table[256 * 256];
 uint8_t Mul64Table[256 * 65];
 uint16_t Div3Table[766];
-int32_t SineTable[kSineQuarter + 1];
+int32_t sineTable[kSineQuarter + 1];
 
 std::shared_mutex& settingsLock() {
   static std::shared_mutex lock;
@@ -56,15 +56,15 @@ void fillSineTable() {
       term = -(term * x2 >> 30) / ((2 * n) * (2 * n + 1));
       sum += term;
     }
-    SineTable[k] = int32_t(std::clamp<int64_t>(sum, 0, int64_t(1) << 30));
+    sineTable[k] = int32_t(std::clamp<int64_t>(sum, 0, int64_t(1) << 30));
   }
-  SineTable[0] = 0;
-  SineTable[kSineQuarter] = int32_t(1) << 30;
+  sineTable[0] = 0;
+  sineTable[kSineQuarter] = int32_t(1) << 30;
 }
 
 }  // namespace
 
-void InitLibraryState() {
+void initLibraryState() {
   LOGFONTA& font = LibraryState.fontRecord;
   std::memset(&font, 0, sizeof font);
   static_assert(sizeof kDefaultFaceName == 14);
@@ -97,7 +97,7 @@ void releaseMapCells() {
 
 int onLoaderNotification(DWORD reason) {
   switch (reason) {
-    case DLL_PROCESS_ATTACH: InitLibraryState(); break;
+    case DLL_PROCESS_ATTACH: initLibraryState(); break;
     case DLL_PROCESS_DETACH: releaseMapCells(); break;
     default: break;  // thread notifications do nothing
   }

@@ -73,23 +73,23 @@ extern uint16_t Div3Table[766];
 // wave; [0] = 0 and [16384] = 1 << 30 exactly. Filled from integers, never
 // from the C library. sineQ30 gives any angle from it.
 inline constexpr int kSineQuarter = 16384;
-extern int32_t SineTable[kSineQuarter + 1];
+extern int32_t sineTable[kSineQuarter + 1];
 
 // sin(angle / 65536 of a turn) in 2.30 fixed point, for any angle (it wraps).
 inline int32_t sineQ30(uint32_t angle) {
   const uint32_t a = angle & 0xFFFF;
   const uint32_t k = a & (kSineQuarter - 1);
   switch (a >> 14) {
-    case 0: return SineTable[k];
-    case 1: return SineTable[kSineQuarter - k];
-    case 2: return -SineTable[k];
-    default: return -SineTable[kSineQuarter - k];
+    case 0: return sineTable[k];
+    case 1: return sineTable[kSineQuarter - k];
+    case 2: return -sineTable[k];
+    default: return -sineTable[kSineQuarter - k];
   }
 }
 inline int32_t cosineQ30(uint32_t angle) { return sineQ30(angle + kSineQuarter); }
 
 // Fills the font defaults and the lookup tables. Run once, at process attach.
-void InitLibraryState();
+void initLibraryState();
 
 // Releases the map's cell array, if any, and leaves no map loaded.
 void releaseMapCells();

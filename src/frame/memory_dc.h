@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "frame/bitmap_info.h"
+#include "frame/reasons.h"
 
 namespace zentil {
 
@@ -172,5 +173,19 @@ class TransferDcs {
   bool refused_ = false;
   BitmapDc src_;
 };
+
+// The reasons for the failures above, for the running export (see
+// frame/reasons.h).
+
+// How a bitmap's memory device context failed (see BitmapDc): the handle is
+// no bitmap, no context could be made (compatible with compatibleWith, the
+// caller's DC, when there is one), or the bitmap could not be selected
+// because another device context still holds it.
+void reportDcFailure(const char* role, HGDIOBJ handle, DcFailure failure, HDC compatibleWith = nullptr);
+
+// How a transfer's two contexts failed (TransferDcs), naming the bitmap
+// that failed first: the destination's, then the source's.
+void reportTransferDcFailure(const TransferDcs& dcs, HGDIOBJ dest, HGDIOBJ src, const char* destRole = "dest",
+                             const char* srcRole = "src");
 
 }  // namespace zentil

@@ -5,7 +5,6 @@
 
 #include "frame/bitmap_info.h"
 #include "frame/failure.h"
-#include "frame/system_error.h"
 
 namespace zentil {
 
@@ -33,18 +32,6 @@ const char* objectTypeNoun(DWORD type) {
   }
 }
 
-bool isDeviceContextType(DWORD type) { return type == 3 || type == 4 || type == 10 || type == 12; }
-
-const char* fileErrorWords(FileError error) {
-  switch (error) {
-    case FileError::NoSuchFile: return "no such file";
-    case FileError::PermissionDenied: return "permission denied";
-    case FileError::NotRegularFile: return "not a regular file (a folder, a FIFO, a pipe or a device)";
-    case FileError::ReadError: return "read error";
-    default: return "the system refused it";
-  }
-}
-
 }  // namespace
 
 // The magnitude as unsigned, so that INT64_MIN works.
@@ -66,116 +53,87 @@ Decimal::Decimal(uint64_t magnitude, bool negative) {
   text[at] = '\0';
 }
 
+bool isDeviceContextType(DWORD type) { return type == 3 || type == 4 || type == 10 || type == 12; }
+
 const char* handleKind(HGDIOBJ handle) { return handle ? objectTypeNoun(GetObjectType(handle)) : "null"; }
 
-void reportNullArgument(const char* call, const char* role) { reportFailure("%s: %s is null", call, role); }
+void reportNullArgument(const char* role) { reportFailure("%s: %s is null", currentCall(), role); }
 
-void reportNotBitmap(const char* call, const char* role, HGDIOBJ handle) {
-  if (!handle) return reportNullArgument(call, role);
-  reportFailure("%s: %s is %s, not a bitmap", call, role, handleKind(handle));
+void reportNotBitmap(const char* role, HGDIOBJ handle) {
+  if (!handle) return reportNullArgument(role);
+  reportFailure("%s: %s is %s, not a bitmap", currentCall(), role, handleKind(handle));
 }
 
-void reportPixelsNotAddressable(const char* call, const char* role) {
-  reportFailure("%s: %s is a bitmap whose pixels cannot be addressed (not a DIB section)", call, role);
+void reportPixelsNotAddressable(const char* role) {
+  reportFailure("%s: %s is a bitmap whose pixels cannot be addressed (not a DIB section)", currentCall(),
+                role);
 }
 
-void reportNotPixelSurface(const char* call, const char* role, HGDIOBJ handle) {
-  if (!isBitmap(handle)) return reportNotBitmap(call, role, handle);
+void reportNotPixelSurface(const char* role, HGDIOBJ handle) {
+  if (!isBitmap(handle)) return reportNotBitmap(role, handle);
   const BITMAP bm = describeBitmap(handle);
   if (bm.bmBitsPixel != 32) {
-    reportFailure("%s: %s is a %d-bit bitmap, not a 32-bit surface", call, role, int(bm.bmBitsPixel));
+    reportFailure("%s: %s is a %d-bit bitmap, not a 32-bit surface", currentCall(), role,
+                  int(bm.bmBitsPixel));
   } else {
-    reportPixelsNotAddressable(call, role);
+    reportPixelsNotAddressable(role);
   }
 }
 
-void reportNotDeviceContext(const char* call, const char* role, HGDIOBJ handle) {
-  if (!handle) return reportNullArgument(call, role);
-  reportFailure("%s: %s is %s, not a device context", call, role, handleKind(handle));
+void reportNotDeviceContext(const char* role, HGDIOBJ handle) {
+  if (!handle) return reportNullArgument(role);
+  reportFailure("%s: %s is %s, not a device context", currentCall(), role, handleKind(handle));
 }
 
-void reportZeroOpacity(const char* call, int opacity) {
-  reportFailure("%s: opacity %d is 0 in its low 8 bits, so nothing is drawn", call, opacity);
+void reportZeroOpacity(int opacity) {
+  reportFailure("%s: opacity %d is 0 in its low 8 bits, so nothing is drawn", currentCall(), opacity);
 }
 
-void reportUnrepresentableRect(const char* call, const char* role, int x, int y, int w, int h) {
-  reportFailure("%s: the %s rectangle at (%d, %d) of %d x %d has an edge beyond 32 bits", call, role, x, y, w,
-                h);
+void reportUnrepresentableRect(const char* role, int x, int y, int w, int h) {
+  reportFailure("%s: the %s rectangle at (%d, %d) of %d x %d has an edge beyond 32 bits", currentCall(), role,
+                x, y, w, h);
 }
 
-void reportNoSurface(const char* call, int w, int h) {
+void reportNoSurface(int w, int h) {
   // The size that pxlNew asks of the platform: |w| x |h| pixels of 4 bytes,
   // below 2^64 for any two ints.
   const uint64_t bytes =
       4 * uint64_t(w < 0 ? -int64_t(w) : int64_t(w)) * uint64_t(h < 0 ? -int64_t(h) : int64_t(h));
   if (w <= 0) {
-    reportFailure("%s: a width of %d makes no surface (it must be 1 or more)", call, w);
+    reportFailure("%s: a width of %d makes no surface (it must be 1 or more)", currentCall(), w);
   } else if (h == 0 || h == INT32_MIN) {
-    reportFailure("%s: a height of %d makes no surface", call, h);
+    reportFailure("%s: a height of %d makes no surface", currentCall(), h);
   } else if (bytes > INT32_MAX) {
-    reportFailure("%s: %d x %d pixels need %s bytes, over the limit of 2147483647", call, w, h,
+    reportFailure("%s: %d x %d pixels need %s bytes, over the limit of 2147483647", currentCall(), w, h,
                   Decimal::ofUnsigned(bytes).text);
   } else {
-    reportFailure("%s: the platform could not make a %d x %d surface (%s bytes)", call, w, h,
+    reportFailure("%s: the platform could not make a %d x %d surface (%s bytes)", currentCall(), w, h,
                   Decimal::ofUnsigned(bytes).text);
   }
 }
 
-void reportDcFailure(const char* call, const char* role, HGDIOBJ handle, DcFailure failure,
-                     HDC compatibleWith) {
-  switch (failure) {
-    case DcFailure::NotBitmap: return reportNotBitmap(call, role, handle);
-    case DcFailure::Refused:
-      return reportFailure("%s: %s cannot be selected: it is still selected into a device context", call,
-                           role);
-    default:
-      if (compatibleWith && !isDeviceContextType(GetObjectType(compatibleWith))) {
-        return reportNotDeviceContext(call, "hdc", compatibleWith);
-      }
-      return reportFailure("%s: no memory device context could be made", call);
-  }
+void reportNotDeleted(HGDIOBJ handle) {
+  if (!GetObjectType(handle)) return reportFailure("%s: the handle is no GDI object", currentCall());
+  reportFailure("%s: the platform would not delete %s (is it still selected into a device context?)",
+                currentCall(), handleKind(handle));
 }
 
-void reportTransferDcFailure(const char* call, const TransferDcs& dcs, HGDIOBJ dest, HGDIOBJ src,
-                             const char* destRole, const char* srcRole) {
-  const bool destFailed = dcs.destFailed();
-  reportDcFailure(call, destFailed ? destRole : srcRole, destFailed ? dest : src, dcs.failure());
+void reportNoFont() { reportFailure("%s: no font could be made from the font record", currentCall()); }
+
+void reportFontNotSelected(HDC dc) {
+  if (!isDeviceContextType(GetObjectType(dc))) return reportNotDeviceContext("dc", dc);
+  reportFailure("%s: the device context would not take the font", currentCall());
 }
 
-void reportNotDeleted(const char* call, HGDIOBJ handle) {
-  if (!GetObjectType(handle)) return reportFailure("%s: the handle is no GDI object", call);
-  reportFailure("%s: the platform would not delete %s (is it still selected into a device context?)", call,
-                handleKind(handle));
-}
+void reportNoMap() { reportFailure("%s: no map is loaded", currentCall()); }
 
-void reportNoFont(const char* call) { reportFailure("%s: no font could be made from the font record", call); }
-
-void reportFontNotSelected(const char* call, HDC dc) {
-  if (!isDeviceContextType(GetObjectType(dc))) return reportNotDeviceContext(call, "dc", dc);
-  reportFailure("%s: the device context would not take the font", call);
-}
-
-void reportNoMap(const char* call) { reportFailure("%s: no map is loaded", call); }
-
-void reportCannotOpen(const char* call, const char* path, const RegularFile& file) {
-  if (!path) return reportNullArgument(call, "path");
-  if (file.error() == FileError::Other) {
-    // The system's words, and its number for them.
-    char words[256];
-    systemErrorText(file.systemCode(), words, sizeof words);
-    return reportFailure("%s: cannot open '%s': %s (error %u)", call, quotedPath(path),
-                         words[0] ? words : "the system refused it", file.systemCode());
-  }
-  reportFailure("%s: cannot open '%s': %s", call, quotedPath(path), fileErrorWords(file.error()));
-}
-
-void reportBadFile(const char* call, const char* path, const char* format, ...) {
+void reportBadFile(const char* path, const char* format, ...) {
   char detail[512];
   va_list args;
   va_start(args, format);
   std::vsnprintf(detail, sizeof detail, format, args);
   va_end(args);
-  reportFailure("%s: '%s': %s", call, quotedPath(path), detail);
+  reportFailure("%s: '%s': %s", currentCall(), quotedPath(path), detail);
 }
 
 }  // namespace zentil

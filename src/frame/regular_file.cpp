@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "frame/reasons.h"
+#include "frame/system_error.h"
+
 #if defined(_WIN32)
 #include "frame/platform.h"
 #include "frame/utf8.h"
@@ -457,5 +460,35 @@ bool replaceFileUtf8(const char* path, const void* bytes, size_t size, char* cau
 }
 
 #endif
+
+namespace {
+
+const char* fileErrorWords(FileError error) {
+  switch (error) {
+    case FileError::NoSuchFile: return "no such file";
+    case FileError::PermissionDenied: return "permission denied";
+    case FileError::NotRegularFile: return "not a regular file (a folder, a FIFO, a pipe or a device)";
+    case FileError::ReadError: return "read error";
+    default: return "the system refused it";
+  }
+}
+
+}  // namespace
+
+void reportCannotOpen(const char* path, const RegularFile& file) {
+  if (!path) return reportNullArgument("path");
+  if (file.error() == FileError::Other) {
+    // The system's words, and its number for them.
+    char words[256];
+    systemErrorText(file.systemCode(), words, sizeof words);
+    return reportFailure("%s: cannot open '%s': %s (error %u)", currentCall(), quotedPath(path),
+                         words[0] ? words : "the system refused it", file.systemCode());
+  }
+  reportFailure("%s: cannot open '%s': %s", currentCall(), quotedPath(path), fileErrorWords(file.error()));
+}
+
+void reportCannotWrite(const char* path, const char* cause) {
+  reportFailure("%s: cannot write '%s': %s", currentCall(), quotedPath(path), cause);
+}
 
 }  // namespace zentil

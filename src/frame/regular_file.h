@@ -86,4 +86,11 @@ class RegularFile {
 // file: permission denied").
 bool replaceFileUtf8(const char* path, const void* bytes, size_t size, char* causeText, size_t causeBytes);
 
+// "call: cannot open 'path': no such file", from the open's own cause.
+void reportCannotOpen(const char* path, const RegularFile& file);
+
+// "call: cannot write 'path': " and the cause, as replaceFileUtf8 words it
+// (or as the caller does, for a cause before the file).
+void reportCannotWrite(const char* path, const char* cause);
+
 }  // namespace zentil

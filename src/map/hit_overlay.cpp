@@ -10,11 +10,12 @@ using namespace zentil;
 
 extern "C" int ZENTIL_CALL tmlDrawHitJudge(HBITMAP dest, int scrollX, int scrollY, int destX, int destY,
                                            int r, int g, int b) {
+  const CallName scope("tmlDrawHitJudge");
   // Shared for the whole overlay: the map and the view size stay as they are.
   const std::shared_lock lock(settingsLock());
   const MapStateRecord& map = LibraryState.mapState;
   if (!map.cells) {
-    reportNoMap("tmlDrawHitJudge");
+    reportNoMap();
     return 0;
   }
   const MapWindow window = makeMapWindow(map, scrollX, scrollY);

@@ -53,14 +53,12 @@ int hitTest(int col, int row, uint8_t mask) {
 
 // The reasons of a refused map file, one helper per cause. Sizes are the
 // header's as read; byte counts are the file's.
-constexpr const char* kLoadCall = "tmlLoadMapData";
-
 void reportShortHeader(const char* name, size_t got) {
-  reportBadFile(kLoadCall, name, "the file holds %d bytes, fewer than the 8-byte header", int(got));
+  reportBadFile(name, "the file holds %d bytes, fewer than the 8-byte header", int(got));
 }
 
 void reportNegativeSize(const char* name, int32_t width, int32_t height) {
-  reportBadFile(kLoadCall, name, "header claims %d x %d cells: a negative %s", width, height,
+  reportBadFile(name, "header claims %d x %d cells: a negative %s", width, height,
                 width < 0 ? "width" : "height");
 }
 
@@ -73,23 +71,23 @@ void reportOversizedMap(const char* name, int32_t width, int32_t height, int64_t
   // 4 x count may not fit in 64 bits, so the count is given in cells.
   Decimal length(0);
   reportBadFile(
-      kLoadCall, name,
+      name,
       "header claims %d x %d cells (%s cells of 4 bytes, over the limit of %s bytes), file holds %s bytes",
       width, height, Decimal(count).text, Decimal(kMaxMapBytes).text, fileLength(available, length));
 }
 
 void reportShortCells(const char* name, int32_t width, int32_t height, int64_t bytes, int64_t available) {
   Decimal length(0);
-  reportBadFile(kLoadCall, name, "header claims %d x %d cells (%s bytes from offset 8), file holds %s bytes",
-                width, height, Decimal(bytes).text, fileLength(available, length));
+  reportBadFile(name, "header claims %d x %d cells (%s bytes from offset 8), file holds %s bytes", width,
+                height, Decimal(bytes).text, fileLength(available, length));
 }
 
 void reportNoCellMemory(const char* name, int64_t bytes) {
-  reportBadFile(kLoadCall, name, "no memory for %s bytes of cells", Decimal(bytes).text);
+  reportBadFile(name, "no memory for %s bytes of cells", Decimal(bytes).text);
 }
 
 void reportCellsCutShort(const char* name, int64_t bytes, size_t got) {
-  reportBadFile(kLoadCall, name, "read error: %s of %s cell bytes from offset 8 could be read",
+  reportBadFile(name, "read error: %s of %s cell bytes from offset 8 could be read",
                 Decimal(int64_t(got)).text, Decimal(bytes).text);
 }
 
@@ -158,22 +156,26 @@ extern "C" {
 // view of two sizes, the cells of a map being replaced).
 
 int ZENTIL_CALL tmlGetColorKeyFlag(void) {
+  const CallName scope("tmlGetColorKeyFlag");
   const std::shared_lock lock(settingsLock());
   return LibraryState.colorKeyFlag;
 }
 
 void ZENTIL_CALL tmlSetColorKeyFlag(int flag) {
+  const CallName scope("tmlSetColorKeyFlag");
   const std::unique_lock lock(settingsLock());
   LibraryState.colorKeyFlag = flag;
 }
 
 // COLORREF: red in bits 0-7, green in bits 8-15, blue in bits 16-23.
 COLORREF ZENTIL_CALL tmlGetColorKey(void) {
+  const CallName scope("tmlGetColorKey");
   const std::shared_lock lock(settingsLock());
   return colorKeyRef();
 }
 
 void ZENTIL_CALL tmlSetColorKey(int r, int g, int b) {
+  const CallName scope("tmlSetColorKey");
   const std::unique_lock lock(settingsLock());
   LibraryState.colorKey = ColorKeyState{uint8_t(r & 0xFF), uint8_t(g & 0xFF), uint8_t(b & 0xFF)};
   LibraryState.colorKeyFlag = 1;
@@ -186,37 +188,43 @@ static long long packPair(int32_t low, int32_t high) {
 }
 
 long long ZENTIL_CALL tmlGetMapSize(void) {
+  const CallName scope("tmlGetMapSize");
   const std::shared_lock lock(settingsLock());
   return packPair(LibraryState.mapState.width, LibraryState.mapState.height);
 }
 
 long long ZENTIL_CALL tmlGetMapViewSize(void) {
+  const CallName scope("tmlGetMapViewSize");
   const std::shared_lock lock(settingsLock());
   return packPair(LibraryState.mapState.viewWidth, LibraryState.mapState.viewHeight);
 }
 
 void ZENTIL_CALL tmlSetMapViewSize(int w, int h) {
+  const CallName scope("tmlSetMapViewSize");
   const std::unique_lock lock(settingsLock());
   LibraryState.mapState.viewWidth = w;
   LibraryState.mapState.viewHeight = h;
 }
 
 void* ZENTIL_CALL tmlGetMapData(void) {
+  const CallName scope("tmlGetMapData");
   const std::shared_lock lock(settingsLock());
   return LibraryState.mapState.cells;
 }
 
 void ZENTIL_CALL tmlDeleteMapData(void) {
+  const CallName scope("tmlDeleteMapData");
   const std::unique_lock lock(settingsLock());
   releaseMapCells();
 }
 
 int ZENTIL_CALL tmlLoadMapData(const char* path) {
+  const CallName scope("tmlLoadMapData");
   // A path that cannot be opened, or that names no regular file (a folder,
   // a FIFO, a device), changes nothing.
   RegularFile file(path);
   if (!file.isOpen()) {
-    reportCannotOpen(kLoadCall, path, file);
+    reportCannotOpen(path, file);
     return 0;
   }
   FileMapSource source(file);
@@ -226,8 +234,17 @@ int ZENTIL_CALL tmlLoadMapData(const char* path) {
   return loadMapFrom(source, &std::malloc, path);
 }
 
-int ZENTIL_CALL tmlHitTestAll(int col, int row) { return hitTest(col, row, CELL_HIT_ALL); }
-int ZENTIL_CALL tmlHitTestLeft(int col, int row) { return hitTest(col, row, CELL_HIT_LEFT); }
-int ZENTIL_CALL tmlHitTestUp(int col, int row) { return hitTest(col, row, CELL_HIT_UP); }
+int ZENTIL_CALL tmlHitTestAll(int col, int row) {
+  const CallName scope("tmlHitTestAll");
+  return hitTest(col, row, CELL_HIT_ALL);
+}
+int ZENTIL_CALL tmlHitTestLeft(int col, int row) {
+  const CallName scope("tmlHitTestLeft");
+  return hitTest(col, row, CELL_HIT_LEFT);
+}
+int ZENTIL_CALL tmlHitTestUp(int col, int row) {
+  const CallName scope("tmlHitTestUp");
+  return hitTest(col, row, CELL_HIT_UP);
+}
 
 }  // extern "C"

@@ -293,7 +293,7 @@ int drawMapPass(MapPass pass, HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTil
   const std::shared_lock lock(settingsLock());
   const MapStateRecord& map = LibraryState.mapState;
   if (!map.cells) {
-    reportNoMap(pass == MapPass::Priority ? "tmlDrawPriorityMap" : "tmlDrawMap");
+    reportNoMap();
     return 0;
   }
   const MapWindow window = makeMapWindow(map, scrollX, scrollY);
@@ -339,11 +339,13 @@ extern "C" {
 
 int ZENTIL_CALL tmlDrawMap(HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTiles, int scrollX, int scrollY,
                            int destX, int destY) {
+  const CallName scope("tmlDrawMap");
   return drawMapPass(MapPass::LowerAndOrdinary, dest, lowerTiles, upperTiles, scrollX, scrollY, destX, destY);
 }
 
 int ZENTIL_CALL tmlDrawPriorityMap(HBITMAP dest, HBITMAP upperTiles, int scrollX, int scrollY, int destX,
                                    int destY) {
+  const CallName scope("tmlDrawPriorityMap");
   return drawMapPass(MapPass::Priority, dest, nullptr, upperTiles, scrollX, scrollY, destX, destY);
 }
 

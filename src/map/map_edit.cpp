@@ -14,9 +14,6 @@ namespace zentil {
 namespace {
 
 constexpr const char* kNewCall = "tmlNewMapData";
-constexpr const char* kSetCall = "tmlSetMapCell";
-constexpr const char* kGetCall = "tmlGetMapCell";
-constexpr const char* kSaveCall = "tmlSaveMapData";
 
 void reportNegativeNewSize(int width, int height) {
   reportFailure("%s: %d x %d cells: a negative %s", kNewCall, width, height, width < 0 ? "width" : "height");
@@ -31,14 +28,9 @@ void reportNoNewMemory(int64_t bytes) {
   reportFailure("%s: no memory for %s bytes of cells", kNewCall, Decimal(bytes).text);
 }
 
-void reportOutsideMap(const char* call, int col, int row, const MapStateRecord& map) {
-  reportFailure("%s: cell (%d, %d) is outside the %d x %d map", call, col, row, map.width, map.height);
-}
-
-// "tmlSaveMapData: cannot write 'path': " and the cause, as pxlSavePNG
-// words it.
-void reportCannotWrite(const char* path, const char* cause) {
-  reportFailure("%s: cannot write '%s': %s", kSaveCall, quotedPath(path), cause);
+void reportOutsideMap(int col, int row, const MapStateRecord& map) {
+  reportFailure("%s: cell (%d, %d) is outside the %d x %d map", currentCall(), col, row, map.width,
+                map.height);
 }
 
 void putLittleEndian32(uint8_t* out, int32_t value) {
@@ -52,14 +44,14 @@ void putLittleEndian32(uint8_t* out, int32_t value) {
 // The cell at (col, row) of the loaded map, or null (with the call's reason)
 // when no map is loaded or the cell lies outside it. The caller holds
 // settingsLock().
-MapCell* cellAt(const char* call, int col, int row) {
+MapCell* cellAt(int col, int row) {
   MapStateRecord& map = LibraryState.mapState;
   if (!map.cells) {
-    reportNoMap(call);
+    reportNoMap();
     return nullptr;
   }
   if (col < 0 || row < 0 || col >= map.width || row >= map.height) {
-    reportOutsideMap(call, col, row, map);
+    reportOutsideMap(col, row, map);
     return nullptr;
   }
   return &map.cells[int64_t(row) * map.width + col];
@@ -74,6 +66,7 @@ using namespace zentil;
 extern "C" {
 
 int ZENTIL_CALL tmlNewMapData(int width, int height) {
+  const CallName scope("tmlNewMapData");
   // The sizes the loader takes from a header: none negative, and a cell
   // array of at most kMaxMapBytes (the count is compared before it is
   // multiplied by 4, which could overflow).
@@ -107,20 +100,22 @@ int ZENTIL_CALL tmlNewMapData(int width, int height) {
 // upper tile in 16-23, spare in 24-31, as the file holds its four bytes.
 // Every value is a cell the file could hold, so none is refused.
 int ZENTIL_CALL tmlSetMapCell(int col, int row, unsigned int cell) {
+  const CallName scope("tmlSetMapCell");
   const std::unique_lock lock(settingsLock());
-  MapCell* target = cellAt(kSetCall, col, row);
+  MapCell* target = cellAt(col, row);
   if (!target) return 0;
   *target = MapCell{uint8_t(cell), uint8_t(cell >> 8), uint8_t(cell >> 16), uint8_t(cell >> 24)};
   return 1;
 }
 
 int ZENTIL_CALL tmlGetMapCell(int col, int row, unsigned int* cell) {
+  const CallName scope("tmlGetMapCell");
   if (!cell) {
-    reportNullArgument(kGetCall, "cell");
+    reportNullArgument("cell");
     return 0;
   }
   const std::shared_lock lock(settingsLock());
-  const MapCell* source = cellAt(kGetCall, col, row);
+  const MapCell* source = cellAt(col, row);
   if (!source) return 0;
   *cell = unsigned(source->lowerTile) | unsigned(source->flags) << 8 | unsigned(source->upperTile) << 16 |
           unsigned(source->spare) << 24;
@@ -128,8 +123,9 @@ int ZENTIL_CALL tmlGetMapCell(int col, int row, unsigned int* cell) {
 }
 
 int ZENTIL_CALL tmlSaveMapData(const char* path) {
+  const CallName scope("tmlSaveMapData");
   if (!path) {
-    reportNullArgument(kSaveCall, "path");
+    reportNullArgument("path");
     return 0;
   }
   // The file's bytes are copied under the lock, so they are one map whole
@@ -141,7 +137,7 @@ int ZENTIL_CALL tmlSaveMapData(const char* path) {
     const std::shared_lock lock(settingsLock());
     const MapStateRecord& map = LibraryState.mapState;
     if (!map.cells) {
-      reportNoMap(kSaveCall);
+      reportNoMap();
       return 0;
     }
     // A loaded map's cell array is at most kMaxMapBytes, so this fits in a

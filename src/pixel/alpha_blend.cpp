@@ -10,8 +10,8 @@ extern "C" {
 
 int ZENTIL_CALL pxlDraw32(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
                           int opacity) {
-  return runTwoSurfaceBlend("pxlDraw32", dest, dx, dy, src, sx, sy, w, h, opacity,
-                            alphaBlendOf(activeKernels()));
+  const CallName scope("pxlDraw32");
+  return runTwoSurfaceBlend(dest, dx, dy, src, sx, sy, w, h, opacity, alphaBlendOf(activeKernels()));
 }
 
 }  // extern "C"

@@ -13,6 +13,7 @@ using namespace zentil;
 extern "C" {
 
 int ZENTIL_CALL pxlDraw32Batch(HBITMAP dest, HBITMAP src, const ZentilSprite* sprites, int count) {
+  const CallName scope("pxlDraw32Batch");
   if (count < 0) {
     reportFailure("pxlDraw32Batch: the sprite count %d is negative", count);
     return 0;
@@ -22,7 +23,7 @@ int ZENTIL_CALL pxlDraw32Batch(HBITMAP dest, HBITMAP src, const ZentilSprite* sp
     return 0;
   }
   PixelSurface s, d;
-  if (!describePair("pxlDraw32Batch", dest, src, &d, &s)) return 0;
+  if (!describePair(dest, src, &d, &s)) return 0;
   const TwoSurfaceBlend blend = alphaBlendOf(activeKernels());
   const bool shared = sharePixels(d, s);
   bool finished = false;

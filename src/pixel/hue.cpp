@@ -22,9 +22,10 @@ HueWeights hueWeights(int hue) {
 extern "C" {
 
 int ZENTIL_CALL pxlHue(HBITMAP surface, int hue, int x, int y, int w, int h) {
+  const CallName scope("pxlHue");
   const HueWeights weights = hueWeights(hue);
   const HueRowFn rowFn = activeKernels().hue;
-  return runSingleSurface("pxlHue", surface, x, y, w, h,
+  return runSingleSurface(surface, x, y, w, h,
                           [weights, rowFn](uint32_t* p, int n) { rowFn(p, n, weights); });
 }
 

@@ -9,8 +9,9 @@ using namespace zentil;
 extern "C" {
 
 int ZENTIL_CALL pxlMonotone(HBITMAP surface, int x, int y, int w, int h) {
+  const CallName scope("pxlMonotone");
   const MonotoneRowFn rowFn = activeKernels().monotone;
-  return runSingleSurface("pxlMonotone", surface, x, y, w, h, [rowFn](uint32_t* p, int n) { rowFn(p, n); });
+  return runSingleSurface(surface, x, y, w, h, [rowFn](uint32_t* p, int n) { rowFn(p, n); });
 }
 
 }  // extern "C"

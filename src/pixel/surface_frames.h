@@ -42,14 +42,14 @@ inline bool describeSurface(HGDIOBJ handle, PixelSurface* out) {
 inline void finishPendingGdiDrawing() { GdiFlush(); }
 
 // Single-surface frame: 0 for a handle of 0 or a surface that is not 32 bits
-// per pixel (the reason set for `call`); w or h of 0 or less take the
+// per pixel (the reason set for the running export); w or h of 0 or less take the
 // surface's full size; the clipped rectangle is walked row by row from the
 // top; 1 otherwise. rowFn(uint32_t* pixels, int n).
 template <class RowFn>
-int runSingleSurface(const char* call, HBITMAP surface, int x, int y, int w, int h, RowFn&& rowFn) {
+int runSingleSurface(HBITMAP surface, int x, int y, int w, int h, RowFn&& rowFn) {
   PixelSurface s;
   if (!surface || !describeSurface(surface, &s)) {
-    reportNotPixelSurface(call, "surface", surface);
+    reportNotPixelSurface("surface", surface);
     return 0;
   }
   defaultToFullSize(s.width, s.height, w, h);
@@ -146,11 +146,11 @@ inline void blendPlaced(const TwoSurfaceRows& r, bool shared, uint32_t opacity,
 }
 
 // The describe step for two surfaces whose handles are not 0: the source,
-// then the destination, each refused with its reason for `call` when it is
+// then the destination, each refused with its reason when it is
 // not 32 bits per pixel; a surface passed as both is described once.
-inline bool describePair(const char* call, HBITMAP dest, HBITMAP src, PixelSurface* d, PixelSurface* s) {
+inline bool describePair(HBITMAP dest, HBITMAP src, PixelSurface* d, PixelSurface* s) {
   if (!describeSurface(src, s)) {
-    reportNotPixelSurface(call, "src", src);
+    reportNotPixelSurface("src", src);
     return false;
   }
   if (dest == src) {
@@ -158,7 +158,7 @@ inline bool describePair(const char* call, HBITMAP dest, HBITMAP src, PixelSurfa
     return true;
   }
   if (!describeSurface(dest, d)) {
-    reportNotPixelSurface(call, "dest", dest);
+    reportNotPixelSurface("dest", dest);
     return false;
   }
   return true;
@@ -166,26 +166,25 @@ inline bool describePair(const char* call, HBITMAP dest, HBITMAP src, PixelSurfa
 
 // The checks of the two-surface frame: 0 for a 0 handle, an opacity whose
 // low 8 bits are 0, or a surface that is not 32 bits per pixel, each with
-// its reason for `call`; otherwise the surfaces described, and 1.
-inline int describeTwoSurface(const char* call, HBITMAP dest, HBITMAP src, int opacity, PixelSurface* d,
-                              PixelSurface* s) {
+// its reason; otherwise the surfaces described, and 1.
+inline int describeTwoSurface(HBITMAP dest, HBITMAP src, int opacity, PixelSurface* d, PixelSurface* s) {
   if (!dest || !src) {
-    reportNullArgument(call, dest ? "src" : "dest");
+    reportNullArgument(dest ? "src" : "dest");
     return 0;
   }
   if ((opacity & 0xFF) == 0) {
-    reportZeroOpacity(call, opacity);
+    reportZeroOpacity(opacity);
     return 0;
   }
-  return describePair(call, dest, src, d, s) ? 1 : 0;
+  return describePair(dest, src, d, s) ? 1 : 0;
 }
 
 // The two-surface frame of one call: described, placed, GDI's work
 // finished, blended; 1, or 0 as the checks say.
-inline int runTwoSurfaceBlend(const char* call, HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy,
-                              int w, int h, int opacity, const TwoSurfaceBlend& blend) {
+inline int runTwoSurfaceBlend(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
+                              int opacity, const TwoSurfaceBlend& blend) {
   PixelSurface s, d;
-  if (!describeTwoSurface(call, dest, src, opacity, &d, &s)) return 0;
+  if (!describeTwoSurface(dest, src, opacity, &d, &s)) return 0;
   const TwoSurfaceRows r = placeTwoSurface(d, dx, dy, s, sx, sy, w, h);
   if (r.empty()) return 1;
   finishPendingGdiDrawing();

@@ -275,6 +275,7 @@ using namespace zentil;
 extern "C" {
 
 int ZENTIL_CALL pxlDrawTransformed(HBITMAP dest, HBITMAP src, const ZentilTransform* items, int count) {
+  const CallName scope("pxlDrawTransformed");
   static_assert(sizeof(ZentilTransform) == 56, "fourteen 32-bit fields, no padding");
   if (count < 0) {
     reportFailure("pxlDrawTransformed: the item count %d is negative", count);
@@ -285,7 +286,7 @@ int ZENTIL_CALL pxlDrawTransformed(HBITMAP dest, HBITMAP src, const ZentilTransf
     return 0;
   }
   PixelSurface s, d;
-  if (!describePair("pxlDrawTransformed", dest, src, &d, &s)) return 0;
+  if (!describePair(dest, src, &d, &s)) return 0;
   const PixelKernels& k = activeKernels();
   const bool shared = sharePixels(d, s);
   bool flushed = false;
@@ -295,6 +296,7 @@ int ZENTIL_CALL pxlDrawTransformed(HBITMAP dest, HBITMAP src, const ZentilTransf
 
 int ZENTIL_CALL pxlDrawTransformedSprite(HBITMAP dest, HBITMAP src, int x, int y, int srcX, int srcY, int srcW,
                                          int srcH, int angle, int scale, int opacity, int flags) {
+  const CallName scope("pxlDrawTransformedSprite");
   const BITMAP bm = describeBitmap(src);
   int w = srcW, h = srcH;
   defaultToFullSize(bm.bmWidth, bm.bmHeight, w, h);

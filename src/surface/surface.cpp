@@ -24,17 +24,17 @@ HBITMAP makeSurface(int w, int h) {
   return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
-HBITMAP makeSurface(const char* call, int w, int h) {
+HBITMAP makeSurfaceOrReport(int w, int h) {
   HBITMAP surface = makeSurface(w, h);
-  if (!surface) reportNoSurface(call, w, h);
+  if (!surface) reportNoSurface(w, h);
   return surface;
 }
 
-CopyResult twoContextCopy(const char* call, HBITMAP target, HBITMAP source, int sx, int sy, int w, int h,
+CopyResult twoContextCopy(HBITMAP target, HBITMAP source, int sx, int sy, int w, int h,
                           const char* targetRole, const char* sourceRole) {
   const TransferDcs dcs(target, source);
   if (!dcs.ok()) {
-    reportTransferDcFailure(call, dcs, target, source, targetRole, sourceRole);
+    reportTransferDcFailure(dcs, target, source, targetRole, sourceRole);
     return dcs.refused() ? CopyResult::Refused : CopyResult::NoContexts;
   }
   BitBlt(dcs.dest(), 0, 0, w, h, dcs.source(), sx, sy, SRCCOPY);
@@ -47,23 +47,26 @@ using namespace zentil;
 
 extern "C" {
 
-HBITMAP ZENTIL_CALL pxlNew(int w, int h) { return makeSurface("pxlNew", w, h); }
+HBITMAP ZENTIL_CALL pxlNew(int w, int h) {
+  const CallName scope("pxlNew");
+  return makeSurfaceOrReport(w, h);
+}
 
 HBITMAP ZENTIL_CALL pxlGet32bppDIB(HBITMAP src, int sx, int sy, int w, int h) {
-  static const char* const call = "pxlGet32bppDIB";
+  const CallName scope("pxlGet32bppDIB");
   defaultToFullSize(describeBitmap(src), w, h);
   HBITMAP surface = makeSurface(w, h);
   if (!surface) {
     // A source that is no bitmap has no size to default to: that, rather
     // than the size, is the cause.
     if (!isBitmap(src)) {
-      reportNotBitmap(call, "src", src);
+      reportNotBitmap("src", src);
     } else {
-      reportNoSurface(call, w, h);
+      reportNoSurface(w, h);
     }
     return nullptr;
   }
-  if (twoContextCopy(call, surface, src, sx, sy, w, h, "the new surface", "src") != CopyResult::Copied) {
+  if (twoContextCopy(surface, src, sx, sy, w, h, "the new surface", "src") != CopyResult::Copied) {
     // A surface that holds none of the source is no conversion of it: the
     // contexts could not be made, or src could not be selected (it is no
     // bitmap, or the caller's own DC still holds it).
@@ -74,12 +77,13 @@ HBITMAP ZENTIL_CALL pxlGet32bppDIB(HBITMAP src, int sx, int sy, int w, int h) {
 }
 
 int ZENTIL_CALL pxlDelete(HBITMAP surface) {
+  const CallName scope("pxlDelete");
   if (!surface) {
-    reportNullArgument("pxlDelete", "surface");
+    reportNullArgument("surface");
     return 0;
   }
   if (DeleteObject(surface)) return 1;
-  reportNotDeleted("pxlDelete", surface);
+  reportNotDeleted(surface);
   return 0;
 }
 
@@ -87,30 +91,34 @@ int ZENTIL_CALL pxlDelete(HBITMAP surface) {
 // least 1 x 1 and 1 bit deep), and pxlGetBits also for one that is no DIB
 // section.
 int ZENTIL_CALL pxlGetWidth(HBITMAP surface) {
+  const CallName scope("pxlGetWidth");
   const int width = describeBitmap(surface).bmWidth;
-  if (width == 0) reportNotBitmap("pxlGetWidth", "surface", surface);
+  if (width == 0) reportNotBitmap("surface", surface);
   return width;
 }
 
 int ZENTIL_CALL pxlGetHeight(HBITMAP surface) {
+  const CallName scope("pxlGetHeight");
   const int height = describeBitmap(surface).bmHeight;
-  if (height == 0) reportNotBitmap("pxlGetHeight", "surface", surface);
+  if (height == 0) reportNotBitmap("surface", surface);
   return height;
 }
 
 int ZENTIL_CALL pxlGetBPP(HBITMAP surface) {
+  const CallName scope("pxlGetBPP");
   const int bpp = describeBitmap(surface).bmBitsPixel;
-  if (bpp == 0) reportNotBitmap("pxlGetBPP", "surface", surface);
+  if (bpp == 0) reportNotBitmap("surface", surface);
   return bpp;
 }
 
 void* ZENTIL_CALL pxlGetBits(HBITMAP surface) {
+  const CallName scope("pxlGetBits");
   void* bits = describeBitmap(surface).bmBits;
   if (!bits) {
     if (isBitmap(surface)) {
-      reportPixelsNotAddressable("pxlGetBits", "surface");
+      reportPixelsNotAddressable("surface");
     } else {
-      reportNotBitmap("pxlGetBits", "surface", surface);
+      reportNotBitmap("surface", surface);
     }
   }
   return bits;

@@ -7,8 +7,8 @@ namespace zentil {
 
 // A w x h top-down 32-bit DIB section, or 0 when the platform refuses it.
 HBITMAP makeSurface(int w, int h);
-// The same, telling why in the reason of the named call when it fails.
-HBITMAP makeSurface(const char* call, int w, int h);
+// The same, telling why in the running export's reason when it fails.
+HBITMAP makeSurfaceOrReport(int w, int h);
 
 enum class CopyResult {
   Copied,
@@ -21,7 +21,7 @@ enum class CopyResult {
 // (one, when target and source are the same bitmap). Nothing is copied
 // unless the result is Copied; otherwise the call's reason names the bitmap
 // that failed by its role.
-CopyResult twoContextCopy(const char* call, HBITMAP target, HBITMAP source, int sx, int sy, int w, int h,
+CopyResult twoContextCopy(HBITMAP target, HBITMAP source, int sx, int sy, int w, int h,
                           const char* targetRole, const char* sourceRole);
 
 }  // namespace zentil

@@ -1,5 +1,11 @@
 // Compositing text coverage over a pixel of a surface (0xAARRGGBB, straight
 // alpha): what pxlDrawTextUTF8 does to every pixel its glyphs cover.
+//
+// The stand-in for the graphics services has the same "over" rule in
+// portgdi/src/text/coverage_blend.h, for its own TextOut. The two are kept
+// apart on purpose: this one is the library's, the same on every target;
+// that one is the platform's, which on Windows the real services replace.
+// Neither module may depend on the other's internals.
 #pragma once
 
 #include <cstdint>

@@ -44,11 +44,11 @@ namespace {
 // the font is selected back out and deleted before the call returns. A font
 // that cannot be made or selected draws nothing (0): text in the context's
 // own font would be text the caller did not ask for.
-int drawLine(const char* call, HDC dc, const LOGFONTA& description, const char* text, int x, int y, int red,
-             int green, int blue) {
+int drawLine(HDC dc, const LOGFONTA& description, const char* text, int x, int y, int red, int green,
+             int blue) {
   HFONT font = CreateFontIndirectA(&description);
   if (!font) {
-    reportNoFont(call);
+    reportNoFont();
     return 0;
   }
   int result = 0;
@@ -60,7 +60,7 @@ int drawLine(const char* call, HDC dc, const LOGFONTA& description, const char* 
       TextOutA(dc, x, y, text, lstrlenA(text));
       result = 1;
     } else {
-      reportFontNotSelected(call, dc);
+      reportFontNotSelected(dc);
     }
   }
   DeleteObject(font);
@@ -77,6 +77,7 @@ extern "C" {
 
 void ZENTIL_CALL pxlSetFont(const char* faceName, int weight, int charSet, int pitchAndFamily, int quality,
                             int italic, int underline, int strikeOut) {
+  const CallName scope("pxlSetFont");
   // Made aside and stored in one piece, so that no drawing call on another
   // thread copies half of it.
   LOGFONTA font;
@@ -95,8 +96,9 @@ void ZENTIL_CALL pxlSetFont(const char* faceName, int weight, int charSet, int p
 
 int ZENTIL_CALL pxlDrawFont(HBITMAP surface, const char* text, int fontHeight, int x, int y, int red,
                             int green, int blue) {
+  const CallName scope("pxlDrawFont");
   if (!surface) {
-    reportNullArgument("pxlDrawFont", "surface");
+    reportNullArgument("surface");
     return 0;
   }
   // The call draws with its own copy of the record at its own height, so a
@@ -106,20 +108,21 @@ int ZENTIL_CALL pxlDrawFont(HBITMAP surface, const char* text, int fontHeight, i
   // drawing then would land on the context's own 1 x 1 bitmap.
   const BitmapDc dc(surface);
   if (!dc.ok()) {
-    reportDcFailure("pxlDrawFont", "surface", surface, dc.failure());
+    reportDcFailure("surface", surface, dc.failure());
     return 0;
   }
-  return drawLine("pxlDrawFont", dc.get(), description, text, x, y, red, green, blue);
+  return drawLine(dc.get(), description, text, x, y, red, green, blue);
 }
 
 int ZENTIL_CALL pxlDrawFontDC(HDC dc, const char* text, int fontHeight, int x, int y, int red, int green,
                               int blue) {
+  const CallName scope("pxlDrawFontDC");
   if (!dc) {
-    reportNullArgument("pxlDrawFontDC", "dc");
+    reportNullArgument("dc");
     return 0;
   }
   const LOGFONTA description = fontRecordAt(fontHeight, /*storeHeight=*/true);
-  return drawLine("pxlDrawFontDC", dc, description, text, x, y, red, green, blue);
+  return drawLine(dc, description, text, x, y, red, green, blue);
 }
 
 }  // extern "C"

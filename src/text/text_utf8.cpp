@@ -87,14 +87,12 @@ int unitCount(const Text& text) {
 inline LPCWSTR wideText(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
 
 // The reasons both calls give, worded once.
-void reportTooLong(const char* call) {
-  reportFailure("%s: the text is longer than %d characters", call, INT_MAX);
+void reportTooLong() { reportFailure("%s: the text is longer than %d characters", currentCall(), INT_MAX); }
+void reportNoFontMade(const char* why, int fontHeight) {
+  reportFailure("%s: %s (height %d)", currentCall(), why, fontHeight);
 }
-void reportNoFontMade(const char* call, const char* why, int fontHeight) {
-  reportFailure("%s: %s (height %d)", call, why, fontHeight);
-}
-void reportFontNotRealised(const char* call, int fontHeight) {
-  reportFailure("%s: the platform cannot realise the font (height %d)", call, fontHeight);
+void reportFontNotRealised(int fontHeight) {
+  reportFailure("%s: the platform cannot realise the font (height %d)", currentCall(), fontHeight);
 }
 
 // The largest font height, either sign, that the calls take: the platforms
@@ -104,21 +102,22 @@ void reportFontNotRealised(const char* call, int fontHeight) {
 constexpr int kMaxFontHeight = 2048;
 
 // Whether fontHeight lies within +-kMaxFontHeight; says why not.
-bool heightInRange(const char* call, int fontHeight) {
+bool heightInRange(int fontHeight) {
   if (fontHeight >= -kMaxFontHeight && fontHeight <= kMaxFontHeight) return true;
-  reportFailure("%s: font height %d is beyond -%d to %d", call, fontHeight, kMaxFontHeight, kMaxFontHeight);
+  reportFailure("%s: font height %d is beyond -%d to %d", currentCall(), fontHeight, kMaxFontHeight,
+                kMaxFontHeight);
   return false;
 }
 
 // Whether a text of `units` UTF-16 units can be drawn or measured with the
 // font; says why not.
-bool usable(const char* call, int units, const FontDc& font, int fontHeight) {
+bool usable(int units, const FontDc& font, int fontHeight) {
   if (units < 0) {
-    reportTooLong(call);
+    reportTooLong();
     return false;
   }
   if (const char* why = font.failure()) {
-    reportNoFontMade(call, why, fontHeight);
+    reportNoFontMade(why, fontHeight);
     return false;
   }
   return true;
@@ -128,22 +127,22 @@ bool usable(const char* call, int units, const FontDc& font, int fontHeight) {
 // otherwise the platform's extent. measure(dc, n, &size) takes the n units
 // of the text. Both sizes stay 0 on failure.
 template <class Measure>
-int measureLine(const char* call, int fontHeight, int units, int* width, int* height, Measure&& measure) {
+int measureLine(int fontHeight, int units, int* width, int* height, Measure&& measure) {
   if (width) *width = 0;
   if (height) *height = 0;
-  if (!heightInRange(call, fontHeight)) return 0;
+  if (!heightInRange(fontHeight)) return 0;
   const FontDc font(fontHeight);
-  if (!usable(call, units, font, fontHeight)) return 0;
+  if (!usable(units, font, fontHeight)) return 0;
   SIZE size = {};
   if (units == 0) {
     TEXTMETRICA tm = {};
     if (!GetTextMetricsA(font.get(), &tm)) {
-      reportFontNotRealised(call, fontHeight);
+      reportFontNotRealised(fontHeight);
       return 0;
     }
     size.cy = tm.tmHeight;
   } else if (!measure(font.get(), units, &size)) {
-    reportFailure("%s: the platform cannot measure text in the font (height %d)", call, fontHeight);
+    reportFailure("%s: the platform cannot measure text in the font (height %d)", currentCall(), fontHeight);
     return 0;
   }
   if (width) *width = size.cx;
@@ -191,22 +190,22 @@ extern "C" {
 
 int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, int fontHeight, int x, int y, int red,
                                 int green, int blue) {
-  static const char* const call = "pxlDrawTextUTF8";
+  const CallName scope("pxlDrawTextUTF8");
   if (!surface) {
-    reportNullArgument(call, "surface");
+    reportNullArgument("surface");
     return 0;
   }
   PixelSurface s;
   if (!describeSurface(surface, &s)) {
-    reportNotPixelSurface(call, "surface", surface);
+    reportNotPixelSurface("surface", surface);
     return 0;
   }
-  if (!heightInRange(call, fontHeight)) return 0;
+  if (!heightInRange(fontHeight)) return 0;
   const std::u16string wide = utf8ToUtf16(text);
   const int units = unitCount(wide);
   if (units == 0) return 1;
   const FontDc font(fontHeight);
-  if (!usable(call, units, font, fontHeight)) return 0;
+  if (!usable(units, font, fontHeight)) return 0;
   TEXTMETRICA tm = {};
   SIZE extent = {};
   // A font the platform cannot lay out draws nothing, as pxlDrawFont's
@@ -259,15 +258,17 @@ int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, int fontHeigh
 }
 
 int ZENTIL_CALL pxlMeasureTextUTF8(const char* text, int fontHeight, int* width, int* height) {
+  const CallName scope("pxlMeasureTextUTF8");
   const std::u16string wide = utf8ToUtf16(text);
-  return measureLine(
-      "pxlMeasureTextUTF8", fontHeight, unitCount(wide), width, height,
-      [&](HDC dc, int n, SIZE* size) { return GetTextExtentPoint32W(dc, wideText(wide), n, size); });
+  return measureLine(fontHeight, unitCount(wide), width, height, [&](HDC dc, int n, SIZE* size) {
+    return GetTextExtentPoint32W(dc, wideText(wide), n, size);
+  });
 }
 
 int ZENTIL_CALL pxlMeasureText(const char* text, int fontHeight, int* width, int* height) {
+  const CallName scope("pxlMeasureText");
   const int bytes = lstrlenA(text);
-  return measureLine("pxlMeasureText", fontHeight, bytes, width, height,
+  return measureLine(fontHeight, bytes, width, height,
                      [&](HDC dc, int n, SIZE* size) { return GetTextExtentPoint32A(dc, text, n, size); });
 }
 

@@ -32,14 +32,14 @@ inline BLENDFUNCTION constantBlend(BYTE opacity) {
 // The checks every transfer makes first: both handles given, and for the
 // blends an opacity whose low 8 bits are not 0. The reason names the first
 // that fails.
-inline bool handlesGiven(const char* call, const void* dest, const char* destRole, HBITMAP src) {
-  if (!dest) reportNullArgument(call, destRole);
-  if (dest && !src) reportNullArgument(call, "src");
+inline bool handlesGiven(const void* dest, const char* destRole, HBITMAP src) {
+  if (!dest) reportNullArgument(destRole);
+  if (dest && !src) reportNullArgument("src");
   return dest && src;
 }
 
-inline bool opacityAccepted(const char* call, int opacity) {
-  if ((opacity & 0xFF) == 0) reportZeroOpacity(call, opacity);
+inline bool opacityAccepted(int opacity) {
+  if ((opacity & 0xFF) == 0) reportZeroOpacity(opacity);
   return (opacity & 0xFF) != 0;
 }
 
@@ -56,13 +56,13 @@ inline bool representable(int x, int y, int w, int h) {
 }
 
 // Both rectangles of a stretching call, destination first.
-inline bool representable(const char* call, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
+inline bool representable(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
   if (!representable(dx, dy, dw, dh)) {
-    reportUnrepresentableRect(call, "dest", dx, dy, dw, dh);
+    reportUnrepresentableRect("dest", dx, dy, dw, dh);
     return false;
   }
   if (!representable(sx, sy, sw, sh)) {
-    reportUnrepresentableRect(call, "src", sx, sy, sw, sh);
+    reportUnrepresentableRect("src", sx, sy, sw, sh);
     return false;
   }
   return true;
@@ -75,10 +75,10 @@ inline bool representable(const char* call, int dx, int dy, int dw, int dh, int 
 // selected (the caller's own DC still holds it, or the handle is no bitmap)
 // nothing is drawn and the result is 0.
 template <class Transfer>
-int surfaceTransfer(const char* call, HBITMAP dest, HBITMAP src, Transfer transfer) {
+int surfaceTransfer(HBITMAP dest, HBITMAP src, Transfer transfer) {
   const TransferDcs dcs(dest, src);
   if (!dcs.ok()) {
-    reportTransferDcFailure(call, dcs, dest, src);
+    reportTransferDcFailure(dcs, dest, src);
     return 0;
   }
   transfer(dcs.dest(), dcs.source());
@@ -89,14 +89,14 @@ int surfaceTransfer(const char* call, HBITMAP dest, HBITMAP src, Transfer transf
 // or, when the host's DC itself holds src, the transfer reads from it.
 // Nothing is selected into hdc and none of its settings changes.
 template <class Transfer>
-int dcTransfer(const char* call, HDC hdc, HBITMAP src, Transfer transfer) {
+int dcTransfer(HDC hdc, HBITMAP src, Transfer transfer) {
   if (isBitmap(src) && GetCurrentObject(hdc, OBJ_BITMAP) == src) {
     transfer(hdc, hdc);
     return 1;
   }
   const BitmapDc s(src, hdc);
   if (!s.ok()) {
-    reportDcFailure(call, "src", src, s.failure(), hdc);
+    reportDcFailure("src", src, s.failure(), hdc);
     return 0;
   }
   transfer(hdc, s.get());
@@ -112,91 +112,96 @@ using namespace zentil;
 extern "C" {
 
 int ZENTIL_CALL pxlDraw(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h) {
-  if (!handlesGiven("pxlDraw", dest, "dest", src)) return 0;
+  const CallName scope("pxlDraw");
+  if (!handlesGiven(dest, "dest", src)) return 0;
   defaultSize(src, w, h);
-  return surfaceTransfer("pxlDraw", dest, src,
-                         [&](HDC d, HDC s) { BitBlt(d, dx, dy, w, h, s, sx, sy, SRCCOPY); });
+  return surfaceTransfer(dest, src, [&](HDC d, HDC s) { BitBlt(d, dx, dy, w, h, s, sx, sy, SRCCOPY); });
 }
 
 int ZENTIL_CALL pxlDrawDC(HDC hdc, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h) {
-  if (!handlesGiven("pxlDrawDC", hdc, "hdc", src)) return 0;
+  const CallName scope("pxlDrawDC");
+  if (!handlesGiven(hdc, "hdc", src)) return 0;
   defaultSize(src, w, h);
-  return dcTransfer("pxlDrawDC", hdc, src,
-                    [&](HDC d, HDC s) { BitBlt(d, dx, dy, w, h, s, sx, sy, SRCCOPY); });
+  return dcTransfer(hdc, src, [&](HDC d, HDC s) { BitBlt(d, dx, dy, w, h, s, sx, sy, SRCCOPY); });
 }
 
 int ZENTIL_CALL pxlDrawEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx, int sy, int sw,
                           int sh) {
-  if (!handlesGiven("pxlDrawEx", dest, "dest", src)) return 0;
+  const CallName scope("pxlDrawEx");
+  if (!handlesGiven(dest, "dest", src)) return 0;
   defaultSize(src, sw, sh);
-  if (!representable("pxlDrawEx", dx, dy, dw, dh, sx, sy, sw, sh)) return 0;
+  if (!representable(dx, dy, dw, dh, sx, sy, sw, sh)) return 0;
   // dw and dh go to StretchBlt as given: 0 draws nothing, a negative size
   // mirrors. The stretch mode is the one that a new memory DC has.
-  return surfaceTransfer("pxlDrawEx", dest, src,
+  return surfaceTransfer(dest, src,
                          [&](HDC d, HDC s) { StretchBlt(d, dx, dy, dw, dh, s, sx, sy, sw, sh, SRCCOPY); });
 }
 
 int ZENTIL_CALL pxlDrawKey(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h, int r,
                            int g, int b) {
-  if (!handlesGiven("pxlDrawKey", dest, "dest", src)) return 0;
+  const CallName scope("pxlDrawKey");
+  if (!handlesGiven(dest, "dest", src)) return 0;
   defaultSize(src, w, h);
   const COLORREF key = colorKey(r, g, b);
-  return surfaceTransfer("pxlDrawKey", dest, src,
+  return surfaceTransfer(dest, src,
                          [&](HDC d, HDC s) { TransparentBlt(d, dx, dy, w, h, s, sx, sy, w, h, key); });
 }
 
 int ZENTIL_CALL pxlDrawKeyDC(HDC hdc, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h, int r, int g,
                              int b) {
-  if (!handlesGiven("pxlDrawKeyDC", hdc, "hdc", src)) return 0;
+  const CallName scope("pxlDrawKeyDC");
+  if (!handlesGiven(hdc, "hdc", src)) return 0;
   defaultSize(src, w, h);
   const COLORREF key = colorKey(r, g, b);
-  return dcTransfer("pxlDrawKeyDC", hdc, src,
-                    [&](HDC d, HDC s) { TransparentBlt(d, dx, dy, w, h, s, sx, sy, w, h, key); });
+  return dcTransfer(hdc, src, [&](HDC d, HDC s) { TransparentBlt(d, dx, dy, w, h, s, sx, sy, w, h, key); });
 }
 
 int ZENTIL_CALL pxlDrawKeyEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx, int sy,
                              int sw, int sh, int r, int g, int b) {
-  if (!handlesGiven("pxlDrawKeyEx", dest, "dest", src)) return 0;
+  const CallName scope("pxlDrawKeyEx");
+  if (!handlesGiven(dest, "dest", src)) return 0;
   defaultSize(src, sw, sh);
   defaultSize(dest, dw, dh);
-  if (!representable("pxlDrawKeyEx", dx, dy, dw, dh, sx, sy, sw, sh)) return 0;
+  if (!representable(dx, dy, dw, dh, sx, sy, sw, sh)) return 0;
   const COLORREF key = colorKey(r, g, b);
-  return surfaceTransfer("pxlDrawKeyEx", dest, src,
+  return surfaceTransfer(dest, src,
                          [&](HDC d, HDC s) { TransparentBlt(d, dx, dy, dw, dh, s, sx, sy, sw, sh, key); });
 }
 
 int ZENTIL_CALL pxlDrawAlpha(HBITMAP dest, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
                              int opacity) {
-  if (!handlesGiven("pxlDrawAlpha", dest, "dest", src)) return 0;
-  if (!opacityAccepted("pxlDrawAlpha", opacity)) return 0;
+  const CallName scope("pxlDrawAlpha");
+  if (!handlesGiven(dest, "dest", src)) return 0;
+  if (!opacityAccepted(opacity)) return 0;
   const BYTE a = opacityByte(opacity);
   defaultSize(src, w, h);
   const BLENDFUNCTION blend = constantBlend(a);
-  return surfaceTransfer("pxlDrawAlpha", dest, src,
+  return surfaceTransfer(dest, src,
                          [&](HDC d, HDC s) { AlphaBlend(d, dx, dy, w, h, s, sx, sy, w, h, blend); });
 }
 
 int ZENTIL_CALL pxlDrawAlphaDC(HDC hdc, int dx, int dy, HBITMAP src, int sx, int sy, int w, int h,
                                int opacity) {
-  if (!handlesGiven("pxlDrawAlphaDC", hdc, "hdc", src)) return 0;
-  if (!opacityAccepted("pxlDrawAlphaDC", opacity)) return 0;
+  const CallName scope("pxlDrawAlphaDC");
+  if (!handlesGiven(hdc, "hdc", src)) return 0;
+  if (!opacityAccepted(opacity)) return 0;
   const BYTE a = opacityByte(opacity);
   defaultSize(src, w, h);
   const BLENDFUNCTION blend = constantBlend(a);
-  return dcTransfer("pxlDrawAlphaDC", hdc, src,
-                    [&](HDC d, HDC s) { AlphaBlend(d, dx, dy, w, h, s, sx, sy, w, h, blend); });
+  return dcTransfer(hdc, src, [&](HDC d, HDC s) { AlphaBlend(d, dx, dy, w, h, s, sx, sy, w, h, blend); });
 }
 
 int ZENTIL_CALL pxlDrawAlphaEx(HBITMAP dest, int dx, int dy, int dw, int dh, HBITMAP src, int sx, int sy,
                                int sw, int sh, int opacity) {
-  if (!handlesGiven("pxlDrawAlphaEx", dest, "dest", src)) return 0;
-  if (!opacityAccepted("pxlDrawAlphaEx", opacity)) return 0;
+  const CallName scope("pxlDrawAlphaEx");
+  if (!handlesGiven(dest, "dest", src)) return 0;
+  if (!opacityAccepted(opacity)) return 0;
   const BYTE a = opacityByte(opacity);
   defaultSize(src, sw, sh);
   defaultSize(dest, dw, dh);
-  if (!representable("pxlDrawAlphaEx", dx, dy, dw, dh, sx, sy, sw, sh)) return 0;
+  if (!representable(dx, dy, dw, dh, sx, sy, sw, sh)) return 0;
   const BLENDFUNCTION blend = constantBlend(a);
-  return surfaceTransfer("pxlDrawAlphaEx", dest, src,
+  return surfaceTransfer(dest, src,
                          [&](HDC d, HDC s) { AlphaBlend(d, dx, dy, dw, dh, s, sx, sy, sw, sh, blend); });
 }
 

@@ -467,6 +467,20 @@ TEST_F(FailureReasons, HeaderCausesAreToldWhereThePlatformRefuses) {
 
 // Calls that succeed, or whose documented result is a success although
 // they draw nothing, leave the last reason as it was.
+// A call that runs other exports inside it names itself again once they
+// return: pxlSavePNG copies a 24-bit surface with pxlGet32bppDIB and makes
+// the copy opaque with pxlChangeAlpha before the write fails.
+TEST_F(FailureReasons, ACallNamesItselfAfterTheExportsItRuns) {
+  const HBITMAP dib24 = dib24_;
+  const std::string unwritable = std::string(ZENTIL_TEST_BMP_DIR) + "/no-such-folder/x.png";
+  checkCases({
+      {"a 24-bit surface saved where no folder is",
+       [=] { return (long long)pxlSavePNG(dib24, unwritable.c_str()); },
+       0,
+       {"pxlSavePNG", "cannot write '" + unwritable + "'"}},
+  });
+}
+
 TEST_F(FailureReasons, SuccessLeavesTheReason) {
   const HBITMAP s = surface_, dib24 = dib24_;
   const std::string good = std::string(ZENTIL_TEST_BMP_DIR) + "/g/rgb24.bmp";

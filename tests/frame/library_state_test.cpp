@@ -36,17 +36,17 @@ TEST(LookupTables, DocumentedEntries) {
 // The sine is the library's own: within a few units of 2^-30 of the true
 // value, rising, exact at the quarter turns, and (by its checksum) the same
 // bytes on every target.
-TEST(LookupTables, SineTable) {
-  EXPECT_EQ(SineTable[0], 0);
-  EXPECT_EQ(SineTable[kSineQuarter], 1 << 30);
+TEST(LookupTables, sineTable) {
+  EXPECT_EQ(sineTable[0], 0);
+  EXPECT_EQ(sineTable[kSineQuarter], 1 << 30);
   uint64_t hash = 1469598103934665603ull;  // FNV-1a over the entries' bytes, low byte first
   for (int k = 0; k <= kSineQuarter; ++k) {
     const long double want = std::sin(3.14159265358979323846264338327950288L * k / 32768) * (1 << 30);
-    ASSERT_LE(std::fabs(static_cast<long double>(SineTable[k]) - want), 8.0L) << k;
+    ASSERT_LE(std::fabs(static_cast<long double>(sineTable[k]) - want), 8.0L) << k;
     if (k > 0) {
-      ASSERT_GT(SineTable[k], SineTable[k - 1]) << k;
+      ASSERT_GT(sineTable[k], sineTable[k - 1]) << k;
     }
-    for (int b = 0; b < 32; b += 8) hash = (hash ^ (uint32_t(SineTable[k]) >> b & 0xFF)) * 1099511628211ull;
+    for (int b = 0; b < 32; b += 8) hash = (hash ^ (uint32_t(sineTable[k]) >> b & 0xFF)) * 1099511628211ull;
   }
   EXPECT_EQ(hash, 638678581407298820ull);
   for (const uint32_t a : {0u, 1u, 5000u, 16383u, 16384u, 30000u, 49152u, 65535u, 65536u, 0xFFFFFFFFu}) {

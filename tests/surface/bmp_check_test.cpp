@@ -70,12 +70,14 @@ TEST(BmpCheck, PixelDataMustBeInTheFile) {
       {"a length beyond 64 bits", huge, 1000, false, "the header claims more than 9223372036854775807"},
       {"pixels past the end", past, 70, false, "the pixel data offset 70 lies at or past the end"},
   };
+  // The reasons name the export whose scope is open, as they do in pxlLoad.
+  const zentil::CallName scope("pxlLoad");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<uint8_t> bytes = c.head.bytes();
     EXPECT_EQ(zentil::bmpHoldsItsPixels(bytes.data(), bytes.size(), c.fileSize), c.holds);
     if (c.holds) continue;
-    zentil::reportRefusedBmpHead("pxlLoad", "x.bmp", bytes.data(), bytes.size(), c.fileSize);
+    zentil::reportRefusedBmpHead("x.bmp", bytes.data(), bytes.size(), c.fileSize);
     const std::string reason = zentil::currentFailure();
     EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
   }

@@ -1,4 +1,11 @@
 // Compositing glyph coverage over pixels (0xAARRGGBB, straight alpha).
+//
+// The library has the same "over" rule in src/text/coverage_over.h, for the
+// text it composites itself. The two are kept apart on purpose: this one is
+// the platform's (what TextOut does on our stand-in), that one the
+// library's, and the stand-in depends on nothing of the library nor the
+// library on the stand-in's internals. A change to the rule here is a change
+// to the platform, not to the library.
 #pragma once
 
 #include <cstdint>

@@ -31,8 +31,8 @@ const char* otherFormat(const BmpHead& head) {
   return "";
 }
 
-void reportNotBmp(const char* call, const char* path, const BmpHead& head) {
-  if (head.got == 0) return reportBadFile(call, path, "not a BMP file (it is empty)");
+void reportNotBmp(const char* path, const BmpHead& head) {
+  if (head.got == 0) return reportBadFile(path, "not a BMP file (it is empty)");
   // Up to the first four bytes in hex.
   char hex[16] = {};
   size_t at = 0;
@@ -42,7 +42,7 @@ void reportNotBmp(const char* call, const char* path, const BmpHead& head) {
     hex[at++] = digits[head.bytes[i] >> 4];
     hex[at++] = digits[head.bytes[i] & 15];
   }
-  reportBadFile(call, path, "not a BMP file (it starts with %s%s)", hex, otherFormat(head));
+  reportBadFile(path, "not a BMP file (it starts with %s%s)", hex, otherFormat(head));
 }
 
 // Info header sizes in use: BITMAPCOREHEADER (12), OS/2 2.x (16 to 64),
@@ -141,41 +141,38 @@ const char* bmpCompressionName(uint32_t compression) {
   }
 }
 
-void reportRefusedBmpHead(const char* call, const char* path, const uint8_t* bytes, size_t got,
-                          int64_t fileSize) {
+void reportRefusedBmpHead(const char* path, const uint8_t* bytes, size_t got, int64_t fileSize) {
   BmpHead head;
   head.got = got < kBmpHeadBytes ? got : kBmpHeadBytes;
   std::memcpy(head.bytes, bytes, head.got);
   head.fileSize = fileSize;
 
-  if (head.got < 2 || head.bytes[0] != 'B' || head.bytes[1] != 'M') return reportNotBmp(call, path, head);
+  if (head.got < 2 || head.bytes[0] != 'B' || head.bytes[1] != 'M') return reportNotBmp(path, head);
   if (head.got < 14) {
-    return reportBadFile(call, path, "the file holds %d bytes, fewer than the 14-byte file header",
-                         int(head.got));
+    return reportBadFile(path, "the file holds %d bytes, fewer than the 14-byte file header", int(head.got));
   }
   // bfOffBits, bytes 10 to 13: where the pixel data starts.
   const uint32_t offset = head.u32(10);
   if (int64_t(offset) >= head.fileSize) {
-    return reportBadFile(call, path,
-                         "the pixel data offset %u lies at or past the end of the file (%s bytes)", offset,
-                         Decimal(head.fileSize).text);
+    return reportBadFile(path, "the pixel data offset %u lies at or past the end of the file (%s bytes)",
+                         offset, Decimal(head.fileSize).text);
   }
-  if (head.got < 18) return reportBadFile(call, path, "the info header is cut short");
+  if (head.got < 18) return reportBadFile(path, "the info header is cut short");
   const uint32_t headerSize = head.u32(14);
   if (!knownHeaderSize(headerSize)) {
-    return reportBadFile(call, path, "unknown info header size %u (12, 40, 108 or 124 expected)", headerSize);
+    return reportBadFile(path, "unknown info header size %u (12, 40, 108 or 124 expected)", headerSize);
   }
   if (int64_t(14) + headerSize > head.fileSize) {
-    return reportBadFile(call, path, "the %u-byte info header is cut short: the file holds %s bytes",
-                         headerSize, Decimal(head.fileSize).text);
+    return reportBadFile(path, "the %u-byte info header is cut short: the file holds %s bytes", headerSize,
+                         Decimal(head.fileSize).text);
   }
   // Pixel data shorter than the headers say is told first: the loaders
   // refuse such a file before the platform sees it (bmpHoldsItsPixels),
   // whatever else its headers hold.
   const PixelData data = pixelData(head);
   if (pixelDataShort(data)) {
-    return reportBadFile(call, path, "the pixel data from offset %u holds %s bytes, the header claims %s%s",
-                         offset, Decimal(data.available).text, data.overflows ? "more than " : "",
+    return reportBadFile(path, "the pixel data from offset %u holds %s bytes, the header claims %s%s", offset,
+                         Decimal(data.available).text, data.overflows ? "more than " : "",
                          Decimal(data.claimed).text);
   }
 
@@ -190,10 +187,10 @@ void reportRefusedBmpHead(const char* call, const char* path, const uint8_t* byt
   const uint32_t compression = !core && headerSize >= 20 ? head.u32(30) : 0;
 
   if (width <= 0 || height == 0) {
-    return reportBadFile(call, path, "the header gives a size of %s x %s pixels", Decimal(width).text,
+    return reportBadFile(path, "the header gives a size of %s x %s pixels", Decimal(width).text,
                          Decimal(height).text);
   }
-  if (planes != 1) return reportBadFile(call, path, "the header gives %u planes (1 expected)", planes);
+  if (planes != 1) return reportBadFile(path, "the header gives %u planes (1 expected)", planes);
 
   // OS/2 2.x headers give 3 and 4 meanings of their own. A JPEG or PNG
   // image inside a BMP file has a depth of 0, so those are named first.
@@ -201,22 +198,21 @@ void reportRefusedBmpHead(const char* call, const char* path, const uint8_t* byt
   const char* name = os2 && compression == 3   ? "Huffman 1D"
                      : os2 && compression == 4 ? "RLE24"
                                                : bmpCompressionName(compression);
-  if (!name) return reportBadFile(call, path, "unsupported compression %u (no such method)", compression);
+  if (!name) return reportBadFile(path, "unsupported compression %u (no such method)", compression);
   const bool rle = compression == 1 || compression == 2;
   const bool masks = compression == 3 && !os2;
-  if (!rle && !masks && compression != 0)
-    return reportBadFile(call, path, "unsupported compression %s", name);
-  if (!knownDepth(depth)) return reportBadFile(call, path, "unsupported depth of %u bits per pixel", depth);
+  if (!rle && !masks && compression != 0) return reportBadFile(path, "unsupported compression %s", name);
+  if (!knownDepth(depth)) return reportBadFile(path, "unsupported depth of %u bits per pixel", depth);
   const bool fits = compression == 0 || (compression == 1 && depth == 8) ||
                     (compression == 2 && depth == 4) || (masks && (depth == 16 || depth == 32));
-  if (!fits) return reportBadFile(call, path, "unsupported compression %s at %u bits per pixel", name, depth);
-  if (rle && height < 0) return reportBadFile(call, path, "%s compression of a top-down image", name);
+  if (!fits) return reportBadFile(path, "unsupported compression %s at %u bits per pixel", name, depth);
+  if (rle && height < 0) return reportBadFile(path, "%s compression of a top-down image", name);
 
   if (compression != 0) {
-    return reportBadFile(call, path, "the platform refused the image (%s compression, %u bits per pixel)",
-                         name, depth);
+    return reportBadFile(path, "the platform refused the image (%s compression, %u bits per pixel)", name,
+                         depth);
   }
-  reportBadFile(call, path, "the platform refused the image (%s x %s pixels, %u bits per pixel)",
+  reportBadFile(path, "the platform refused the image (%s x %s pixels, %u bits per pixel)",
                 Decimal(width).text, Decimal(height).text, depth);
 }
 

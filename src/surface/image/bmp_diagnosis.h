@@ -18,8 +18,7 @@ inline constexpr size_t kBmpHeadBytes = 54;
 // pixels that start past the end, an unknown info header, pixel data shorter
 // than the headers say, a size, plane count, depth or compression the
 // platform does not take), or else that the platform refused the image.
-void reportRefusedBmpHead(const char* call, const char* path, const uint8_t* bytes, size_t got,
-                          int64_t fileSize);
+void reportRefusedBmpHead(const char* path, const uint8_t* bytes, size_t got, int64_t fileSize);
 
 // False when the first `got` bytes of a file of fileSize bytes are the
 // headers of a BMP file ("BM") whose pixel data starts at or past the end of

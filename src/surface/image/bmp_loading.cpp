@@ -19,12 +19,12 @@ namespace {
 
 // The BMP file at path, opened and read once and loaded from the bytes
 // read. A folder, a FIFO or a device is a file that cannot be opened.
-HBITMAP loadImageFile(const char* call, const char* path) {
+HBITMAP loadImageFile(const char* path) {
   if (!path) {
-    reportNullArgument(call, "path");
+    reportNullArgument("path");
     return nullptr;
   }
-  return loadHeldBmpFile(call, path, PathText::Ansi);
+  return loadHeldBmpFile(path, PathText::Ansi);
 }
 
 // An image of fewer than 32 bits per pixel has no alpha of its own, so the
@@ -39,60 +39,60 @@ void makeOpaqueUnlessAlpha(HBITMAP surface, const BITMAP& image) {
 
 }  // namespace
 
-HBITMAP loadHeldBmpFile(const char* call, const char* path, PathText text) {
+HBITMAP loadHeldBmpFile(const char* path, PathText text) {
   RegularFile file(path, text, FileSharing::Readers);
   if (!file.isOpen()) {
-    reportCannotOpen(call, path, file);
+    reportCannotOpen(path, file);
     return nullptr;
   }
   FileBytes bytes;
   const size_t most = kBmpDecodedFromBytes ? SIZE_MAX : kBmpHeadBytes;
-  if (!readImageFile(call, path, file, most, &bytes)) return nullptr;
+  if (!readImageFile(path, file, most, &bytes)) return nullptr;
   // Where the platform decodes the bytes read, they are the file; where it
   // reads the file itself, the held file keeps its length.
-  return loadBmpFile(call, path, text, kBmpDecodedFromBytes ? int64_t(bytes.size) : file.size(), bytes);
+  return loadBmpFile(path, text, kBmpDecodedFromBytes ? int64_t(bytes.size) : file.size(), bytes);
 }
 
-bool readImageFile(const char* call, const char* path, RegularFile& file, size_t most, FileBytes* out) {
+bool readImageFile(const char* path, RegularFile& file, size_t most, FileBytes* out) {
   const bool whole = uint64_t(file.size()) <= most;
   if (whole && file.size() > kMaxImageFileBytes) {
-    reportBadFile(call, path, "the file is too large to be an image");
+    reportBadFile(path, "the file is too large to be an image");
     return false;
   }
   const size_t want = whole ? size_t(file.size()) : most;
   out->data.reset(new (std::nothrow) uint8_t[want + 1]);
   if (!out->data) {
-    reportBadFile(call, path, "not enough memory to read the file");
+    reportBadFile(path, "not enough memory to read the file");
     return false;
   }
   out->size = file.read(out->data.get(), want);
   if (file.error() != FileError::None) {
-    reportBadFile(call, path, "read error");
+    reportBadFile(path, "read error");
     return false;
   }
   if (out->size != want) {
-    reportBadFile(call, path, "the file could not be read whole");
+    reportBadFile(path, "the file could not be read whole");
     return false;
   }
   return true;
 }
 
-HBITMAP loadBmpFile(const char* call, const char* path, PathText text, int64_t fileSize, const FileBytes& bytes) {
+HBITMAP loadBmpFile(const char* path, PathText text, int64_t fileSize, const FileBytes& bytes) {
   HBITMAP image = nullptr;
   if (bmpHoldsItsPixels(bytes.data.get(), bytes.size, fileSize)) {
     image = loadCheckedBmp(path, text, bytes.data.get(), bytes.size);
   }
-  if (!image) reportRefusedBmpHead(call, path, bytes.data.get(), bytes.size, fileSize);
+  if (!image) reportRefusedBmpHead(path, bytes.data.get(), bytes.size, fileSize);
   return image;
 }
 
-HBITMAP surfaceFromImage(const char* call, HBITMAP image, int sx, int sy, int w, int h) {
+HBITMAP surfaceFromImage(HBITMAP image, int sx, int sy, int w, int h) {
   // The sizes default to the whole image, not to what lies right of sx or
   // below sy.
   const BITMAP bm = describeBitmap(image);
   defaultToFullSize(bm, w, h);
-  HBITMAP surface = makeSurface(call, w, h);
-  const bool copied = surface && twoContextCopy(call, surface, image, sx, sy, w, h, "the new surface",
+  HBITMAP surface = makeSurfaceOrReport(w, h);
+  const bool copied = surface && twoContextCopy(surface, image, sx, sy, w, h, "the new surface",
                                                 "the image") == CopyResult::Copied;
   DeleteObject(image);
   if (!surface) return nullptr;
@@ -112,25 +112,25 @@ using namespace zentil;
 extern "C" {
 
 HBITMAP ZENTIL_CALL pxlLoad(const char* path, int sx, int sy, int w, int h) {
-  static const char* const call = "pxlLoad";
-  HBITMAP image = loadImageFile(call, path);
-  return image ? surfaceFromImage(call, image, sx, sy, w, h) : nullptr;
+  const CallName scope("pxlLoad");
+  HBITMAP image = loadImageFile(path);
+  return image ? surfaceFromImage(image, sx, sy, w, h) : nullptr;
 }
 
 int ZENTIL_CALL pxlReload(HBITMAP surface, const char* path, int sx, int sy, int w, int h) {
+  const CallName scope("pxlReload");
   // A target that cannot be described is no bitmap: it could receive
   // nothing, and a 1 would report a copy that never happened.
-  static const char* const call = "pxlReload";
   if (describeBitmap(surface).bmBitsPixel == 0) {
-    reportNotBitmap(call, "surface", surface);
+    reportNotBitmap("surface", surface);
     return 0;
   }
-  HBITMAP image = loadImageFile(call, path);
+  HBITMAP image = loadImageFile(path);
   if (!image) return 0;
   // The sizes default to the image's, never to the target's.
   const BITMAP bm = describeBitmap(image);
   defaultToFullSize(bm, w, h);
-  const CopyResult copy = twoContextCopy(call, surface, image, sx, sy, w, h, "surface", "the image");
+  const CopyResult copy = twoContextCopy(surface, image, sx, sy, w, h, "surface", "the image");
   DeleteObject(image);
   // A target that the caller's own DC still holds receives nothing at all.
   if (copy == CopyResult::Refused) return 0;

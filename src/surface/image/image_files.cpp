@@ -17,14 +17,6 @@ namespace zentil {
 
 namespace {
 
-constexpr const char* kLoadCall = "pxlLoadImage";
-constexpr const char* kSaveCall = "pxlSavePNG";
-
-// "pxlSavePNG: cannot write 'path': " and the cause.
-void reportCannotWrite(const char* path, const char* cause) {
-  reportFailure("%s: cannot write '%s': %s", kSaveCall, quotedPath(path), cause);
-}
-
 // The filtered rows' bytes of a non-interlaced image: each row one filter
 // byte and its samples. An interlaced image needs at least as many.
 uint64_t rawImageBytes(const PngHeader& h) {
@@ -37,37 +29,37 @@ HBITMAP loadPng(const char* path, const FileBytes& file) {
   PngHeader header;
   const char* cause = nullptr;
   if (!readPngHeader(file.data.get(), file.size, &header, &cause)) {
-    reportBadFile(kLoadCall, path, "%s", cause);
+    reportBadFile(path, "%s", cause);
     return nullptr;
   }
   if (header.width > kMaxImageSide || header.height > kMaxImageSide ||
       uint64_t(header.width) * header.height * 4 > kMaxImageBytes) {
-    reportBadFile(kLoadCall, path, "%u x %u pixels is over the limit of %u x %u and 2^%d bytes",
-                  unsigned(header.width), unsigned(header.height), unsigned(kMaxImageSide), unsigned(kMaxImageSide),
+    reportBadFile(path, "%u x %u pixels is over the limit of %u x %u and 2^%d bytes", unsigned(header.width),
+                  unsigned(header.height), unsigned(kMaxImageSide), unsigned(kMaxImageSide),
                   kMaxImageBytesLog2);
     return nullptr;
   }
   if (rawImageBytes(header) > kMaxInflateRatio * file.size + kInflateSlack) {
-    reportBadFile(kLoadCall, path, "header claims %u x %u pixels, file holds %u bytes",
-                  unsigned(header.width), unsigned(header.height), unsigned(file.size));
+    reportBadFile(path, "header claims %u x %u pixels, file holds %u bytes", unsigned(header.width),
+                  unsigned(header.height), unsigned(file.size));
     return nullptr;
   }
   char damage[96];
   if (!checkPngChunks(file.data.get(), file.size, damage, sizeof damage)) {
-    reportBadFile(kLoadCall, path, "%s", damage);
+    reportBadFile(path, "%s", damage);
     return nullptr;
   }
   HBITMAP image = makeSurface(int(header.width), int(header.height));
   const BITMAP bm = describeBitmap(image);
   if (!bm.bmBits) {
     if (image) DeleteObject(image);
-    reportBadFile(kLoadCall, path, "no surface of %u x %u pixels could be made", unsigned(header.width),
+    reportBadFile(path, "no surface of %u x %u pixels could be made", unsigned(header.width),
                   unsigned(header.height));
     return nullptr;
   }
   if (!decodePng(file.data.get(), file.size, header, static_cast<uint32_t*>(bm.bmBits), &cause)) {
     DeleteObject(image);
-    reportBadFile(kLoadCall, path, "%s", cause);
+    reportBadFile(path, "%s", cause);
     return nullptr;
   }
   return image;
@@ -82,8 +74,9 @@ using namespace zentil;
 extern "C" {
 
 HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, int w, int h) {
+  const CallName scope("pxlLoadImage");
   if (!path) {
-    reportNullArgument(kLoadCall, "path");
+    reportNullArgument("path");
     return nullptr;
   }
   // The file is read whole, once, shared with writers and with a save that
@@ -97,10 +90,10 @@ HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, int w, int h)
   {
     RegularFile file(path, PathText::Utf8);
     if (!file.isOpen()) {
-      reportCannotOpen(kLoadCall, path, file);
+      reportCannotOpen(path, file);
       return nullptr;
     }
-    if (!readImageFile(kLoadCall, path, file, SIZE_MAX, &bytes)) return nullptr;
+    if (!readImageFile(path, file, SIZE_MAX, &bytes)) return nullptr;
   }
   HBITMAP image = nullptr;
   const uint8_t* head = bytes.data.get();
@@ -114,22 +107,23 @@ HBITMAP ZENTIL_CALL pxlLoadImage(const char* path, int sx, int sy, int w, int h)
       if ((w <= 0 || w == bm.bmWidth) && (h <= 0 || h == bm.bmHeight)) return image;
     }
   } else if (bytes.size >= 2 && head[0] == 'B' && head[1] == 'M') {
-    image = kBmpDecodedFromBytes ? loadBmpFile(kLoadCall, path, PathText::Utf8, int64_t(bytes.size), bytes)
-                                 : loadHeldBmpFile(kLoadCall, path, PathText::Utf8);
+    image = kBmpDecodedFromBytes ? loadBmpFile(path, PathText::Utf8, int64_t(bytes.size), bytes)
+                                 : loadHeldBmpFile(path, PathText::Utf8);
   } else {
-    reportBadFile(kLoadCall, path, "neither a PNG nor a BMP file");
+    reportBadFile(path, "neither a PNG nor a BMP file");
   }
   if (!image) return nullptr;
-  return surfaceFromImage(kLoadCall, image, sx, sy, w, h);
+  return surfaceFromImage(image, sx, sy, w, h);
 }
 
 int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path) {
+  const CallName scope("pxlSavePNG");
   if (!isBitmap(surface)) {
-    reportNotBitmap(kSaveCall, "surface", surface);
+    reportNotBitmap("surface", surface);
     return 0;
   }
   if (!path) {
-    reportNullArgument(kSaveCall, "path");
+    reportNullArgument("path");
     return 0;
   }
   // Every surface is written from a 32-bit top-down copy: the platform

@@ -23,12 +23,12 @@ struct FileBytes {
 // the file is shorter), the only read of the file. A file over
 // kMaxImageFileBytes that is to be read whole, too little memory, a read
 // error or a read that stops short: false, with call's reason.
-bool readImageFile(const char* call, const char* path, RegularFile& file, size_t most, FileBytes* out);
+bool readImageFile(const char* path, RegularFile& file, size_t most, FileBytes* out);
 
 // Opens the BMP file at path held against writers, reads as much of it as
 // loadBmpFile needs and loads it: the whole of a BMP load. Result as
 // loadBmpFile's; a file that cannot be opened gives 0 with its cause.
-HBITMAP loadHeldBmpFile(const char* call, const char* path, PathText text);
+HBITMAP loadHeldBmpFile(const char* path, PathText text);
 
 // The bitmap of the BMP file at path of fileSize bytes: `bytes` were read by
 // readImageFile, the whole file where the platform decodes from bytes
@@ -37,13 +37,13 @@ HBITMAP loadHeldBmpFile(const char* call, const char* path, PathText text);
 // cannot hold is refused before the platform sees it; the reason for every
 // refusal is told from those bytes. Result: the platform's DIB section of
 // the file's own depth, or 0.
-HBITMAP loadBmpFile(const char* call, const char* path, PathText text, int64_t fileSize, const FileBytes& bytes);
+HBITMAP loadBmpFile(const char* path, PathText text, int64_t fileSize, const FileBytes& bytes);
 
 // A new surface holding the w x h part at (sx, sy) of image, by pxlLoad's
 // rules: w or h of 0 or less take the image's full size, parts outside the
 // image stay 0, an image of fewer than 32 bits per pixel makes the surface
 // opaque. image is deleted in every case. Result: the surface, or 0 when no
 // copy could be made.
-HBITMAP surfaceFromImage(const char* call, HBITMAP image, int sx, int sy, int w, int h);
+HBITMAP surfaceFromImage(HBITMAP image, int sx, int sy, int w, int h);
 
 }  // namespace zentil
