@@ -54,7 +54,7 @@ void checkWindow(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool initialised = (initLibraryState(), true);
+  static const bool initialised = (InitLibraryState(), true);
   (void)initialised;
   MemoryMapSource source(data, size);
   const int loaded = loadMapFrom(source, &std::malloc);

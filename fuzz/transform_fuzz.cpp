@@ -44,7 +44,7 @@ HBITMAP surface(Reader& in, std::vector<uint32_t>& content) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (zentil::initLibraryState(), true);
+  static const bool ready = (zentil::InitLibraryState(), true);
   (void)ready;
   Reader in{data, size};
   std::vector<uint32_t> destBefore, srcBefore;

@@ -64,7 +64,7 @@ void fillSineTable() {
 
 }  // namespace
 
-void initLibraryState() {
+void InitLibraryState() {
   LOGFONTA& font = LibraryState.fontRecord;
   std::memset(&font, 0, sizeof font);
   static_assert(sizeof kDefaultFaceName == 14);
@@ -97,7 +97,7 @@ void releaseMapCells() {
 
 int onLoaderNotification(DWORD reason) {
   switch (reason) {
-    case DLL_PROCESS_ATTACH: initLibraryState(); break;
+    case DLL_PROCESS_ATTACH: InitLibraryState(); break;
     case DLL_PROCESS_DETACH: releaseMapCells(); break;
     default: break;  // thread notifications do nothing
   }

@@ -89,7 +89,7 @@ inline int32_t sineQ30(uint32_t angle) {
 inline int32_t cosineQ30(uint32_t angle) { return sineQ30(angle + kSineQuarter); }
 
 // Fills the font defaults and the lookup tables. Run once, at process attach.
-void initLibraryState();
+void InitLibraryState();
 
 // Releases the map's cell array, if any, and leaves no map loaded.
 void releaseMapCells();
