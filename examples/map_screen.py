@@ -13,7 +13,7 @@ import sys
 
 import zentil
 
-SCREEN_W, SCREEN_H, TILE = 640, 480, 32
+SCREEN_W, SCREEN_H, TILE = 640, 480, zentil.TILE_SIZE
 
 
 def main(argv):

@@ -1192,6 +1192,9 @@ for _name in ("tmlLoadMapData", "tmlDeleteMapData", "tmlNewMapData"):
 del _name
 
 
+# The map file's layout as zentil.h publishes it (ZENTIL_TILE_SIZE and the
+# rest, without the prefix); the tests hold these to the header's values.
+TILE_SIZE, SHEET_COLUMNS = 32, 16
 # Bits of a cell's flags byte.
 CELL_HIT_ALL, CELL_HIT_LEFT, CELL_HIT_UP, CELL_PRIORITY = 0x01, 0x02, 0x04, 0x10
 

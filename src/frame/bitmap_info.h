@@ -19,6 +19,12 @@ inline BITMAP describeBitmap(HGDIOBJ handle) {
   return bm;
 }
 
+// GDI may hold back drawing that the caller asked of it into a DIB section
+// (on Windows it batches calls per thread), and the library's own code reads
+// and writes the section's memory behind its back. Whatever reads or writes
+// a bitmap's pixels directly therefore completes GDI's pending work first.
+inline void finishPendingGdiDrawing() { GdiFlush(); }
+
 // A width or height of 0 or less takes the bitmap's full one: never the
 // part right of or below the corner that goes with it.
 inline void defaultToFullSize(int fullWidth, int fullHeight, int& w, int& h) {

@@ -79,15 +79,9 @@ void reportFailure(const char* format, ...) {
 
 const char* currentFailure() { return threadReason; }
 
-namespace {
-// Constant-initialised, so reading it costs no initialisation check.
-thread_local const char* threadCall = nullptr;
-}  // namespace
+constinit thread_local const char* threadCallName ZENTIL_FAST_TLS = nullptr;
 
-CallName::CallName(const char* name) : outer_(threadCall) { threadCall = name; }
-CallName::~CallName() { threadCall = outer_; }
-
-const char* currentCall() { return threadCall ? threadCall : "zentil"; }
+const char* currentCall() { return threadCallName ? threadCallName : "zentil"; }
 
 const char* quotedPath(const char* path) {
   if (!path) return "(null)";

@@ -28,10 +28,23 @@ const char* currentFailure();
 // to them. Scopes nest: an export called from inside another (pxlChangeAlpha
 // from pxlLoad) names itself while it runs, and when it returns the outer
 // call's name is current again.
+//
+// Every export opens one, so it is inline and its name lives where the
+// thread's first instruction can reach it: initial-exec TLS in a shared
+// object (a few bytes of the static TLS that the loader sets aside for
+// libraries loaded later), constant-initialised so that no access goes
+// through an initialisation check.
+#if defined(__ELF__)
+#define ZENTIL_FAST_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define ZENTIL_FAST_TLS
+#endif
+extern constinit thread_local const char* threadCallName ZENTIL_FAST_TLS;
+
 class CallName {
  public:
-  explicit CallName(const char* name);
-  ~CallName();
+  explicit CallName(const char* name) : outer_(threadCallName) { threadCallName = name; }
+  ~CallName() { threadCallName = outer_; }
   CallName(const CallName&) = delete;
   CallName& operator=(const CallName&) = delete;
 

@@ -34,12 +34,8 @@ inline bool describeSurface(HGDIOBJ handle, PixelSurface* out) {
   return true;
 }
 
-// GDI may hold back drawing that the caller asked of it into a DIB section
-// (on Windows it batches calls per thread), and the pixel operations read
-// and write the section's memory behind its back. Every frame therefore
-// completes GDI's pending work once, before the first pixel it touches. Code
-// that walks surfaces without a frame must do the same.
-inline void finishPendingGdiDrawing() { GdiFlush(); }
+// Every frame completes GDI's pending work (finishPendingGdiDrawing) once,
+// before the first pixel it touches.
 
 // Single-surface frame: 0 for a handle of 0 or a surface that is not 32 bits
 // per pixel (the reason set for the running export); w or h of 0 or less take the

@@ -211,6 +211,15 @@ def header_parameter_names():
             for name, args in re.findall(r"ZENTIL_CALL (\w+)\(([^)]*)\);", text, re.S)}
 
 
+def test_the_map_layout_is_the_headers():
+    text = (SOURCE / "include" / "zentil.h").read_text(encoding="utf-8")
+    published = {name: int(value, 0) for name, value in
+                 re.findall(r"^#define ZENTIL_(TILE_SIZE|SHEET_COLUMNS|CELL_\w+) (0x[0-9A-Fa-f]+|\d+)", text, re.M)}
+    assert set(published) == {"TILE_SIZE", "SHEET_COLUMNS", "CELL_HIT_ALL", "CELL_HIT_LEFT", "CELL_HIT_UP",
+                              "CELL_PRIORITY"}
+    assert {name: getattr(zentil, name) for name in published} == published
+
+
 def test_every_export_of_the_definition_file_is_declared_in_the_header_and_the_module():
     definitions = (SOURCE / "zentil.def").read_text()
     def_names = re.findall(r"^  (\w+)$", definitions, re.M)

@@ -139,7 +139,7 @@ int ZENTIL_CALL pxlSavePNG(HBITMAP surface, const char* path) {
   // A bitmap without alpha of its own is an opaque picture, as pxlLoad reads
   // such an image; its copy's fourth bytes are whatever the transfer left.
   if (describeBitmap(surface).bmBitsPixel < 32) pxlChangeAlpha(copy, 255, 0, 0, 0, 0);
-  GdiFlush();
+  finishPendingGdiDrawing();
   std::vector<uint8_t> bytes;
   const char* cause = nullptr;
   const bool encoded =
