@@ -11,26 +11,6 @@ namespace {
 
 using zt::OwnedBitmap;
 
-// Sprite-sheet content: clear background, opaque bodies, soft edges.
-OwnedBitmap spriteSheet(int w, int h, uint64_t seed) {
-  OwnedBitmap s(pxlNew(w, h));
-  zt::Rng rng(seed);
-  uint32_t* p = zt::pixels(s);
-  for (int i = 0; i < w * h; ++i) {
-    const uint32_t pick = rng.next() % 4;
-    const uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : rng.next() & 0xFF;
-    p[i] = alpha << 24 | (rng.next() & 0xFFFFFF);
-  }
-  return s;
-}
-
-OwnedBitmap copyOf(HBITMAP s) {
-  const int w = pxlGetWidth(s), h = pxlGetHeight(s);
-  OwnedBitmap c(pxlNew(w, h));
-  std::copy(zt::pixels(s), zt::pixels(s) + w * h, zt::pixels(c));
-  return c;
-}
-
 bool samePixels(HBITMAP a, HBITMAP b) {
   const int n = pxlGetWidth(a) * pxlGetHeight(a);
   return std::equal(zt::pixels(a), zt::pixels(a) + n, zt::pixels(b));
@@ -59,9 +39,9 @@ std::vector<ZentilSprite> scatteredSprites(uint64_t seed, int count) {
 
 TEST(Draw32Batch, GivesThePixelsOfOneCallPerSprite) {
   for (uint64_t seed = 1; seed <= 20; ++seed) {
-    const OwnedBitmap sheet = spriteSheet(64, 64, seed);
-    const OwnedBitmap single = spriteSheet(90, 70, seed + 100);
-    const OwnedBitmap batch = copyOf(single);
+    const OwnedBitmap sheet = zt::spriteLikeSurface(64, 64, seed);
+    const OwnedBitmap single = zt::spriteLikeSurface(90, 70, seed + 100);
+    const OwnedBitmap batch = zt::copyOfSurface(single);
     const std::vector<ZentilSprite> sprites = scatteredSprites(seed, 200);
     for (const ZentilSprite& s : sprites)
       pxlDraw32(single, s.destX, s.destY, sheet, s.srcX, s.srcY, s.width, s.height, s.opacity);
@@ -72,8 +52,8 @@ TEST(Draw32Batch, GivesThePixelsOfOneCallPerSprite) {
 
 TEST(Draw32Batch, OntoItsOwnSourceReadsWhatEarlierSpritesWrote) {
   for (uint64_t seed = 1; seed <= 20; ++seed) {
-    const OwnedBitmap single = spriteSheet(90, 70, seed);
-    const OwnedBitmap batch = copyOf(single);
+    const OwnedBitmap single = zt::spriteLikeSurface(90, 70, seed);
+    const OwnedBitmap batch = zt::copyOfSurface(single);
     const std::vector<ZentilSprite> sprites = scatteredSprites(seed + 50, 100);
     for (const ZentilSprite& s : sprites)
       pxlDraw32(single, s.destX, s.destY, single, s.srcX, s.srcY, s.width, s.height, s.opacity);

@@ -19,26 +19,6 @@ using zt::OwnedBitmap;
 constexpr int kOne = 65536;     // a scale of 1
 constexpr int kQuarter = 16384;  // a quarter turn
 
-// Clear background, opaque bodies, soft edges.
-OwnedBitmap randomSurface(int w, int h, uint64_t seed, bool opaque = false) {
-  OwnedBitmap s(pxlNew(w, h));
-  zt::Rng rng(seed);
-  uint32_t* p = zt::pixels(s);
-  for (int i = 0; i < w * h; ++i) {
-    const uint32_t pick = rng.next() % 4;
-    const uint32_t alpha = opaque || pick == 1 ? 255 : pick == 0 ? 0 : rng.next() & 0xFF;
-    p[i] = alpha << 24 | (rng.next() & 0xFFFFFF);
-  }
-  return s;
-}
-
-OwnedBitmap copyOf(HBITMAP s) {
-  const int w = pxlGetWidth(s), h = pxlGetHeight(s);
-  OwnedBitmap c(pxlNew(w, h));
-  std::copy(zt::pixels(s), zt::pixels(s) + w * h, zt::pixels(c));
-  return c;
-}
-
 // The first differing pixel, or "" when the surfaces are equal.
 std::string firstDifference(HBITMAP got, HBITMAP want) {
   const int w = pxlGetWidth(want), h = pxlGetHeight(want);
@@ -83,9 +63,9 @@ TEST(DrawTransformed, UnturnedUnscaledIsDraw32) {
   };
   for (const int flags : {0, ZENTIL_FILTER_BILINEAR}) {
     for (const Case& c : cases) {
-      const OwnedBitmap src = randomSurface(48, 48, 7);
-      const OwnedBitmap want = randomSurface(64, 56, 8);
-      const OwnedBitmap got = copyOf(want);
+      const OwnedBitmap src = zt::spriteLikeSurface(48, 48, 7);
+      const OwnedBitmap want = zt::spriteLikeSurface(64, 56, 8);
+      const OwnedBitmap got = zt::copyOfSurface(want);
       ASSERT_EQ(pxlDraw32(want, c.dx, c.dy, src, c.sx, c.sy, c.w, c.h, c.opacity), 1);
       const ZentilTransform t = item((c.dx + c.pivotX) * 256, (c.dy + c.pivotY) * 256, c.sx, c.sy, c.w, c.h,
                                      c.pivotX * 256, c.pivotY * 256, kOne, kOne, 0, c.opacity, flags);
@@ -126,9 +106,9 @@ TEST(DrawTransformed, QuarterTurnsAndMirrorsPermuteTexels) {
   };
   for (const int flags : {0, ZENTIL_FILTER_BILINEAR}) {
     for (const Case& c : cases) {
-      const OwnedBitmap src = randomSurface(W + 4, H + 4, 3, true);
+      const OwnedBitmap src = zt::spriteLikeSurface(W + 4, H + 4, 3, true);
       const OwnedBitmap dest = zt::filledSurface(32, 32, 0x7F000000);
-      const OwnedBitmap want = copyOf(dest);
+      const OwnedBitmap want = zt::copyOfSurface(dest);
       for (int j = 0; j < H; ++j) {
         for (int i = 0; i < W; ++i) {
           const auto [x, y] = c.place(i, j);
@@ -151,9 +131,9 @@ TEST(DrawTransformed, WholeScalesMakeWholeBlocks) {
   } cases[] = {{2, 2}, {3, 3}, {2, 5}, {1, 4}, {-3, 2}, {4, -1}, {7, 7}};
   constexpr int W = 5, H = 3, X = 20, Y = 20;
   for (const Case& c : cases) {
-    const OwnedBitmap src = randomSurface(W, H, 11, true);
+    const OwnedBitmap src = zt::spriteLikeSurface(W, H, 11, true);
     const OwnedBitmap dest = zt::filledSurface(64, 64, 0xFF000000);
-    const OwnedBitmap want = copyOf(dest);
+    const OwnedBitmap want = zt::copyOfSurface(dest);
     for (int y = 0; y < 64; ++y) {
       for (int x = 0; x < 64; ++x) {
         // Pixel centre relative to the pivot (the source's corner), in texels.
@@ -211,7 +191,7 @@ TEST(DrawTransformed, UniformSourceStaysUniformUnderBilinear) {
     const OwnedBitmap sprite = zt::filledSurface(W, H, 0);
     pxlDrawColor(sprite, 255, 0, 0, 255, 2, 2, W - 4, H - 4);
     const OwnedBitmap blue = zt::filledSurface(64, 64, 0xFF0000FF);
-    const OwnedBitmap want = copyOf(blue);
+    const OwnedBitmap want = zt::copyOfSurface(blue);
     ASSERT_EQ(pxlDrawTransformed(blue, sprite, &t, 1), 1);
     EXPECT_EQ(firstDifference(blue, want), "") << "angle " << c.angle;
   }
@@ -221,16 +201,16 @@ TEST(DrawTransformed, UniformSourceStaysUniformUnderBilinear) {
 // as if the source had been tinted first.
 TEST(DrawTransformed, TintMultipliesEachChannel) {
   for (const unsigned tint : {0xFFFFFFFFu, 0x80FF8040u, 0xFF000000u, 0x00FFFFFFu, 0x12345678u}) {
-    const OwnedBitmap src = randomSurface(16, 16, 5);
-    const OwnedBitmap tinted = copyOf(src);
+    const OwnedBitmap src = zt::spriteLikeSurface(16, 16, 5);
+    const OwnedBitmap tinted = zt::copyOfSurface(src);
     for (int i = 0; i < 256; ++i) {
       uint32_t& p = zt::pixels(tinted)[i];
       uint32_t out = 0;
       for (int s = 0; s < 32; s += 8) out |= ((p >> s & 0xFF) * (tint >> s & 0xFF) / 255) << s;
       p = out;
     }
-    const OwnedBitmap want = randomSurface(24, 24, 6);
-    const OwnedBitmap got = copyOf(want);
+    const OwnedBitmap want = zt::spriteLikeSurface(24, 24, 6);
+    const OwnedBitmap got = zt::copyOfSurface(want);
     pxlDraw32(want, 4, 4, tinted, 0, 0, 0, 0, 200);
     const ZentilTransform t = item(4 * 256, 4 * 256, 0, 0, 0, 0, 0, 0, kOne, kOne, 0, 200, 0, tint);
     ASSERT_EQ(pxlDrawTransformed(got, src, &t, 1), 1);
@@ -262,8 +242,8 @@ TEST(DrawTransformed, BilinearWeightsAlphaAndKeepsColour) {
 // Bad input: any value in any field draws without crashing, overflowing or
 // taking long; a zero scale or opacity draws nothing.
 TEST(DrawTransformed, BadFieldsAreSafe) {
-  const OwnedBitmap src = randomSurface(16, 16, 9);
-  const OwnedBitmap dest = randomSurface(40, 30, 10);
+  const OwnedBitmap src = zt::spriteLikeSurface(16, 16, 9);
+  const OwnedBitmap dest = zt::spriteLikeSurface(40, 30, 10);
   const ZentilTransform base = item(20 * 256, 15 * 256, 0, 0, 0, 0, 8 * 256, 8 * 256, kOne, kOne, 1234, 255, 0);
   const int extremes[] = {INT_MIN, INT_MIN + 1, -65536, -1, 0, 1, 255, 65536, INT_MAX - 1, INT_MAX};
   for (size_t field = 0; field < 14; ++field) {
@@ -288,7 +268,7 @@ TEST(DrawTransformed, BadFieldsAreSafe) {
     int scaleX, scaleY, opacity;
   } nothing[] = {{"scale 0 across", 0, kOne, 255}, {"scale 0 down", kOne, 0, 255}, {"opacity 256", kOne, kOne, 256}};
   for (const Nothing& c : nothing) {
-    const OwnedBitmap before = copyOf(dest);
+    const OwnedBitmap before = zt::copyOfSurface(dest);
     ZentilTransform t = base;
     t.scaleX = c.scaleX, t.scaleY = c.scaleY, t.opacity = c.opacity;
     EXPECT_EQ(pxlDrawTransformed(dest, src, &t, 1), 1) << c.what;
@@ -310,7 +290,7 @@ TEST(DrawTransformed, LargestAndSmallestScales) {
       const OwnedBitmap red = zt::filledSurface(50, 40, 0xFFFF0000);
       EXPECT_EQ(firstDifference(dest, red), "") << "angle " << angle << ", flags " << flags;
 
-      const OwnedBitmap before = copyOf(dest);
+      const OwnedBitmap before = zt::copyOfSurface(dest);
       const ZentilTransform small = item(25 * 256 + 100, 20 * 256 + 100, 0, 0, 0, 0, 0, 0, 1, 1, angle, 255, flags);
       ASSERT_EQ(pxlDrawTransformed(dest, src, &small, 1), 1);
       EXPECT_EQ(firstDifference(dest, before), "");
@@ -326,10 +306,10 @@ TEST(DrawTransformed, OntoItsOwnSourceReadsTheSurfaceBeforeEachItem) {
       item(14 * 256, 9 * 256, 4, 4, 20, 20, 10 * 256, 10 * 256, kOne, kOne, kQuarter, 200, 0),
       item(30 * 256, 30 * 256, 0, 0, 0, 0, 0, 0, -kOne, kOne, 0, 255, 0),
   };
-  const OwnedBitmap self = randomSurface(48, 40, 12);
-  const OwnedBitmap want = copyOf(self);
+  const OwnedBitmap self = zt::spriteLikeSurface(48, 40, 12);
+  const OwnedBitmap want = zt::copyOfSurface(self);
   for (const ZentilTransform& t : items) {
-    const OwnedBitmap before = copyOf(want);
+    const OwnedBitmap before = zt::copyOfSurface(want);
     ASSERT_EQ(pxlDrawTransformed(want, before, &t, 1), 1);
   }
   ASSERT_EQ(pxlDrawTransformed(self, self, items, 3), 1);
@@ -388,9 +368,9 @@ TEST(DrawTransformed, SpriteFormIsTheRecordInPlainUnits) {
       {15, 15, 0, 0, 12, 12, 3333, 1234, 255, ZENTIL_FILTER_BILINEAR, 6068, 80871},
   };
   for (const Case& c : cases) {
-    const OwnedBitmap src = randomSurface(16, 16, 13);
-    const OwnedBitmap want = randomSurface(40, 40, 14);
-    const OwnedBitmap got = copyOf(want);
+    const OwnedBitmap src = zt::spriteLikeSurface(16, 16, 13);
+    const OwnedBitmap want = zt::spriteLikeSurface(40, 40, 14);
+    const OwnedBitmap got = zt::copyOfSurface(want);
     const int w = c.w > 0 ? c.w : 16, h = c.h > 0 ? c.h : 16;
     const ZentilTransform t = item(c.x * 256, c.y * 256, c.sx, c.sy, c.w, c.h, w * 128, h * 128, c.wantScale,
                                    c.wantScale, c.wantAngle, c.opacity, c.flags);
@@ -401,9 +381,9 @@ TEST(DrawTransformed, SpriteFormIsTheRecordInPlainUnits) {
     EXPECT_EQ(firstDifference(got, want), "") << c.angle << ", " << c.scale;
   }
   // Actual size and no turn, centred: pxlDraw32 at the corner.
-  const OwnedBitmap src = randomSurface(10, 6, 15);
-  const OwnedBitmap want = randomSurface(30, 30, 16);
-  const OwnedBitmap got = copyOf(want);
+  const OwnedBitmap src = zt::spriteLikeSurface(10, 6, 15);
+  const OwnedBitmap want = zt::spriteLikeSurface(30, 30, 16);
+  const OwnedBitmap got = zt::copyOfSurface(want);
   pxlDraw32(want, 7, 9, src, 0, 0, 0, 0, 255);
   ASSERT_EQ(pxlDrawTransformedSprite(got, src, 12, 12, 0, 0, 0, 0, 0, 1000, 255, 0), 1);
   EXPECT_EQ(firstDifference(got, want), "");

@@ -110,4 +110,26 @@ class Rng {
   uint64_t s_;
 };
 
+// Sprite-like content: a quarter of the pixels clear, a quarter opaque, the
+// rest of any alpha (all opaque when `opaque`), colours at random.
+inline OwnedBitmap spriteLikeSurface(int w, int h, uint64_t seed, bool opaque = false) {
+  OwnedBitmap s(pxlNew(w, h));
+  Rng rng(seed);
+  uint32_t* p = pixels(s);
+  for (int i = 0; i < w * h; ++i) {
+    const uint32_t pick = rng.next() % 4;
+    const uint32_t alpha = opaque || pick == 1 ? 255 : pick == 0 ? 0 : rng.next() & 0xFF;
+    p[i] = alpha << 24 | (rng.next() & 0xFFFFFF);
+  }
+  return s;
+}
+
+// A new surface holding the same pixels as s.
+inline OwnedBitmap copyOfSurface(HBITMAP s) {
+  const int w = pxlGetWidth(s), h = pxlGetHeight(s);
+  OwnedBitmap c(pxlNew(w, h));
+  std::memcpy(pixels(c), pixels(s), size_t(w) * size_t(h) * 4);
+  return c;
+}
+
 }  // namespace zt
