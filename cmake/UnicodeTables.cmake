@@ -22,7 +22,7 @@ foreach(file ${zentil_unicode_files})
 endforeach()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-set(ZENTIL_UNICODE_TABLES_DIR ${CMAKE_BINARY_DIR}/generated/unicode)
+set(ZENTIL_UNICODE_TABLES_DIR ${CMAKE_BINARY_DIR}/generated/unicode CACHE INTERNAL "")
 set(zentil_unicode_header ${ZENTIL_UNICODE_TABLES_DIR}/unicode_break_tables.h)
 set(zentil_unicode_script ${PROJECT_SOURCE_DIR}/tools/unicode/make_break_tables.py)
 add_custom_command(
