@@ -55,12 +55,12 @@ enum class NumberState : uint8_t { kNone, kInNumber, kClosed };
 // classes are those after LB9 and LB10: a combining sequence takes its
 // base's class, a mark without a base is alphabetic.
 struct LineState {
-  C raw = kNothing;            // the previous character's own class (after LB1)
-  C before = kNothing;         // the effective class before the break
-  C beforeThat = kNothing;     // the effective class before that one
-  C beforeSpaces = kNothing;   // the last effective class that is not a space
+  C raw = kNothing;               // the previous character's own class (after LB1)
+  C before = kNothing;            // the effective class before the break
+  C beforeThat = kNothing;        // the effective class before that one
+  C beforeSpaces = kNothing;      // the last effective class that is not a space
   CharProperties beforeProps{0};  // the properties of before's base character
-  size_t regionalRun = 0;      // regional indicators ending just before the break
+  size_t regionalRun = 0;         // regional indicators ending just before the break
   NumberState number = NumberState::kNone;
 };
 
@@ -87,7 +87,7 @@ LineBreak decide(const LineState& s, C b, CharProperties bProps, std::span<const
   // LB6, LB7: not before a hard break, a space or a zero width space.
   if (in(b, kHardBreaks | classes(C::kSP, C::kZW))) return LineBreak::kNone;
   // LB8: after a zero width space and any spaces after it.
-  if (s.beforeSpaces == C::kZW && in(a, classes(C::kZW, C::kSP))) return LineBreak::kAllowed;
+  if (s.beforeSpaces == C::kZW) return LineBreak::kAllowed;
   // LB8a: not after a zero width joiner.
   if (s.raw == C::kZWJ) return LineBreak::kNone;
   // LB9: not inside a combining sequence; LB10: a mark without a base is
@@ -133,7 +133,8 @@ LineBreak decide(const LineState& s, C b, CharProperties bProps, std::span<const
   //   NU (NU | SY | IS)* × (NU | SY | IS | CL | CP)
   //   NU (NU | SY | IS)* (CL | CP)? × (PO | PR)
   if (in(a, kPrefixPostfix) && b == C::kNU) return LineBreak::kNone;
-  if (in(a, kPrefixPostfix) && in(b, classes(C::kOP, C::kHY)) && digitFollows(text, i)) return LineBreak::kNone;
+  if (in(a, kPrefixPostfix) && in(b, classes(C::kOP, C::kHY)) && digitFollows(text, i))
+    return LineBreak::kNone;
   if (in(a, classes(C::kOP, C::kHY)) && b == C::kNU) return LineBreak::kNone;
   if (s.number == NumberState::kInNumber && in(b, classes(C::kNU, C::kSY, C::kIS, C::kCL, C::kCP)))
     return LineBreak::kNone;
@@ -155,8 +156,7 @@ LineBreak decide(const LineState& s, C b, CharProperties bProps, std::span<const
   if (a == C::kRI && b == C::kRI && s.regionalRun % 2 == 1) return LineBreak::kNone;
   // LB30b: emoji modifiers after an emoji base, or after an unassigned
   // pictographic code point (a base of a later version).
-  if (b == C::kEM &&
-      (a == C::kEB || (s.beforeProps.pictographic() && s.beforeProps.unassigned())))
+  if (b == C::kEM && (a == C::kEB || (s.beforeProps.pictographic() && s.beforeProps.unassigned())))
     return LineBreak::kNone;
   // LB31.
   return LineBreak::kAllowed;

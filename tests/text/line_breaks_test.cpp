@@ -54,15 +54,15 @@ TEST(LineBreaks, HardBreaksAreMandatoryAndNothingElseIs) {
       {U"a\r\nb", {N, N, N, M, M}},
       {U"a\rb", {N, N, M, M}},
       {U"\n\n", {N, M, M}},
-      {U"a\u000Bb", {N, N, M, M}},       // line tabulation
-      {U"a\u000Cb", {N, N, M, M}},       // form feed
-      {U"a\u0085b", {N, N, M, M}},       // next line
-      {U"a\u2028b", {N, N, M, M}},       // line separator
-      {U"a\u2029b", {N, N, M, M}},       // paragraph separator
-      {U"a  \nb", {N, N, N, N, M, M}},   // spaces before a line feed stay on its line
-      {U"a\n\u0308", {N, N, M, M}},      // a mark after a line feed begins the next line
-      {U"\u200Bb", {N, A, M}},           // zero width space
-      {U"a\u00ADb", {N, N, A, M}},       // soft hyphen
+      {U"a\u000Bb", {N, N, M, M}},      // line tabulation
+      {U"a\u000Cb", {N, N, M, M}},      // form feed
+      {U"a\u0085b", {N, N, M, M}},      // next line
+      {U"a\u2028b", {N, N, M, M}},      // line separator
+      {U"a\u2029b", {N, N, M, M}},      // paragraph separator
+      {U"a  \nb", {N, N, N, N, M, M}},  // spaces before a line feed stay on its line
+      {U"a\n\u0308", {N, N, M, M}},     // a mark after a line feed begins the next line
+      {U"\u200Bb", {N, A, M}},          // zero width space
+      {U"a\u00ADb", {N, N, A, M}},      // soft hyphen
   };
   for (const Case& c : cases) {
     std::string where;
@@ -182,8 +182,8 @@ TEST(LineBreaks, LongTextsGiveResultsOfTheirShape) {
 TEST(LineBreaks, ReadNothingPastTheSpan) {
   const std::u32string whole = U"$(1";
   const std::span<const char32_t> part(whole.data(), 2);
-  EXPECT_EQ(findLineBreaks(spanOf(whole)),
-            (std::vector<LineBreak>{LineBreak::kNone, LineBreak::kNone, LineBreak::kNone, LineBreak::kMandatory}));
+  EXPECT_EQ(findLineBreaks(spanOf(whole)), (std::vector<LineBreak>{LineBreak::kNone, LineBreak::kNone,
+                                                                   LineBreak::kNone, LineBreak::kMandatory}));
   EXPECT_EQ(findLineBreaks(part),
             (std::vector<LineBreak>{LineBreak::kNone, LineBreak::kAllowed, LineBreak::kMandatory}));
   const std::u32string marks = U"$(\u0308\u03081";
