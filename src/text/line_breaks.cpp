@@ -12,6 +12,7 @@ using unicode::GraphemeClass;
 using C = unicode::LineBreakClass;
 
 // Sets of classes as bit masks, so that a rule's "one of" is one test.
+static_assert(unicode::kLineBreakClassCount <= 64, "a class set is one 64-bit mask");
 constexpr uint64_t bit(C c) { return uint64_t(1) << int(c); }
 template <typename... Cs>
 constexpr uint64_t classes(Cs... cs) {
