@@ -15,7 +15,7 @@ packages=(
   clang llvm libclang-rt-14-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core
   libpng-dev libsdl2-dev libsdl2-ttf-dev libpixman-1-dev libcli11-dev python3
-  nlohmann-json3-dev libpugixml-dev zlib1g-dev libzstd-dev
+  nlohmann-json3-dev libpugixml-dev zlib1g-dev libzstd-dev unicode-data
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64
@@ -24,9 +24,10 @@ packages=(
 )
 
 # The demo preset builds the library, the sample assets, the demo (libpng)
-# and the viewer (SDL2), without tests or benchmarks.
+# and the viewer (SDL2), without tests or benchmarks. Every build of the
+# library generates its line-break tables from unicode-data with Python.
 demo_packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3 unicode-data
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core
   libpng-dev libsdl2-dev libcli11-dev
 )
