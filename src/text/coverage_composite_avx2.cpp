@@ -10,6 +10,14 @@ namespace {
 struct Avx2 {
   using T = __m256i;
   static constexpr int kPixels = 8;
+  using F = __m256;
+  static F toFloat(T a) { return _mm256_cvtepi32_ps(a); }
+  static T toInt(F a) { return _mm256_cvttps_epi32(a); }  // truncating
+  static F setf(float x) { return _mm256_set1_ps(x); }
+  static F addf(F a, F b) { return _mm256_add_ps(a, b); }
+  static F subf(F a, F b) { return _mm256_sub_ps(a, b); }
+  static F mulf(F a, F b) { return _mm256_mul_ps(a, b); }
+  static F divf(F a, F b) { return _mm256_div_ps(a, b); }
   static T load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const T*>(p)); }
   static void store(uint32_t* p, T x) { _mm256_storeu_si256(reinterpret_cast<T*>(p), x); }
   static void storeBytes(uint8_t* p, T x) { _mm256_storeu_si256(reinterpret_cast<T*>(p), x); }

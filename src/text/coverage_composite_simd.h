@@ -8,11 +8,20 @@
 //   A = 0                 c << 24 | S (c = 255 included: S opaque);
 //   A = 255 or c = 255    255 << 24 | D', D' = (S c + D (255 - c) + 127) / 255
 //                         per channel (c = 255 gives S);
-//   otherwise             the general quotient, taken by the scalar rule
-//                         for the pixels of that vector.
-// The scalar rule is called through the scalar set, compiled for no
-// particular processor, never inlined here: an inline function compiled in
-// a file for a wider instruction set may be the copy every caller links to.
+//   otherwise             the general quotients, in single-precision floats
+//                         (below).
+// The scalar rule (the rows' tails) is called through the scalar set,
+// compiled for no particular processor, never inlined here: an inline
+// function compiled in a file for a wider instruction set may be the copy
+// every caller links to.
+//
+// The general quotients exactly in floats: w = 255 c + A (255 - c) and the
+// numerators S 255 c + D A (255 - c) + w / 2 are integers below 2^24, so
+// every product and sum is exact. A quotient n / w below 256 that is not a
+// whole number lies at least 1 / w >= 1 / 65025 (1.54e-5) from one, and the
+// correctly rounded division errs by at most half a unit in the last place,
+// 2^-17 (7.6e-6) below 256: truncating it gives the exact floor. The same
+// holds for the alpha, (w + 127) / 255.
 // (v + 127) / 255 for v <= 255 * 255 is computed as (t + (t >> 8)) >> 8 with
 // t = v + 128, exact over that range (the tests run every v), in 16-bit lanes
 // where t stays below 2^16.
@@ -31,6 +40,29 @@ struct CoverageRows {
   using T = typename V::T;
   static constexpr int P = V::kPixels;
 
+  using F = typename V::F;
+
+  // The general rule for every pixel of d (alpha a32, coverage c32):
+  //   w = 255 c + A (255 - c), a' = (w + 127) / 255,
+  //   D' = (255 c S + A (255 - c) D + w / 2) / w per channel.
+  static T general(T d, T a32, T c32, const F* sF) {
+    const F k255 = V::setf(255.0f);
+    const F cF = V::toFloat(c32);
+    const F ws = V::mulf(cF, k255);
+    const F wd = V::mulf(V::toFloat(a32), V::subf(k255, cF));
+    const F w = V::addf(ws, wd);
+    const T wInt = V::toInt(w);
+    const F half = V::toFloat(V::srli32(wInt, 1));
+    const T byte = V::set32(0xFF);
+    T out = V::slli32(V::toInt(V::divf(V::addf(w, V::setf(127.0f)), k255)), 24);
+    for (int ch = 0; ch < 3; ++ch) {
+      const F dF = V::toFloat(V::and_(V::srli32(d, 8 * ch), byte));
+      const F n = V::addf(V::addf(V::mulf(sF[ch], ws), V::mulf(dF, wd)), half);
+      out = V::or_(out, V::slli32(V::toInt(V::divf(n, w)), 8 * ch));
+    }
+    return out;
+  }
+
   static void compositeRow(uint32_t* dest, const uint8_t* coverage, int n, uint32_t color) {
     const uint32_t rgb = color & 0xFFFFFFu;
     // S per channel in 16-bit lanes, alpha 0 (the alpha of the result is
@@ -42,6 +74,8 @@ struct CoverageRows {
     const T zero = V::zero();
     const T bias = V::set16(128);
     const T c255 = V::set16(255);
+    const F sF[3] = {V::toFloat(V::set32(rgb & 0xFF)), V::toFloat(V::set32((rgb >> 8) & 0xFF)),
+                     V::toFloat(V::set32(rgb >> 16))};
     int i = 0;
     for (; i + P <= n; i += P) {
       if (V::coverageZero(coverage + i)) continue;
@@ -51,10 +85,7 @@ struct CoverageRows {
       // The pixels the fast forms do not cover: 0 < c < 255, 0 < A < 255.
       const T cEdge = V::or_(V::cmpeq32(c32, zero), V::cmpeq32(c32, ff));
       const T aEdge = V::or_(V::cmpeq32(a32, zero), V::cmpeq32(a32, ff));
-      if (!V::allSet(V::or_(cEdge, aEdge))) {
-        scalarCoverageKernels().compositeRow(dest + i, coverage + i, P, color);
-        continue;
-      }
+      const T fast = V::or_(cEdge, aEdge);
       // c in the four 16-bit lanes of its pixel.
       const T c2 = V::or_(c32, V::slli32(c32, 16));
       const T cLo = V::unpackLo32(c2, c2), cHi = V::unpackHi32(c2, c2);
@@ -69,6 +100,7 @@ struct CoverageRows {
       T out = V::or_(V::and_(aZero, clear), V::andnot(aZero, over));
       const T cZero = V::cmpeq32(c32, zero);
       out = V::or_(V::and_(cZero, d), V::andnot(cZero, out));
+      if (!V::allSet(fast)) out = V::or_(V::and_(fast, out), V::andnot(fast, general(d, a32, c32, sF)));
       V::store(dest + i, out);
     }
     if (i < n) scalarCoverageKernels().compositeRow(dest + i, coverage + i, n - i, color);

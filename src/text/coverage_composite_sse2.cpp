@@ -10,6 +10,14 @@ namespace {
 struct Sse2 {
   using T = __m128i;
   static constexpr int kPixels = 4;
+  using F = __m128;
+  static F toFloat(T a) { return _mm_cvtepi32_ps(a); }
+  static T toInt(F a) { return _mm_cvttps_epi32(a); }  // truncating
+  static F setf(float x) { return _mm_set1_ps(x); }
+  static F addf(F a, F b) { return _mm_add_ps(a, b); }
+  static F subf(F a, F b) { return _mm_sub_ps(a, b); }
+  static F mulf(F a, F b) { return _mm_mul_ps(a, b); }
+  static F divf(F a, F b) { return _mm_div_ps(a, b); }
   static T load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const T*>(p)); }
   static void store(uint32_t* p, T x) { _mm_storeu_si128(reinterpret_cast<T*>(p), x); }
   static void storeBytes(uint8_t* p, T x) { _mm_storeu_si128(reinterpret_cast<T*>(p), x); }
