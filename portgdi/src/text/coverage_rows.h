@@ -1,7 +1,7 @@
 // A row of glyph coverage over 32-bit pixels (0xAARRGGBB), what TextOut does
 // on a 32-bit bitmap: overRow gives over() (coverage_blend.h) of every pixel,
 // four at a time with SSE2 where the pixels of the four take one of the
-// forms below, pixel by pixel otherwise. overRowByPixel is the general path
+// forms below or the general rule. overRowByPixel is the general path
 // it is tested against.
 //
 // The forms, per pixel with coverage c and alpha A (s opaque, as TextOut's
@@ -11,6 +11,12 @@
 //   A = 255 or c = 255    opaque, (S c + D (255 - c) + 127) / 255 a channel,
 //                         which c = 255 makes S; the mask of pxlDrawTextUTF8
 //                         (opaque black, white text) is all of this form.
+//   otherwise             overReference's quotients in single-precision
+//                         floats: w = 255 c + A (255 - c) and the numerators
+//                         are integers below 2^24, so exact; a quotient below
+//                         256 that is no whole number lies at least 1 / w
+//                         (>= 1.54e-5) from one, more than the rounding of a
+//                         division there (2^-17), so truncation is exact.
 // (v + 127) / 255 for v <= 255 * 255 is (t + (t >> 8)) >> 8 with t = v + 128,
 // exact over that range, in 16-bit lanes.
 #pragma once
@@ -48,10 +54,6 @@ inline void overRow(uint32_t* d, const uint8_t* c, int n, uint32_t s) {
     const __m128i a32 = _mm_srli_epi32(p, 24);
     const __m128i fast = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(c32, zero), _mm_cmpeq_epi32(c32, ff)),
                                       _mm_or_si128(_mm_cmpeq_epi32(a32, zero), _mm_cmpeq_epi32(a32, ff)));
-    if (_mm_movemask_epi8(fast) != 0xFFFF) {
-      overRowByPixel(d + i, c + i, 4, s);
-      continue;
-    }
     const __m128i c2 = _mm_or_si128(c32, _mm_slli_epi32(c32, 16));
     auto mix = [&](__m128i dd, __m128i cc) {
       const __m128i t = _mm_add_epi16(
@@ -66,6 +68,23 @@ inline void overRow(uint32_t* d, const uint8_t* c, int n, uint32_t s) {
     const __m128i aZero = _mm_cmpeq_epi32(a32, zero), cZero = _mm_cmpeq_epi32(c32, zero);
     __m128i out = _mm_or_si128(_mm_and_si128(aZero, overClear), _mm_andnot_si128(aZero, overOpaque));
     out = _mm_or_si128(_mm_and_si128(cZero, p), _mm_andnot_si128(cZero, out));
+    if (_mm_movemask_epi8(fast) != 0xFFFF) {
+      const __m128 k255 = _mm_set1_ps(255.0f);
+      const __m128 cF = _mm_cvtepi32_ps(c32);
+      const __m128 ws = _mm_mul_ps(cF, k255);
+      const __m128 wd = _mm_mul_ps(_mm_cvtepi32_ps(a32), _mm_sub_ps(k255, cF));
+      const __m128 w = _mm_add_ps(ws, wd);
+      const __m128 half = _mm_cvtepi32_ps(_mm_srli_epi32(_mm_cvttps_epi32(w), 1));
+      __m128i general =
+          _mm_slli_epi32(_mm_cvttps_epi32(_mm_div_ps(_mm_add_ps(w, _mm_set1_ps(127.0f)), k255)), 24);
+      for (int ch = 0; ch < 3; ++ch) {
+        const __m128 sF = _mm_set1_ps(float((s >> (8 * ch)) & 0xFF));
+        const __m128 dF = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, 8 * ch), ff));
+        const __m128 num = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sF, ws), _mm_mul_ps(dF, wd)), half);
+        general = _mm_or_si128(general, _mm_slli_epi32(_mm_cvttps_epi32(_mm_div_ps(num, w)), 8 * ch));
+      }
+      out = _mm_or_si128(_mm_and_si128(fast, out), _mm_andnot_si128(fast, general));
+    }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
   }
 #endif
