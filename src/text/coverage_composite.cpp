@@ -23,7 +23,12 @@ void fromMaskScalar(const uint32_t* mask, uint8_t* coverage, ptrdiff_t n) {
   for (ptrdiff_t i = 0; i < n; ++i) coverage[i] = uint8_t(maskCoverage(mask[i]));
 }
 
-constexpr CoverageKernels kScalar = {"scalar", compositeRowScalar, fromMaskScalar};
+void compositeMaskRowScalar(uint32_t* dest, const uint32_t* mask, int n, uint32_t color) {
+  for (int i = 0; i < n; ++i)
+    if (const uint32_t c = maskCoverage(mask[i])) dest[i] = coverageOver(dest[i], color, c);
+}
+
+constexpr CoverageKernels kScalar = {"scalar", compositeRowScalar, fromMaskScalar, compositeMaskRowScalar};
 
 const CoverageKernels* chooseCoverageKernels() {
   const char* name = activeKernels().name;

@@ -48,6 +48,7 @@ struct Avx2 {
   static T packus16Ordered(T a, T b) {
     return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
   }
+  static bool isZero(T a) { return _mm256_testz_si256(a, a) != 0; }
   static bool allSet(T m) { return _mm256_movemask_epi8(m) == -1; }
   static bool coverageZero(const uint8_t* c) {
     uint64_t v;

@@ -14,6 +14,9 @@ struct CoverageKernels {
   void (*compositeRow)(uint32_t* dest, const uint8_t* coverage, int n, uint32_t color);
   // coverage[i] = maskCoverage(mask[i]) for n pixels.
   void (*fromMask)(const uint32_t* mask, uint8_t* coverage, ptrdiff_t n);
+  // The two in one pass, for pxlDrawTextUTF8's mask: dest[i] =
+  // coverageOver(dest[i], color, maskCoverage(mask[i])) for n pixels.
+  void (*compositeMaskRow)(uint32_t* dest, const uint32_t* mask, int n, uint32_t color);
 };
 
 const CoverageKernels& scalarCoverageKernels();

@@ -63,47 +63,81 @@ struct CoverageRows {
     return out;
   }
 
-  static void compositeRow(uint32_t* dest, const uint8_t* coverage, int n, uint32_t color) {
-    const uint32_t rgb = color & 0xFFFFFFu;
-    // S per channel in 16-bit lanes, alpha 0 (the alpha of the result is
-    // set, not computed).
-    const T s16 = V::unpackLo8(V::set32(rgb), V::zero());
-    const T rgbV = V::set32(rgb);
-    const T opaque = V::set32(0xFF000000u);
+  // The colour in the forms the vectors use.
+  struct Colour {
+    uint32_t rgb;
+    T s16;  // S per channel in 16-bit lanes, alpha 0 (the result's alpha is set, not computed)
+    T rgbV;
+    F sF[3];
+    explicit Colour(uint32_t color)
+        : rgb(color & 0xFFFFFFu),
+          s16(V::unpackLo8(V::set32(rgb), V::zero())),
+          rgbV(V::set32(rgb)),
+          sF{V::toFloat(V::set32(rgb & 0xFF)), V::toFloat(V::set32((rgb >> 8) & 0xFF)),
+             V::toFloat(V::set32(rgb >> 16))} {}
+  };
+
+  // coverageOver of the P pixels d with their coverages c32 (32-bit lanes).
+  static T over(T d, T c32, const Colour& colour) {
     const T ff = V::set32(255);
     const T zero = V::zero();
-    const T bias = V::set16(128);
     const T c255 = V::set16(255);
-    const F sF[3] = {V::toFloat(V::set32(rgb & 0xFF)), V::toFloat(V::set32((rgb >> 8) & 0xFF)),
-                     V::toFloat(V::set32(rgb >> 16))};
+    const T a32 = V::srli32(d, 24);
+    // The pixels the fast forms do not cover: 0 < c < 255, 0 < A < 255.
+    const T cEdge = V::or_(V::cmpeq32(c32, zero), V::cmpeq32(c32, ff));
+    const T aEdge = V::or_(V::cmpeq32(a32, zero), V::cmpeq32(a32, ff));
+    const T fast = V::or_(cEdge, aEdge);
+    // c in the four 16-bit lanes of its pixel.
+    const T c2 = V::or_(c32, V::slli32(c32, 16));
+    const T cLo = V::unpackLo32(c2, c2), cHi = V::unpackHi32(c2, c2);
+    const T dLo = V::unpackLo8(d, zero), dHi = V::unpackHi8(d, zero);
+    auto mix = [&](T dd, T cc) {
+      const T t = V::add16(V::add16(V::mullo16(colour.s16, cc), V::mullo16(dd, V::sub16(c255, cc))),
+                           V::set16(128));
+      return V::srli16(V::add16(t, V::srli16(t, 8)), 8);
+    };
+    const T opaque = V::or_(V::packus16(mix(dLo, cLo), mix(dHi, cHi)), V::set32(0xFF000000u));
+    const T clear = V::or_(V::slli32(c32, 24), colour.rgbV);
+    const T aZero = V::cmpeq32(a32, zero);
+    T out = V::or_(V::and_(aZero, clear), V::andnot(aZero, opaque));
+    const T cZero = V::cmpeq32(c32, zero);
+    out = V::or_(V::and_(cZero, d), V::andnot(cZero, out));
+    if (!V::allSet(fast)) out = V::or_(V::and_(fast, out), V::andnot(fast, general(d, a32, c32, colour.sF)));
+    return out;
+  }
+
+  static void compositeRow(uint32_t* dest, const uint8_t* coverage, int n, uint32_t color) {
+    const Colour colour(color);
     int i = 0;
     for (; i + P <= n; i += P) {
       if (V::coverageZero(coverage + i)) continue;
-      const T c32 = V::loadCoverage32(coverage + i);
-      const T d = V::load(dest + i);
-      const T a32 = V::srli32(d, 24);
-      // The pixels the fast forms do not cover: 0 < c < 255, 0 < A < 255.
-      const T cEdge = V::or_(V::cmpeq32(c32, zero), V::cmpeq32(c32, ff));
-      const T aEdge = V::or_(V::cmpeq32(a32, zero), V::cmpeq32(a32, ff));
-      const T fast = V::or_(cEdge, aEdge);
-      // c in the four 16-bit lanes of its pixel.
-      const T c2 = V::or_(c32, V::slli32(c32, 16));
-      const T cLo = V::unpackLo32(c2, c2), cHi = V::unpackHi32(c2, c2);
-      const T dLo = V::unpackLo8(d, zero), dHi = V::unpackHi8(d, zero);
-      auto mix = [&](T dd, T cc) {
-        const T t = V::add16(V::add16(V::mullo16(s16, cc), V::mullo16(dd, V::sub16(c255, cc))), bias);
-        return V::srli16(V::add16(t, V::srli16(t, 8)), 8);
-      };
-      const T over = V::or_(V::packus16(mix(dLo, cLo), mix(dHi, cHi)), opaque);
-      const T clear = V::or_(V::slli32(c32, 24), rgbV);
-      const T aZero = V::cmpeq32(a32, zero);
-      T out = V::or_(V::and_(aZero, clear), V::andnot(aZero, over));
-      const T cZero = V::cmpeq32(c32, zero);
-      out = V::or_(V::and_(cZero, d), V::andnot(cZero, out));
-      if (!V::allSet(fast)) out = V::or_(V::and_(fast, out), V::andnot(fast, general(d, a32, c32, sF)));
-      V::store(dest + i, out);
+      V::store(dest + i, over(V::load(dest + i), V::loadCoverage32(coverage + i), colour));
     }
     if (i < n) scalarCoverageKernels().compositeRow(dest + i, coverage + i, n - i, color);
+  }
+
+  // maskCoverage of each mask pixel in 32-bit lanes, by the form of
+  // fromMask below (the sums below 2^16, so 16-bit products in each lane's
+  // low half and zero in its high half).
+  static T maskCoverage32(T m) {
+    const T byte = V::set32(0xFF);
+    const T sum = V::add32(V::add32(V::and_(m, byte), V::and_(V::srli32(m, 8), byte)),
+                           V::add32(V::and_(V::srli32(m, 16), byte), V::set32(1)));
+    return V::mulhi16(sum, V::set32(21846));
+  }
+
+  // compositeRow of the mask's coverage, read in the same pass: blocks of
+  // mask with no colour bit set are passed over.
+  static void compositeMaskRow(uint32_t* dest, const uint32_t* mask, int n, uint32_t color) {
+    const Colour colour(color);
+    const T colourBits = V::set32(0xFFFFFFu);
+    int i = 0;
+    for (; i + P <= n; i += P) {
+      const T m = V::load(mask + i);
+      if (V::isZero(V::and_(m, colourBits))) continue;
+      V::store(dest + i, over(V::load(dest + i), maskCoverage32(m), colour));
+    }
+    if (i < n) scalarCoverageKernels().compositeMaskRow(dest + i, mask + i, n - i, color);
   }
 
   // (r + g + b + 1) / 3 = ((r + g + b + 1) * 21846) >> 16, exact for sums up
@@ -126,7 +160,9 @@ struct CoverageRows {
     if (i < n) scalarCoverageKernels().fromMask(mask + i, coverage + i, n - i);
   }
 
-  static constexpr CoverageKernels table(const char* name) { return {name, compositeRow, fromMask}; }
+  static constexpr CoverageKernels table(const char* name) {
+    return {name, compositeRow, fromMask, compositeMaskRow};
+  }
 };
 
 }  // namespace zentil

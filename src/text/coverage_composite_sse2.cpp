@@ -43,6 +43,7 @@ struct Sse2 {
   static T packus16(T a, T b) { return _mm_packus_epi16(a, b); }
   static T packus16Ordered(T a, T b) { return _mm_packus_epi16(a, b); }
   static T packs32(T a, T b) { return _mm_packs_epi32(a, b); }
+  static bool isZero(T a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF; }
   static bool allSet(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
   static bool coverageZero(const uint8_t* c) {
     uint32_t v;

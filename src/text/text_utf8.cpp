@@ -6,13 +6,13 @@
 // services leave alpha as they please, so only the colour channels, where
 // white over black is the coverage itself, say the same on both). The
 // library then composites the mask's coverage onto the surface with its own
-// integer rule, in vector rows. The mask is kept between calls
+// integer rule, in vector rows (text/coverage_composite_p.h: the mask's
+// coverage read and composited in one pass). The mask is kept between calls
 // (text/text_mask.h).
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "frame/failure.h"
 #include "frame/library_state.h"
@@ -22,7 +22,7 @@
 #include "frame/utf8.h"
 #include "pixel/surface_frames.h"
 #include "surface/surface.h"
-#include "text/coverage_composite.h"
+#include "text/coverage_composite_p.h"
 #include "text/coverage_over.h"
 #include "text/text_mask.h"
 
@@ -252,16 +252,11 @@ int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, int fontHeigh
     compositeMaskReference(s, int(left), int(top), mask.bits(), pitch, maskWidth, maskHeight, color);
     return 1;
   }
-  // Row by row: the row's coverage read out of the mask, then composited.
-  // Rows with no coverage (above and below the glyphs) cost only the read.
-  // A row of a line on a screen fits the buffer on the stack.
-  uint8_t onStack[2048];
-  std::vector<uint8_t> onHeap(maskWidth > int(sizeof onStack) ? size_t(maskWidth) : 0);
-  uint8_t* coverage = onHeap.empty() ? onStack : onHeap.data();
-  for (int row = 0; row < maskHeight; ++row) {
-    coverageFromMask(mask.bits() + int64_t(row) * pitch, coverage, maskWidth);
-    compositeCoverage(s.bits + (top + row) * int64_t(s.width) + left, 0, coverage, 0, maskWidth, 1, color);
-  }
+  // Row by row, each mask pixel's coverage read and composited in one pass.
+  const auto compositeMaskRow = activeCoverageKernels().compositeMaskRow;
+  for (int row = 0; row < maskHeight; ++row)
+    compositeMaskRow(s.bits + (top + row) * int64_t(s.width) + left, mask.bits() + int64_t(row) * pitch, maskWidth,
+                     color);
   return 1;
 }
 

@@ -1,4 +1,5 @@
-// The rows of compositeCoverage and coverageFromMask in every kernel set
+// The rows of compositeCoverage and coverageFromMask (and the two in one
+// pass, as pxlDrawTextUTF8 uses them) in every kernel set
 // this machine has, held to the scalar rule: every (pixel alpha, coverage)
 // pair with many channel values and colours, in rows whose vectors mix the
 // fast forms with the general one, at every length up to past a vector; and
@@ -55,10 +56,17 @@ TEST(CoverageComposite, EveryAlphaAndCoverageAsTheRule) {
         }
         for (size_t i = 0; i < pixels.size(); ++i)
           want.push_back(zentil::coverageOverReference(pixels[i], colour, coverage[i]));
+        // The same coverages as a mask of grey (each channel the coverage),
+        // the alpha byte seeded.
+        std::vector<uint32_t> mask, fromMask = pixels;
+        for (uint8_t c : coverage) mask.push_back(rng.next() << 24 | c * 0x010101u);
         set->compositeRow(pixels.data(), coverage.data(), int(pixels.size()), colour);
-        for (size_t i = 0; i < pixels.size(); ++i)
+        set->compositeMaskRow(fromMask.data(), mask.data(), int(mask.size()), colour);
+        for (size_t i = 0; i < pixels.size(); ++i) {
           ASSERT_EQ(pixels[i], want[i]) << "pixel " << i << " coverage " << int(coverage[i]) << " colour "
                                         << colour;
+          ASSERT_EQ(fromMask[i], want[i]) << "mask pixel " << i << " coverage " << int(coverage[i]);
+        }
       }
     }
   }
@@ -79,8 +87,15 @@ TEST(CoverageComposite, EveryRowLengthAndOffset) {
         want = pixels;
         for (int i = offset; i < offset + n; ++i)
           want[i] = zentil::coverageOverReference(pixels[i], 0x336699, coverage[i]);
+        // A mask of any colours (ClearType's), mostly black.
+        std::vector<uint32_t> mask(64), fromMask = pixels, wantFromMask = pixels;
+        for (auto& m : mask) m = rng.next() % 4 ? 0xFF000000u : rng.next();
+        for (int i = offset; i < offset + n; ++i)
+          wantFromMask[i] = zentil::coverageOverReference(pixels[i], 0x336699, zentil::maskCoverage(mask[i]));
         set->compositeRow(pixels.data() + offset, coverage.data() + offset, n, 0x336699);
+        set->compositeMaskRow(fromMask.data() + offset, mask.data() + offset, n, 0x336699);
         ASSERT_EQ(pixels, want) << "length " << n << " offset " << offset;
+        ASSERT_EQ(fromMask, wantFromMask) << "mask, length " << n << " offset " << offset;
       }
   }
 }
