@@ -155,10 +155,13 @@ BENCHMARK(BM_SdlTtfRenderBlendedAndBlit)->Arg(0)->Arg(1);
 // A Japanese line of 20 characters, in UTF-8 and in Shift-JIS.
 constexpr char kJapaneseUtf8[] =
     "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF\xE3\x80\x81\xE4\xB8\x96\xE7\x95\x8C"
-    "\xE3\x80\x82\xE3\x83\xAC\xE3\x83\x99\xE3\x83\xAB" "99 \xE3\x82\xB9\xE3\x82\xB3\xE3\x82\xA2" "012";
+    "\xE3\x80\x82\xE3\x83\xAC\xE3\x83\x99\xE3\x83\xAB"
+    "99 \xE3\x82\xB9\xE3\x82\xB3\xE3\x82\xA2"
+    "012";
 constexpr char kJapaneseShiftJis[] =
     "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81\x41\x90\xA2\x8A\x45\x81\x42\x83\x8C\x83\x78\x83\x8B"
-    "99 \x83\x58\x83\x52\x83\x41" "012";
+    "99 \x83\x58\x83\x52\x83\x41"
+    "012";
 
 struct RatioCase {
   std::string name;
@@ -193,26 +196,35 @@ int printRatios(int rounds) {
     for (int opaque = 0; opaque < 2; ++opaque) {
       const std::string where = std::string(line.name) + (opaque ? ", opaque" : ", clear");
       HBITMAP surface = pxlNew(640, 480);
-      if (opaque) std::fill(static_cast<uint32_t*>(pxlGetBits(surface)),
-                            static_cast<uint32_t*>(pxlGetBits(surface)) + 640 * 480, 0xFF000000u);
+      if (opaque)
+        std::fill(static_cast<uint32_t*>(pxlGetBits(surface)),
+                  static_cast<uint32_t*>(pxlGetBits(surface)) + 640 * 480, 0xFF000000u);
       SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
       if (opaque) SDL_FillRect(target, nullptr, 0xFF000000u);
       surfaces.push_back(surface);
       targets.push_back(target);
-      cases.push_back({"SDL2_ttf blended + blit, " + where, [=] {
+      cases.push_back({"SDL2_ttf blended + blit, " + where,
+                       [=] {
                          for (int i = 0; i < 1000; ++i) {
                            SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.utf8, white);
                            SDL_Rect at = {10, 10, 0, 0};
                            SDL_BlitSurface(rendered, nullptr, target, &at);
                            SDL_FreeSurface(rendered);
                          }
-                       }, {}});
-      cases.push_back({"pxlDrawTextUTF8, " + where, [=] {
-                         for (int i = 0; i < 1000; ++i) pxlDrawTextUTF8(surface, line.utf8, -16, 10, 10, 255, 255, 255);
-                       }, {}});
-      cases.push_back({"pxlDrawFont, " + where, [=] {
-                         for (int i = 0; i < 1000; ++i) pxlDrawFont(surface, line.shiftJis, -16, 10, 10, 255, 255, 255);
-                       }, {}});
+                       },
+                       {}});
+      cases.push_back({"pxlDrawTextUTF8, " + where,
+                       [=] {
+                         for (int i = 0; i < 1000; ++i)
+                           pxlDrawTextUTF8(surface, line.utf8, -16, 10, 10, 255, 255, 255);
+                       },
+                       {}});
+      cases.push_back({"pxlDrawFont, " + where,
+                       [=] {
+                         for (int i = 0; i < 1000; ++i)
+                           pxlDrawFont(surface, line.shiftJis, -16, 10, 10, 255, 255, 255);
+                       },
+                       {}});
     }
   for (RatioCase& c : cases) c.run();  // warms the caches; not counted
   std::vector<size_t> order(cases.size());
@@ -229,9 +241,10 @@ int printRatios(int rounds) {
       cases[k].times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
   }
-  std::printf("\nA line of 20 characters, %d interleaved rounds of 1000 calls; median us a line, and the ratio to "
-              "SDL2_ttf's blended line plus its blit (goal <= 0.5)\n",
-              rounds);
+  std::printf(
+      "\nA line of 20 characters, %d interleaved rounds of 1000 calls; median us a line, and the ratio to "
+      "SDL2_ttf's blended line plus its blit (goal <= 0.5)\n",
+      rounds);
   for (size_t i = 0; i < cases.size(); i += 3) {
     const double sdl = cases[i].median();
     for (size_t k = i; k < i + 3; ++k)

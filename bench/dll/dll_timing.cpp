@@ -292,7 +292,8 @@ int main(int argc, char** argv) {
        {}},
       {"1000 pxlDrawTextUTF8 of a 20-character line",
        [&] {
-         for (int i = 0; i < kCallRepeats; ++i) pxlDrawTextUTF8(textTarget, kLine, -16, 10, 10, 255, 255, 255);
+         for (int i = 0; i < kCallRepeats; ++i)
+           pxlDrawTextUTF8(textTarget, kLine, -16, 10, 10, 255, 255, 255);
        },
        nullptr,
        {}},
@@ -358,8 +359,10 @@ int main(int argc, char** argv) {
     std::printf("  %-52s %7.2f  %s\n", g.goal, g.value, g.value <= g.limit ? "met" : "MISSED");
   // Text has no goal here, only its ratios to the platform's own drawing.
   const double platform = median(int(textCases) + 2);
-  std::printf("\n  pxlDrawTextUTF8 / TextOutW                           %7.2f\n", median(int(textCases)) / platform);
-  std::printf("  pxlDrawFont / TextOutW                               %7.2f\n", median(int(textCases) + 1) / platform);
+  std::printf("\n  pxlDrawTextUTF8 / TextOutW                           %7.2f\n",
+              median(int(textCases)) / platform);
+  std::printf("  pxlDrawFont / TextOutW                               %7.2f\n",
+              median(int(textCases) + 1) / platform);
   if (cases.size() > textCases + 3)
     std::printf("  dialogue box / TextOutW of one line                  %7.2f\n",
                 median(int(textCases) + 3) / platform);

@@ -92,8 +92,8 @@ struct CoverageRows {
     const T cLo = V::unpackLo32(c2, c2), cHi = V::unpackHi32(c2, c2);
     const T dLo = V::unpackLo8(d, zero), dHi = V::unpackHi8(d, zero);
     auto mix = [&](T dd, T cc) {
-      const T t = V::add16(V::add16(V::mullo16(colour.s16, cc), V::mullo16(dd, V::sub16(c255, cc))),
-                           V::set16(128));
+      const T t =
+          V::add16(V::add16(V::mullo16(colour.s16, cc), V::mullo16(dd, V::sub16(c255, cc))), V::set16(128));
       return V::srli16(V::add16(t, V::srli16(t, 8)), 8);
     };
     const T opaque = V::or_(V::packus16(mix(dLo, cLo), mix(dHi, cHi)), V::set32(0xFF000000u));

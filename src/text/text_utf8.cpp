@@ -255,8 +255,8 @@ int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, int fontHeigh
   // Row by row, each mask pixel's coverage read and composited in one pass.
   const auto compositeMaskRow = activeCoverageKernels().compositeMaskRow;
   for (int row = 0; row < maskHeight; ++row)
-    compositeMaskRow(s.bits + (top + row) * int64_t(s.width) + left, mask.bits() + int64_t(row) * pitch, maskWidth,
-                     color);
+    compositeMaskRow(s.bits + (top + row) * int64_t(s.width) + left, mask.bits() + int64_t(row) * pitch,
+                     maskWidth, color);
   return 1;
 }
 

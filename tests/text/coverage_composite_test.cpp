@@ -63,8 +63,8 @@ TEST(CoverageComposite, EveryAlphaAndCoverageAsTheRule) {
         set->compositeRow(pixels.data(), coverage.data(), int(pixels.size()), colour);
         set->compositeMaskRow(fromMask.data(), mask.data(), int(mask.size()), colour);
         for (size_t i = 0; i < pixels.size(); ++i) {
-          ASSERT_EQ(pixels[i], want[i]) << "pixel " << i << " coverage " << int(coverage[i]) << " colour "
-                                        << colour;
+          ASSERT_EQ(pixels[i], want[i])
+              << "pixel " << i << " coverage " << int(coverage[i]) << " colour " << colour;
           ASSERT_EQ(fromMask[i], want[i]) << "mask pixel " << i << " coverage " << int(coverage[i]);
         }
       }

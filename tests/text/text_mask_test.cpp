@@ -3,6 +3,8 @@
 // texts, heights, colours and places clipped at each edge, over clear,
 // opaque, half-transparent and mixed surfaces; masks grown and reused in
 // turn; and threads drawing at once, some of them finding the mask taken.
+#include "text/text_mask.h"
+
 #include <gtest/gtest.h>
 #include <zentil.h>
 
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "test_support.h"
-#include "text/text_mask.h"
 
 namespace {
 
@@ -47,7 +48,9 @@ std::vector<uint32_t> drawn(const Draw& d, int kind, bool ownMasks) {
   return std::vector<uint32_t>(zt::pixels(s), zt::pixels(s) + kW * kH);
 }
 
-const char kJapanese[] = "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF\xE3\x80\x81" "Ag";
+const char kJapanese[] =
+    "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF\xE3\x80\x81"
+    "Ag";
 
 // Small, large (the mask grows), small again (a part of the grown mask,
 // with what the large text left past it) and every edge.

@@ -84,11 +84,24 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"ASCII, UTF-8", true, "Score 012345 Lv 99 !", {0x92ab7366917b89c5u, 0x041c979ba4cb7785u, 0xabd621fcdaeb3e07u, 0xa35047222a4eb6f2u}},
-    {"Japanese, UTF-8", true, "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF\xE3\x80\x81\xE4\xB8\x96"
-     "\xE7\x95\x8C\xE3\x80\x82" "Ag", {0x31af2df1857ed335u, 0x8b09c8dc487ca4d7u, 0x252ea65631cd191cu, 0xedbddd107587a361u}},
-    {"ASCII, Shift-JIS", false, "Score 012345 Lv 99 !", {0x92ab7366917b89c5u, 0x041c979ba4cb7785u, 0xabd621fcdaeb3e07u, 0xa35047222a4eb6f2u}},
-    {"Japanese, Shift-JIS", false, "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81\x41\x90\xA2\x8A\x45\x81\x42" "Ag",
+    {"ASCII, UTF-8",
+     true,
+     "Score 012345 Lv 99 !",
+     {0x92ab7366917b89c5u, 0x041c979ba4cb7785u, 0xabd621fcdaeb3e07u, 0xa35047222a4eb6f2u}},
+    {"Japanese, UTF-8",
+     true,
+     "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF\xE3\x80\x81\xE4\xB8\x96"
+     "\xE7\x95\x8C\xE3\x80\x82"
+     "Ag",
+     {0x31af2df1857ed335u, 0x8b09c8dc487ca4d7u, 0x252ea65631cd191cu, 0xedbddd107587a361u}},
+    {"ASCII, Shift-JIS",
+     false,
+     "Score 012345 Lv 99 !",
+     {0x92ab7366917b89c5u, 0x041c979ba4cb7785u, 0xabd621fcdaeb3e07u, 0xa35047222a4eb6f2u}},
+    {"Japanese, Shift-JIS",
+     false,
+     "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81\x41\x90\xA2\x8A\x45\x81\x42"
+     "Ag",
      {0x31af2df1857ed335u, 0x8b09c8dc487ca4d7u, 0x252ea65631cd191cu, 0xedbddd107587a361u}},
 };
 
