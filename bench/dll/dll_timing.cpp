@@ -1,5 +1,7 @@
-// Timing of zentil.dll on the real graphics services: a map screen's frame
-// and sprites, each against its yardstick measured in the same process.
+// Timing of zentil.dll on the real graphics services: a map screen's frame,
+// sprites and a line of text, each against its yardstick measured in the
+// same process (for text, the platform's own TextOutW of the same line into
+// a memory DC).
 //
 // Every measurement is one case run once per round; the rounds interleave
 // the cases in a shuffled order, and each case reports the median of its
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -135,6 +138,50 @@ struct Scene {
   }
 };
 
+// The text cases' line: 20 characters, ASCII, so that pxlDrawTextUTF8 and
+// pxlDrawFont (Shift-JIS) read the same characters.
+constexpr char kLine[] = "Score 012345 Lv 99 !";
+constexpr wchar_t kWideLine[] = L"Score 012345 Lv 99 !";
+static_assert(sizeof kLine - 1 == 20);
+
+// The platform's own drawing of the line, the text cases' yardstick: the
+// library's default font (the Japanese gothic, bold, 16 pixels) made once,
+// in a memory DC holding a 32-bit surface, TextOutW with a transparent
+// background.
+struct PlatformText {
+  HBITMAP target = pxlNew(kFrameW, kFrameH);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font;
+  HGDIOBJ oldBitmap, oldFont;
+  PlatformText() {
+    std::fill(bits(target), bits(target) + size_t(kFrameW) * kFrameH, 0xFF000000u);
+    LOGFONTW lf = {};
+    lf.lfHeight = -16;
+    lf.lfWeight = FW_BOLD;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.lfQuality = ANTIALIASED_QUALITY;
+    lf.lfPitchAndFamily = FF_MODERN | FIXED_PITCH;
+    std::wcscpy(lf.lfFaceName, L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF");
+    font = CreateFontIndirectW(&lf);
+    oldBitmap = SelectObject(dc, target);
+    oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+  }
+  ~PlatformText() {
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(font);
+    DeleteDC(dc);
+    pxlDelete(target);
+  }
+  void draw() const { TextOutW(dc, 10, 10, kWideLine, 20); }
+};
+
+// The dialogue box's case: a 200-character box of four lines with an
+// outline, drawn by the box call. Null while the library has no box call.
+std::function<void(HBITMAP)> dialogueBox() { return nullptr; }
+
 void copyFrame(HBITMAP dest, HBITMAP src) {
   const DcPair dcs(dest, src);
   BitBlt(dcs.dest, 0, 0, kFrameW, kFrameH, dcs.src, 0, 0, SRCCOPY);
@@ -173,6 +220,11 @@ int main(int argc, char** argv) {
   }
 
   constexpr int kCallRepeats = 1000;  // small calls, timed a thousand at a time
+  // Text goes onto a surface of its own, opaque as a back buffer is; the
+  // platform's text into a surface of the same size, selected once.
+  const HBITMAP textTarget = pxlNew(kFrameW, kFrameH);
+  std::fill(bits(textTarget), bits(textTarget) + size_t(kFrameW) * kFrameH, 0xFF000000u);
+  const PlatformText platformText;
   std::vector<Case> cases = {
       {"map frame, blended upper tiles",
        [&] {
@@ -238,7 +290,35 @@ int main(int argc, char** argv) {
        },
        nullptr,
        {}},
+      {"1000 pxlDrawTextUTF8 of a 20-character line",
+       [&] {
+         for (int i = 0; i < kCallRepeats; ++i)
+           pxlDrawTextUTF8(textTarget, kLine, -16, 10, 10, 255, 255, 255);
+       },
+       nullptr,
+       {}},
+      {"1000 pxlDrawFont of the same line",
+       [&] {
+         for (int i = 0; i < kCallRepeats; ++i) pxlDrawFont(textTarget, kLine, -16, 10, 10, 255, 255, 255);
+       },
+       nullptr,
+       {}},
+      {"yardstick: 1000 TextOutW of the same line into a memory DC",
+       [&] {
+         for (int i = 0; i < kCallRepeats; ++i) platformText.draw();
+       },
+       nullptr,
+       {}},
   };
+  const size_t textCases = cases.size() - 3;
+  if (auto box = dialogueBox()) {
+    cases.push_back({"100 dialogue boxes of 200 characters, outlined",
+                     [&, box] {
+                       for (int i = 0; i < 100; ++i) box(textTarget);
+                     },
+                     nullptr,
+                     {}});
+  }
 
   // A first round warms the caches and the services; it is not counted.
   for (Case& c : cases) c.run();
@@ -258,6 +338,7 @@ int main(int argc, char** argv) {
   }
   tmlSetColorKeyFlag(0);
   tmlDeleteMapData();
+  pxlDelete(textTarget);
 
   std::printf("zentil.dll, %d rounds; times in ms: median (lowest - highest)\n\n", rounds);
   for (const Case& c : cases)
@@ -276,5 +357,14 @@ int main(int argc, char** argv) {
   std::printf("\n");
   for (const auto& g : goals)
     std::printf("  %-52s %7.2f  %s\n", g.goal, g.value, g.value <= g.limit ? "met" : "MISSED");
+  // Text has no goal here, only its ratios to the platform's own drawing.
+  const double platform = median(int(textCases) + 2);
+  std::printf("\n  pxlDrawTextUTF8 / TextOutW                           %7.2f\n",
+              median(int(textCases)) / platform);
+  std::printf("  pxlDrawFont / TextOutW                               %7.2f\n",
+              median(int(textCases) + 1) / platform);
+  if (cases.size() > textCases + 3)
+    std::printf("  dialogue box / TextOutW of one line                  %7.2f\n",
+                median(int(textCases) + 3) / platform);
   return 0;
 }

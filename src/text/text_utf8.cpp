@@ -6,7 +6,9 @@
 // services leave alpha as they please, so only the colour channels, where
 // white over black is the coverage itself, say the same on both). The
 // library then composites the mask's coverage onto the surface with its own
-// integer rule.
+// integer rule, in vector rows (text/coverage_composite_p.h: the mask's
+// coverage read and composited in one pass). The mask is kept between calls
+// (text/text_mask.h).
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -20,7 +22,9 @@
 #include "frame/utf8.h"
 #include "pixel/surface_frames.h"
 #include "surface/surface.h"
+#include "text/coverage_composite_p.h"
 #include "text/coverage_over.h"
+#include "text/text_mask.h"
 
 namespace zentil {
 
@@ -60,21 +64,6 @@ class FontDc {
   HFONT font_ = nullptr;
   MemoryDc dc_;
   Selection selection_;
-};
-
-// A bitmap deleted at the end of the scope.
-class OwnedBitmap {
- public:
-  explicit OwnedBitmap(HBITMAP bitmap) : bitmap_(bitmap) {}
-  OwnedBitmap(const OwnedBitmap&) = delete;
-  OwnedBitmap& operator=(const OwnedBitmap&) = delete;
-  ~OwnedBitmap() {
-    if (bitmap_) DeleteObject(bitmap_);
-  }
-  HBITMAP get() const { return bitmap_; }
-
- private:
-  HBITMAP bitmap_;
 };
 
 // The text's length in the units that the platform's calls count, or -1
@@ -158,15 +147,16 @@ inline bool anyCoverage(const uint32_t* m, int n) {
   return (any & 0xFFFFFFu) != 0;
 }
 
-// Composites the coverage of a w x h mask (rows of w pixels) onto the
-// surface, the mask's top-left pixel on (left, top) of the surface; the mask
-// lies wholly on the surface. Most of a mask is untouched black (its margins,
-// the gaps between glyphs), so it is passed over a block of pixels at a time.
-void compositeMask(const PixelSurface& s, int left, int top, const uint32_t* mask, int w, int h,
-                   uint32_t color) {
+// Composites the coverage of a w x h mask (rows `pitch` pixels apart) onto
+// the surface, the mask's top-left pixel on (left, top) of the surface; the
+// mask lies wholly on the surface. Pixel by pixel with the scalar rule, a
+// block at a time: the way text was composited before the vector rows, kept
+// for the tests that compare them on every target.
+void compositeMaskReference(const PixelSurface& s, int left, int top, const uint32_t* mask, int pitch, int w,
+                            int h, uint32_t color) {
   constexpr int kBlock = 16;
   for (int row = 0; row < h; ++row) {
-    const uint32_t* m = mask + int64_t(row) * w;
+    const uint32_t* m = mask + int64_t(row) * pitch;
     uint32_t* d = s.bits + int64_t(top + row) * s.width + left;
     if (!anyCoverage(m, w)) continue;
     for (int start = 0; start < w; start += kBlock) {
@@ -231,15 +221,21 @@ int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, int fontHeigh
   if (left >= right || top >= bottom) return 1;
   const int maskWidth = int(right - left), maskHeight = int(bottom - top);
 
-  const OwnedBitmap mask(makeSurface(maskWidth, maskHeight));
-  PixelSurface m;
-  if (!mask.get() || !describeSurface(mask.get(), &m)) {
+  const uint32_t color = uint32_t(red & 0xFF) << 16 | uint32_t(green & 0xFF) << 8 | uint32_t(blue & 0xFF);
+  const TextMask mask(maskWidth, maskHeight);
+  if (!mask.bitmap()) {
     reportFailure("pxlDrawTextUTF8: no %d x %d mask can be made", maskWidth, maskHeight);
     return 0;
   }
-  std::fill(m.bits, m.bits + int64_t(maskWidth) * maskHeight, 0xFF000000u);
+  // Only the part of the mask that is read is cleared; the platform may
+  // draw past it into the rest of a larger kept mask, which is never read.
+  const int pitch = mask.pitch();
+  for (int row = 0; row < maskHeight; ++row) {
+    uint32_t* m = mask.bits() + int64_t(row) * pitch;
+    std::fill(m, m + maskWidth, 0xFF000000u);
+  }
   {
-    const Selection selected(font.get(), mask.get());
+    const Selection selected(font.get(), mask.bitmap());
     if (!selected.ok()) {
       reportFailure("pxlDrawTextUTF8: the mask cannot be selected");
       return 0;
@@ -252,8 +248,15 @@ int ZENTIL_CALL pxlDrawTextUTF8(HBITMAP surface, const char* text, int fontHeigh
     TextOutW(font.get(), int(int64_t(x) - left), int(int64_t(y) - top), wideText(wide), units);
   }
   finishPendingGdiDrawing();
-  const uint32_t color = uint32_t(red & 0xFF) << 16 | uint32_t(green & 0xFF) << 8 | uint32_t(blue & 0xFF);
-  compositeMask(s, int(left), int(top), m.bits, maskWidth, maskHeight, color);
+  if (testing::ownTextMasks()) {
+    compositeMaskReference(s, int(left), int(top), mask.bits(), pitch, maskWidth, maskHeight, color);
+    return 1;
+  }
+  // Row by row, each mask pixel's coverage read and composited in one pass.
+  const auto compositeMaskRow = activeCoverageKernels().compositeMaskRow;
+  for (int row = 0; row < maskHeight; ++row)
+    compositeMaskRow(s.bits + (top + row) * int64_t(s.width) + left, mask.bits() + int64_t(row) * pitch,
+                     maskWidth, color);
   return 1;
 }
 

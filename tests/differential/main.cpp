@@ -212,6 +212,13 @@ int main(int argc, char** argv) {
   if (parsed == 1) return 0;
   if (parsed == 2) return 2;
 
+  // pxlDrawTextUTF8 keeps its mask between calls, made on its first call;
+  // a line drawn here makes it before the first seed counts objects.
+  {
+    HBITMAP warm = pxlNew(64, 32);
+    pxlDrawTextUTF8(warm, "Ag", -16, 0, 0, 255, 255, 255);
+    pxlDelete(warm);
+  }
   const TestFiles files(options.bmpDir, options.workDir);
   std::string error;
   if (!files.prepare(options.surprising, error)) {

@@ -99,4 +99,40 @@ TEST(GlyphCaches, ACharacterNoFaceHasIsSearchedForOnce) {
   EXPECT_GT(w, 0);
 }
 
+// A character the chosen face lacks is drawn from an installed face that has
+// it, at the same size: hiragana in DejaVu Sans as IPAGothic draws them,
+// Georgian in IPAGothic as DejaVu Sans draws it (the same ink, wherever each
+// face's baseline puts it), and neither as the missing-glyph image, which a
+// character no installed face has (a private-use code point) still draws.
+TEST(GlyphCaches, ACharacterTheFaceLacksComesFromAFaceThatHasIt) {
+  struct Case {
+    const char* text;  // one character, UTF-8
+    const char* lacking;
+    const char* having;
+  };
+  const Case cases[] = {
+      {"\xE3\x81\x82", "DejaVu Sans", "IPAGothic"},  // U+3042 HIRAGANA LETTER A
+      {"\xE1\x83\x90", "IPAGothic", "DejaVu Sans"},  // U+10D0 GEORGIAN LETTER AN
+  };
+  auto inkIn = [](const char* face, const char* text) {
+    pxlSetFont(face, 400, 1, 0, 4, 0, 0, 0);
+    zt::OwnedBitmap s(pxlNew(40, 40));
+    EXPECT_EQ(pxlDrawTextUTF8(s, text, -20, 8, 8, 255, 255, 255), 1);
+    return zt::inkOf(s, 0);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const zt::Ink fallback = inkIn(c.lacking, c.text), own = inkIn(c.having, c.text);
+    const zt::Ink missing = inkIn(c.lacking, "\xF3\xBF\xBC\x80");  // U+FFF00
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(fallback.count, own.count);
+    EXPECT_EQ(fallback.weight, own.weight);
+    EXPECT_EQ(fallback.right - fallback.left, own.right - own.left);
+    EXPECT_EQ(fallback.bottom - fallback.top, own.bottom - own.top);
+    EXPECT_NE(fallback.weight, missing.weight);
+  }
+  zt::restoreDefaultFont();
+}
+
 }  // namespace
+

@@ -8,10 +8,12 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../text/ink.h"
 #include "code_page.h"
 #include "coverage_blend.h"
+#include "coverage_rows.h"
 #include "objects.h"
 #include "test_support.h"
 
@@ -275,6 +277,49 @@ TEST(CoverageBlend, FastCasesGiveTheReferenceValues) {
           ASSERT_EQ(portgdi::over(d, s, c), portgdi::overReference(d, s, c))
               << std::hex << "d " << d << " s " << s << " c " << c;
         }
+}
+
+// The row of TextOut on 32-bit bitmaps against its pixel-by-pixel path:
+// every (alpha, coverage) pair with edge and seeded channels, in order (runs
+// of one alpha) and shuffled (vectors mixing the forms), at every length and
+// offset of a vector.
+TEST(CoverageBlend, RowGivesWhatEachPixelGives) {
+  const uint32_t channels[] = {0, 1, 127, 128, 254, 255};
+  zt::Rng rng(9);
+  for (uint32_t s : {0xFFFFFFFFu, 0xFF000000u, 0xFF2080F0u}) {
+    for (int round = 0; round < 8; ++round) {
+      std::vector<uint32_t> row, want;
+      std::vector<uint8_t> cover;
+      for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c) {
+          const uint32_t ch = round < 6 ? channels[round] : rng.next() & 0xFF;
+          row.push_back(a << 24 | ch << 16 | (rng.next() & 0xFF) << 8 | (255 - ch));
+          cover.push_back(uint8_t(c));
+        }
+      if (round % 2) {
+        for (size_t i = row.size() - 1; i > 0; --i) {
+          const size_t j = rng.next() % (i + 1);
+          std::swap(row[i], row[j]);
+          std::swap(cover[i], cover[j]);
+        }
+      }
+      want = row;
+      portgdi::overRowByPixel(want.data(), cover.data(), int(want.size()), s);
+      portgdi::overRow(row.data(), cover.data(), int(row.size()), s);
+      ASSERT_EQ(row, want) << std::hex << "s " << s << " round " << round;
+    }
+  }
+  for (int n = 0; n <= 20; ++n)
+    for (int offset = 0; offset < 4; ++offset) {
+      std::vector<uint32_t> row(32), want;
+      std::vector<uint8_t> cover(32);
+      for (auto& p : row) p = rng.next() | (rng.next() % 2 ? 0xFF000000u : 0);
+      for (auto& c : cover) c = rng.biasedByte();
+      want = row;
+      portgdi::overRowByPixel(want.data() + offset, cover.data() + offset, n, 0xFFFFFFFFu);
+      portgdi::overRow(row.data() + offset, cover.data() + offset, n, 0xFFFFFFFFu);
+      ASSERT_EQ(row, want) << "length " << n << " offset " << offset;
+    }
 }
 
 }  // namespace

@@ -32,6 +32,12 @@ int main(int argc, char** argv) {
   // its entry point.
   zentil::onLoaderNotification(DLL_PROCESS_ATTACH);
 #endif
+  // pxlDrawTextUTF8 keeps its mask between calls, made on its first call;
+  // a line drawn here makes it before the first test counts objects.
+  {
+    zt::OwnedBitmap warm(pxlNew(64, 32));
+    pxlDrawTextUTF8(warm, "Ag", -16, 0, 0, 255, 255, 255);
+  }
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new GdiBalanceListener);
   return RUN_ALL_TESTS();

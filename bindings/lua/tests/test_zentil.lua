@@ -20,6 +20,14 @@ local function gdi_objects()
   return C.GetGuiResources(C.GetCurrentProcess(), 0)
 end
 
+-- pxlDrawTextUTF8 keeps its mask between calls, made on its first call: a
+-- line drawn here makes it before the first test counts objects.
+do
+  local s = C.pxlNew(64, 32)
+  C.pxlDrawTextUTF8(s, "Ag", -16, 0, 0, 255, 255, 255)
+  C.pxlDelete(s)
+end
+
 local passed, failed = 0, 0
 local function test(name, body)
   local before = gdi_objects()

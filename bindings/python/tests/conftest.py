@@ -40,6 +40,17 @@ def gdi_objects():
     return _gdi_count(_current_process(), 0)
 
 
+def _make_the_text_mask():
+    """pxlDrawTextUTF8 keeps its mask between calls, made on its first call:
+    a line drawn here makes it before the first test counts objects."""
+    s = zentil.pxlNew(64, 32)
+    zentil.pxlDrawTextUTF8(s, "Ag", -16, 0, 0, 255, 255, 255)
+    zentil.pxlDelete(s)
+
+
+_make_the_text_mask()
+
+
 @pytest.fixture(autouse=True)
 def library_state_restored():
     before = gdi_objects()

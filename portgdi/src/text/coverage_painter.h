@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "coverage_blend.h"
+#include "coverage_rows.h"
 #include "objects.h"
 #include "pixel_buffer.h"
 #include "pixel_format.h"
@@ -28,8 +29,12 @@ class CoveragePainter {
     for (int64_t row = y0; row < y1; ++row) {
       const uint8_t* cov = coverage + (row - y) * pitch + (x0 - x);
       uint32_t* span = spanFor(int(x0), int(row), n);
-      for (int i = 0; i < n; ++i) span[i] = over(direct_ ? span[i] : span[i] | 0xFF000000u, color_, cov[i]);
-      if (!direct_) writeSpan(bm_, int(x0), int(row), n, span);
+      if (direct_) {
+        overRow(span, cov, n, color_);
+      } else {
+        for (int i = 0; i < n; ++i) span[i] = over(span[i] | 0xFF000000u, color_, cov[i]);
+        writeSpan(bm_, int(x0), int(row), n, span);
+      }
     }
   }
 
