@@ -686,9 +686,9 @@ ZENTIL_API int ZENTIL_CALL tmlSaveMapData(const char* path);
  * without these calls. The animations and the time are taken whole, as the
  * map is, so other threads' drawing calls see them before or after a
  * change. */
-#define ZENTIL_ANIMATION_MAX_FRAMES 64        /* frames of one animation */
+#define ZENTIL_ANIMATION_MAX_FRAMES 64          /* frames of one animation */
 #define ZENTIL_ANIMATION_FILE_MAX_BYTES 1048576 /* size of an animation file */
-#define ZENTIL_ANIMATION_LINE_MAX_BYTES 4096  /* one line of it, without its end */
+#define ZENTIL_ANIMATION_LINE_MAX_BYTES 4096    /* one line of it, without its end */
 
 /* Animates tile `tile` (0 to 255) of layer `layer` (0 lower, 1 upper): count
  * frames, frames[i] shown for durations[i] milliseconds (each above 0);

@@ -121,10 +121,11 @@ class AnimationFileParser {
   static bool isBlank(uint8_t c) { return c == ' ' || c == '\t'; }
 
   // The next token of the line from *at: its start (column - 1) and length,
-  // or false at the line's end or its comment.
+  // or false at the line's end or its comment, with *at there.
   static bool nextToken(const uint8_t* text, int length, int* at, int* start, int* tokenLength) {
     int i = *at;
     while (i < length && isBlank(text[i])) ++i;
+    *at = i;
     if (i >= length || text[i] == '#') return false;
     *start = i;
     while (i < length && !isBlank(text[i]) && text[i] != '#') ++i;
