@@ -195,4 +195,10 @@ TEST(AnimationRoundTripTest, ABadAnimationFileIsRefusedWithTheLibrarysReason) {
   EXPECT_FALSE(fs::exists(dir + "/one.tmj"));
 }
 
+// The sample world's water, as the viewer loads it.
+TEST(AnimationRoundTripTest, TheSampleWorldsAnimationsLoad) {
+  EXPECT_EQ(tmlLoadTileAnimations(mt::assetPath("world.map.anim").c_str()), 1) << zentilGetError();
+  tmlLoadTileAnimations(mt::writeText("none.map.anim", "").c_str());
+}
+
 }  // namespace
