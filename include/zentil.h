@@ -671,6 +671,58 @@ ZENTIL_API int ZENTIL_CALL tmlGetMapCell(int col, int row, unsigned int* cell);
  * naming the file, the step and the system's cause, in zentilGetError). */
 ZENTIL_API int ZENTIL_CALL tmlSaveMapData(const char* path);
 
+/* Tile animations: a tile of the lower or upper sheet shown as a sequence of
+ * frames (other tiles of the same sheet), each for a number of milliseconds,
+ * repeated. They describe the sheets, not the map: loading, making or
+ * deleting a map keeps them, and they apply to whichever map is loaded.
+ * Drawing reads the map time (tmlSetMapTime, 0 at load): a cell whose tile
+ * is animated draws, in both passes of tmlDrawMap and tmlDrawPriorityMap,
+ * the frame that the time selects: t = time modulo the animation's total
+ * (the sum of its durations, in 64 bits), rounded towards minus infinity,
+ * so that -1 is the last millisecond of the last frame; frames in order,
+ * frame k shown while the durations before it sum to at most t. Only the
+ * drawn tile changes: the cell's flags, hit tests, priority and the hit
+ * overlay stay its own tile's. With no animation set, drawing is exactly as
+ * without these calls. The animations and the time are taken whole, as the
+ * map is, so other threads' drawing calls see them before or after a
+ * change. */
+#define ZENTIL_ANIMATION_MAX_FRAMES 64          /* frames of one animation */
+#define ZENTIL_ANIMATION_FILE_MAX_BYTES 1048576 /* size of an animation file */
+#define ZENTIL_ANIMATION_LINE_MAX_BYTES 4096    /* one line of it, without its end */
+
+/* Animates tile `tile` (0 to 255) of layer `layer` (0 lower, 1 upper): count
+ * frames, frames[i] shown for durations[i] milliseconds (each above 0);
+ * replaces the tile's animation, if any. count 0 removes it (frames and
+ * durations are not read and may be null). Upper tile 0 means "no upper
+ * tile" and cannot be animated, and no upper frame may be 0 (it would show
+ * nothing). Result: 1, or 0 for a layer other than 0 or 1, a tile outside 0
+ * to 255, upper tile 0, a count below 0 or above ZENTIL_ANIMATION_MAX_FRAMES,
+ * null frames or durations with a count above 0, a duration of 0 or less,
+ * an upper frame 0, or no memory (nothing changed; the reason in
+ * zentilGetError). */
+ZENTIL_API int ZENTIL_CALL tmlSetTileAnimation(int layer, int tile, const unsigned char* frames,
+                                               const int* durations, int count);
+
+/* Replaces all tile animations with those of the animation file at path
+ * (UTF-8), a text file of one animation a line (docs/map.md):
+ *   # water
+ *   lower 5 5:200 6:200 7:200
+ *   upper 12 12:100 13:150
+ * the layer (lower, upper, 0 or 1), the tile, then frame:milliseconds
+ * pairs, separated by spaces or tabs; '#' starts a comment; blank lines are
+ * skipped; lines end in LF or CR LF. A tile is animated once a layer. An
+ * empty file removes every animation. Result: 1, or 0 when path is null,
+ * the file cannot be opened, is over ZENTIL_ANIMATION_FILE_MAX_BYTES, or
+ * holds a line that tmlSetTileAnimation would refuse or that does not
+ * follow the format (a line over ZENTIL_ANIMATION_LINE_MAX_BYTES included):
+ * then no animation changes, and zentilGetError names the file, the line
+ * and the column. */
+ZENTIL_API int ZENTIL_CALL tmlLoadTileAnimations(const char* path);
+
+/* Sets the map time in milliseconds, which the drawing calls read to choose
+ * animation frames; every value is taken, negative ones included. */
+ZENTIL_API void ZENTIL_CALL tmlSetMapTime(int milliseconds);
+
 /* One sprite of pxlDraw32Batch: the arguments of one pxlDraw32 call. Seven
  * 32-bit ints, 28 bytes, no padding. */
 typedef struct ZentilSprite {

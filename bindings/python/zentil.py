@@ -345,6 +345,7 @@ def transform_dtype():
 
 _int_pointer = ctypes.POINTER(ctypes.c_int)
 _uint_pointer = ctypes.POINTER(ctypes.c_uint32)
+_ubyte_pointer = ctypes.POINTER(ctypes.c_ubyte)
 
 
 def _ints(n):
@@ -412,6 +413,9 @@ _EXPORTS = {
     "tmlSetMapCell": (_int_result, _ints(2) + [_UInt]),
     "tmlGetMapCell": (_int_result, _ints(2) + [_uint_pointer]),
     "tmlSaveMapData": (_int_result, [_Utf8]),
+    "tmlSetTileAnimation": (_int_result, _ints(2) + [_ubyte_pointer, _int_pointer, _int]),
+    "tmlLoadTileAnimations": (_int_result, [_Utf8]),
+    "tmlSetMapTime": (None, [_int]),
 }
 
 # The platform's calls a host needs to make a device context for the DC
@@ -1170,6 +1174,8 @@ def set_map_view_size(width, height):
 # so that a Map tells when it was replaced even by a map that the allocator
 # put at the same address.
 _map_changes = [0]
+# The map time as Map.time last set it.
+_map_time = [0]
 
 
 def _counting_map_change(call):
@@ -1223,6 +1229,8 @@ class Map:
         world.set(col=3, row=2, cell=zentil.map_cell(lower=5, flags=zentil.CELL_HIT_ALL))
         world.cells()[0, :] = zentil.map_cell(lower=1)   # the top row, with NumPy
         world.save("world.map")
+        world.animate(layer="lower", tile=5, frames=[5, 6, 7], durations=200)
+        world.time = 250                                  # each frame, from the host's clock
     """
 
     def __init__(self, _address):
@@ -1310,6 +1318,57 @@ class Map:
         self._check("save")
         if not tmlSaveMapData(path):
             raise ZentilError("Map.save failed: %s" % _reason())
+
+    # Tile animations describe the sheets, not the map: the library keeps
+    # them (and the time) when maps are loaded, made or deleted, so these
+    # work whether or not this map is still loaded.
+
+    def animate(self, *, layer, tile, frames=(), durations=()):
+        """Animates tile `tile` of layer `layer` ("lower" or 0, "upper" or
+        1): frames[i] shown for durations[i] milliseconds, over and over
+        (tmlSetTileAnimation). durations may be one int for every frame. No
+        frames removes the animation. Raises ZentilError with the library's
+        reason for what it refuses (upper tile 0, an upper frame 0, a
+        duration of 0 or less, more than ZENTIL_ANIMATION_MAX_FRAMES frames),
+        ValueError for an unknown layer or lists of different lengths.
+
+            world.animate(layer="lower", tile=5, frames=[5, 6, 7], durations=200)
+        """
+        layers = {"lower": 0, "upper": 1, 0: 0, 1: 1}
+        if not isinstance(layer, (str, int)) or layer not in layers:
+            raise ValueError("layer must be 'lower', 'upper', 0 or 1, not %r" % (layer,))
+        frames = list(frames)
+        if isinstance(durations, int):
+            durations = [durations] * len(frames)
+        durations = list(durations)
+        if len(durations) != len(frames):
+            raise ValueError("%d frames but %d durations" % (len(frames), len(durations)))
+        frame_array = (ctypes.c_ubyte * max(len(frames), 1))()
+        duration_array = (ctypes.c_int * max(len(frames), 1))()
+        for i, (frame, ms) in enumerate(zip(frames, durations)):
+            frame_array[i] = _integer(frame, 0, 255, "a tile 0 to 255")
+            duration_array[i] = _integer(ms, _INT_MIN, _INT_MAX, "a 32-bit int")
+        if not tmlSetTileAnimation(layers[layer], tile, frame_array, duration_array, len(frames)):
+            raise ZentilError("Map.animate failed: %s" % _reason())
+
+    def load_animations(self, path):
+        """Replaces every tile animation with those of the animation file at
+        path (tmlLoadTileAnimations; a str path as UTF-8), as zentil-map
+        from-tiled writes beside a map (MAP.map.anim). A bad file changes
+        nothing and raises ZentilError naming its line and column."""
+        if not tmlLoadTileAnimations(path):
+            raise ZentilError("Map.load_animations failed: %s" % _reason())
+
+    @property
+    def time(self):
+        """The map time in milliseconds that picks the animation frames
+        (tmlSetMapTime), as last set from Python; 0 at first."""
+        return _map_time[0]
+
+    @time.setter
+    def time(self, milliseconds):
+        tmlSetMapTime(milliseconds)
+        _map_time[0] = int(milliseconds)
 
     def delete(self):
         """Releases the map (tmlDeleteMapData) if it is still loaded; views

@@ -95,10 +95,18 @@ void releaseMapCells() {
   LibraryState.mapState.cells = nullptr;
 }
 
+void releaseTileAnimations() {
+  std::free(LibraryState.tileAnimations);
+  LibraryState.tileAnimations = nullptr;
+}
+
 int onLoaderNotification(DWORD reason) {
   switch (reason) {
     case DLL_PROCESS_ATTACH: InitLibraryState(); break;
-    case DLL_PROCESS_DETACH: releaseMapCells(); break;
+    case DLL_PROCESS_DETACH:
+      releaseMapCells();
+      releaseTileAnimations();
+      break;
     default: break;  // thread notifications do nothing
   }
   return 1;

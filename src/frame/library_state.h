@@ -27,23 +27,31 @@ struct MapStateRecord {
   MapCell* cells = nullptr;
 };
 
+struct TileAnimationSet;  // map/tile_animation.h
+
 // Who writes which field: the font record is text/'s (pxlSetFont replaces
 // it, pxlDrawFont and pxlDrawFontDC store their height); the colour key, its
-// flag and the map state are map/'s (the tml setters and the map loader).
-// Every other module only reads them. The frame fills the record at process
-// attach and releases the map's cells at detach.
+// flag, the map state, the tile animations and the map time are map/'s (the
+// tml setters, the map loader and the animation calls). Every other module
+// only reads them. The frame fills the record at process attach and
+// releases the map's cells and the animations at detach.
 struct LibraryStateRecord {
   LOGFONTA fontRecord;
   ColorKeyState colorKey;
   int32_t colorKeyFlag;
   MapStateRecord mapState;
+  // The sheets' tile animations, or null before the first is set; kept
+  // when a map is loaded, made or deleted.
+  TileAnimationSet* tileAnimations;
+  // Milliseconds, as tmlSetMapTime set them; 0 at load.
+  int32_t mapTime;
 };
 
 // The single instance. Zero but for the 10 x 8 view until process attach.
 extern LibraryStateRecord LibraryState;
 
 // The lock of LibraryState's settings: the font record, the colour key and
-// its flag, the view size and the map. A call that changes one holds it
+// its flag, the view size, the map, its tile animations and its time. A call that changes one holds it
 // whole for the change; a call that reads them holds it shared for as long
 // as it reads, the map drawing calls for their whole run (so the cells they
 // walk cannot be released under them). Never taken twice by one thread:
@@ -93,6 +101,10 @@ void InitLibraryState();
 
 // Releases the map's cell array, if any, and leaves no map loaded.
 void releaseMapCells();
+
+// Releases the tile animations, if any (a block of std::calloc), and leaves
+// none.
+void releaseTileAnimations();
 
 // What the loader's notifications do; the result is always 1.
 int onLoaderNotification(DWORD reason);

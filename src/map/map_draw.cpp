@@ -18,6 +18,7 @@
 #include "frame/reasons.h"
 #include "map/call_dcs.h"
 #include "map/map_window.h"
+#include "map/tile_animation.h"
 #include "map/tile_transfer.h"
 #include "pixel/kernels.h"
 #include "pixel/surface_frames.h"
@@ -311,21 +312,32 @@ int drawMapPass(MapPass pass, HBITMAP dest, HBITMAP lowerTiles, HBITMAP upperTil
     return cell.upperTile != 0 && priority == priorityPass;
   };
   TilePainter painter(dest, drawLower ? lowerTiles : nullptr, upperTiles);
+  // Animated tiles are drawn as the frame the map time selects; an upper
+  // frame is never 0, so the cells with an upper tile stay the same.
+  const TileFrames frames;
   for (int64_t r = cells.row0; r < cells.row1; ++r) {
     const MapCell* row = map.cells + r * map.width;
     // Every visited cell touches the destination, so its position lies
     // within (-32, bounds) and fits in an int.
     const int y = int(window.cellY(r, destY));
     if (painter.sharing()) {
-      for (int64_t c = cells.col0; c < cells.col1; ++c)
-        painter.drawCell(int(window.cellX(c, destX)), y, row[c], drawLower, hasUpper(row[c]));
+      for (int64_t c = cells.col0; c < cells.col1; ++c) {
+        const MapCell cell = frames.active() ? frames.shown(row[c]) : row[c];
+        painter.drawCell(int(window.cellX(c, destX)), y, cell, drawLower, hasUpper(cell));
+      }
       continue;
     }
     for (int64_t c0 = cells.col0; c0 < cells.col1; c0 += TilePainter::kBandCells) {
       const int count = int(std::min<int64_t>(cells.col1 - c0, TilePainter::kBandCells));
       int xs[TilePainter::kBandCells];
       for (int i = 0; i < count; ++i) xs[i] = int(window.cellX(c0 + i, destX));
-      painter.drawBand(row + c0, count, xs, y, drawLower, hasUpper);
+      const MapCell* band = row + c0;
+      MapCell shown[TilePainter::kBandCells];
+      if (frames.active()) {
+        for (int i = 0; i < count; ++i) shown[i] = frames.shown(band[i]);
+        band = shown;
+      }
+      painter.drawBand(band, count, xs, y, drawLower, hasUpper);
     }
   }
   return 1;

@@ -7,6 +7,7 @@
 #include "frame/memory_dc.h"
 #include "map/map_draw.h"
 #include "map/map_window.h"
+#include "map/tile_animation.h"
 #include "map/tile_transfer.h"
 
 namespace zentil {
@@ -52,11 +53,13 @@ inline int drawMapPassPerTile(MapPass pass, HBITMAP dest, HBITMAP lowerTiles, HB
   if (cells.empty()) return 1;
 
   const bool priorityPass = pass == MapPass::Priority;
+  const TileFrames frames;
   for (int64_t r = cells.row0; r < cells.row1; ++r) {
     const MapCell* row = map.cells + r * map.width;
     const int y = int(window.cellY(r, destY));
     for (int64_t c = cells.col0; c < cells.col1; ++c) {
-      const MapCell cell = row[c];
+      // An animated tile is drawn as its frame at the map time.
+      const MapCell cell = frames.active() ? frames.shown(row[c]) : row[c];
       const int x = int(window.cellX(c, destX));
       if (!priorityPass && lowerTiles)
         perTile::gdiTileTransfer(dest, lowerTiles, x, y, cell.lowerTile, false, 0);

@@ -43,6 +43,8 @@ const Action kActions[] = {
     {"tmlDrawMap", 4, drawMap},
     {"tmlDrawPriorityMap", 2, drawPriorityMap},
     {"tmlDrawHitJudge", 2, drawHitJudge},
+    {"tmlSetTileAnimation", 2, setTileAnimation},
+    {"tmlSetMapTime", 1, setMapTime},
     {"host CreateCompatibleDC", 2, hostMakeDc},
     {"host SelectObject", 3, hostSelect},
     {"host DC modes", 1, hostSetDcMode},

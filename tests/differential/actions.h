@@ -63,6 +63,8 @@ bool setColourKeyFlag(Context& ctx);
 bool drawMap(Context& ctx);
 bool drawPriorityMap(Context& ctx);
 bool drawHitJudge(Context& ctx);
+bool setTileAnimation(Context& ctx);
+bool setMapTime(Context& ctx);
 // The host's own calls.
 bool hostMakeDc(Context& ctx);
 bool hostSelect(Context& ctx);

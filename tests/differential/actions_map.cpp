@@ -2,6 +2,8 @@
 // the hit overlay.
 #include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "actions.h"
 #include "arguments.h"
@@ -11,6 +13,31 @@
 namespace zdiff {
 
 namespace {
+
+// The upper layer's tile animations and the map time as the steps set
+// them, so that a pass's flows name the tiles it draws: an animated upper
+// tile draws the frame of the time (time modulo the animation's total,
+// rounded down, in 64 bits).
+struct UpperAnimation {
+  std::vector<uint8_t> frames;
+  std::vector<int> durations;
+};
+UpperAnimation upperAnimations[256];
+int mapTime = 0;
+
+uint8_t shownUpper(uint8_t tile) {
+  const UpperAnimation& a = upperAnimations[tile];
+  if (a.frames.empty()) return tile;
+  int64_t total = 0;
+  for (int d : a.durations) total += d;
+  int64_t t = int64_t(mapTime) % total;
+  if (t < 0) t += total;
+  for (size_t k = 0; k < a.frames.size(); ++k) {
+    if (t < a.durations[k]) return a.frames[k];
+    t -= a.durations[k];
+  }
+  return a.frames.back();
+}
 
 struct LoadedMap {
   const uint8_t* cells = nullptr;  // null: no map
@@ -96,7 +123,8 @@ void passFlows(Context& ctx, Pass pass, const Operand& dest, const Operand* lowe
       const bool priority = (cell[1] & 0x10) != 0;
       if (cell[2] == 0 || priority != (pass == Pass::Priority)) continue;
       anyUpper = true;
-      const int64_t sx = (cell[2] & 15) * 32, sy = (cell[2] >> 4) * 32;
+      const uint8_t tile = shownUpper(cell[2]);
+      const int64_t sx = (tile & 15) * 32, sy = (tile >> 4) * 32;
       pastEdge = pastEdge || sx + 32 > upper.width() || sy + 32 > upper.height();
     }
   if (!anyUpper || !upper.handle) return;
@@ -215,6 +243,59 @@ bool setColourKeyFlag(Context& ctx) {
   ctx.line.arg("flag", flag);
   ctx.announce();
   tmlSetColorKeyFlag(flag);
+  return true;
+}
+
+// Tile animations, good and bad: layers, tiles and counts beside the
+// accepted ones, frames and durations of every kind, null arrays.
+bool setTileAnimation(Context& ctx) {
+  static const int kLayers[] = {0, 0, 1, 1, 1, 2, -1};
+  static const int kTiles[] = {0, 1, 2, 3, 16, 17, 0x23, 0xFF, 256, -1};
+  static const uint8_t kFrames[] = {0, 1, 2, 3, 16, 17, 0x23, 0x24, 0xFF};
+  static const int kDurations[] = {1, 16, 100, 100, 250, 0x7FFFFFFF, 0, -5};
+  static const int kCounts[] = {0, 1, 2, 3, 3, 4, 65, -1};
+  const int layer = ctx.rng.pick(kLayers), tile = ctx.rng.pick(kTiles), count = ctx.rng.pick(kCounts);
+  const bool nullFrames = ctx.rng.chance(5), nullDurations = ctx.rng.chance(5);
+  std::vector<uint8_t> frames(65);
+  std::vector<int> durations(65);
+  std::string framesText = "[", durationsText = "[";
+  for (int k = 0; k < 65; ++k) {
+    frames[size_t(k)] = ctx.rng.pick(kFrames);
+    durations[size_t(k)] = ctx.rng.chance(90) ? ctx.rng.pick(kDurations) : ctx.rng.range(1, 1000);
+    if (k < std::max(count, 0)) {
+      if (k) framesText.push_back(','), durationsText.push_back(',');
+      framesText.append(std::to_string(frames[size_t(k)]));
+      durationsText.append(std::to_string(durations[size_t(k)]));
+    }
+  }
+  ctx.line.call("tmlSetTileAnimation");
+  ctx.line.arg("layer", layer);
+  ctx.line.arg("tile", tile);
+  framesText.push_back(']');
+  durationsText.push_back(']');
+  ctx.line.arg("frames", nullFrames ? std::string_view("null") : std::string_view(framesText));
+  ctx.line.arg("durations", nullDurations ? std::string_view("null") : std::string_view(durationsText));
+  ctx.line.arg("count", count);
+  ctx.announce();
+  const int result = tmlSetTileAnimation(layer, tile, nullFrames ? nullptr : frames.data(),
+                                         nullDurations ? nullptr : durations.data(), count);
+  ctx.line.result(result);
+  if (result && layer == 1) {
+    UpperAnimation& a = upperAnimations[tile];
+    a.frames.assign(frames.begin(), frames.begin() + count);
+    a.durations.assign(durations.begin(), durations.begin() + count);
+  }
+  return true;
+}
+
+bool setMapTime(Context& ctx) {
+  static const int kTimes[] = {0, 99, 100, 101, 250, -1, -100, INT_MIN, INT_MAX};
+  const int time = ctx.rng.chance(60) ? ctx.rng.pick(kTimes) : ctx.rng.range(-100000, 100000);
+  ctx.line.call("tmlSetMapTime");
+  ctx.line.arg("milliseconds", time);
+  ctx.announce();
+  tmlSetMapTime(time);
+  mapTime = time;
   return true;
 }
 

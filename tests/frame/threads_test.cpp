@@ -10,8 +10,9 @@
 // before on one thread. A ninth thread meanwhile sets the font (to what it
 // was), the colour key, the view size and the map (one of two of the same
 // size, now and then edited, saved and loaded back), and the workers read a
-// cell of it. Under ThreadSanitizer this also proves that no two calls
-// touch the same memory unordered.
+// cell of it. A second test draws the map while another thread sets, loads
+// and removes tile animations and moves the map time. Under ThreadSanitizer this also proves that no two
+// calls touch the same memory unordered.
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -255,6 +256,72 @@ TEST(Threads, CallsOnTheirOwnSurfacesMatchOneThreadWhileSettingsChange) {
   tmlSetColorKey(0, 0, 0);
   tmlSetColorKeyFlag(0);
   zt::restoreDefaultFont();
+  zt::removeTempFiles();
+}
+
+// Tile animations and the map time change on one thread while workers
+// draw: every map drawn is one of the animation states drawn whole, never a
+// table made from a set half replaced.
+TEST(Threads, MapsDrawnWhileAnimationsChangeAreEachOneWholeState) {
+  const std::string mapPath = zt::writeTempFile("threads-anim.map", mapFile(0));
+  // Lower tile 3 (cell (0, 1) shows it) becomes 7 then 8; upper tile 1
+  // becomes 5.
+  const std::string text = "lower 3 7:100 8:100\nupper 1 5:1000\n";
+  const std::string animPath =
+      zt::writeTempFile("threads.map.anim", std::vector<uint8_t>(text.begin(), text.end()));
+  ASSERT_EQ(tmlLoadMapData(mapPath.c_str()), 1);
+  tmlSetMapViewSize(kMapCells, kMapCells);
+  const OwnedBitmap sheet = makeTileSheet();
+  const unsigned char lowerFrames[] = {7, 8}, upperFrames[] = {5};
+  const int lowerMs[] = {100, 100}, upperMs[] = {1000};
+  // Every state the settings thread passes through: either animation on or
+  // off, at either time.
+  std::vector<std::vector<uint32_t>> references;
+  for (int lower = 0; lower < 2; ++lower)
+    for (int upper = 0; upper < 2; ++upper)
+      for (int time : {0, 150}) {
+        ASSERT_EQ(tmlSetTileAnimation(0, 3, lowerFrames, lowerMs, lower ? 2 : 0), 1);
+        ASSERT_EQ(tmlSetTileAnimation(1, 1, upperFrames, upperMs, upper), 1);
+        tmlSetMapTime(time);
+        references.push_back(drawMap(sheet));
+      }
+  ASSERT_NE(references[0], references[4]);  // the lower animation shows
+  ASSERT_NE(references[4], references[5]);  // and its time
+  ASSERT_NE(references[0], references[2]);  // the upper one too
+  const auto isReference = [&](const std::vector<uint32_t>& map) {
+    for (const auto& r : references)
+      if (map == r) return true;
+    return false;
+  };
+  std::atomic<int> running{kWorkers};
+  std::vector<std::string> problems(kWorkers);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kWorkers; ++i) {
+    threads.emplace_back([&, i] {
+      const OwnedBitmap ownSheet = makeTileSheet();
+      for (int round = 0; round < 8 * kRounds; ++round)
+        if (!isReference(drawMap(ownSheet))) problems[i] += "a map drawn from animations half changed\n";
+      running.fetch_sub(1);
+    });
+  }
+  std::thread settings([&] {
+    for (int step = 0; running.load() > 0; ++step) {
+      tmlSetMapTime(step % 2 ? 150 : 0);
+      if (!tmlLoadTileAnimations(animPath.c_str())) problems[0] += std::string(zentilGetError()) + "\n";
+      tmlSetTileAnimation(0, 3, nullptr, nullptr, 0);
+      tmlSetTileAnimation(1, 1, upperFrames, upperMs, step % 3 ? 1 : 0);
+      tmlSetTileAnimation(0, 3, lowerFrames, lowerMs, 2);
+    }
+  });
+  for (std::thread& t : threads) t.join();
+  settings.join();
+  for (int i = 0; i < kWorkers; ++i) EXPECT_EQ(problems[i], "") << "worker " << i;
+
+  tmlSetTileAnimation(0, 3, nullptr, nullptr, 0);
+  tmlSetTileAnimation(1, 1, nullptr, nullptr, 0);
+  tmlSetMapTime(0);
+  tmlDeleteMapData();
+  tmlSetMapViewSize(10, 8);
   zt::removeTempFiles();
 }
 

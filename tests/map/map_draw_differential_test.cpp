@@ -53,8 +53,17 @@ struct BitmapRecipe {
   uint64_t contentSeed = 0;
 };
 
+// One tile's animation, set with tmlSetTileAnimation.
+struct Animation {
+  int layer = 0, tile = 0;
+  std::vector<unsigned char> frames;
+  std::vector<int> durations;
+};
+
 struct Case {
   zt::MapFile map;
+  std::vector<Animation> animations;
+  int mapTime = 0;
   int viewW = 0, viewH = 0;
   zt::DrawCall call;
   BitmapRecipe dest, lower, upper;
@@ -76,7 +85,31 @@ std::string describe(const Case& c) {
          std::to_string(c.call.scrollX) + ", " + std::to_string(c.call.scrollY) + ", at " +
          std::to_string(c.call.destX) + ", " + std::to_string(c.call.destY) + "; dest " + recipe(c.dest) +
          ", lower " + recipe(c.lower) + ", upper " + recipe(c.upper) + "; " +
-         (c.keyed ? "keyed" : "blended") + " " + aliasName(c.alias) + " " + heldName(c.held);
+         (c.keyed ? "keyed" : "blended") + " " + aliasName(c.alias) + " " + heldName(c.held) + "; " +
+         std::to_string(c.animations.size()) + " animations at " + std::to_string(c.mapTime) + " ms";
+}
+
+// Animations of tiles the map uses (and some it does not), for a third of
+// the cases, from a generator of their own so that every seed's map,
+// bitmaps and calls stay what they were without them.
+void addAnimations(Case& c, uint64_t seed) {
+  Rng rng(seed ^ 0x616E696D61746564ull);
+  if (rng.range(0, 2) != 0) return;
+  const int count = rng.range(1, 6);
+  for (int i = 0; i < count; ++i) {
+    Animation a;
+    const uint32_t v = c.map.cells[size_t(rng.range(0, int(c.map.cells.size()) - 1))];
+    a.layer = rng.range(0, 1);
+    a.tile = rng.range(0, 3) == 0 ? rng.range(1, 255) : int(a.layer ? (v >> 16) & 0xFF : v & 0xFF);
+    if (a.layer == 1 && a.tile == 0) a.tile = 1;
+    const int frames = rng.range(1, 5);
+    for (int k = 0; k < frames; ++k) {
+      a.frames.push_back(uint8_t(rng.range(a.layer, 63)));
+      a.durations.push_back(rng.range(1, 3) == 1 ? rng.range(1, 0x7FFFFFFF) : rng.range(1, 300));
+    }
+    c.animations.push_back(a);
+  }
+  c.mapTime = int(rng.next());
 }
 
 Kind randomKind(Rng& rng) {
@@ -272,6 +305,12 @@ void checkCase(const Case& c) {
   tmlSetMapViewSize(c.viewW, c.viewH);
   tmlSetColorKey(c.keyRed, c.keyGreen, c.keyBlue);
   tmlSetColorKeyFlag(c.keyFlag);
+  zt::clearAnimations();
+  for (const Animation& a : c.animations)
+    ASSERT_EQ(tmlSetTileAnimation(a.layer, a.tile, a.frames.data(), a.durations.data(), int(a.frames.size())),
+              1)
+        << zentilGetError();
+  tmlSetMapTime(c.mapTime);
 
   const DWORD before = zt::gdiObjectCount();
   const Outcome want = draw(c, Way::PerTile);
@@ -284,7 +323,8 @@ void checkCase(const Case& c) {
 }
 
 void runCase(uint64_t seed) {
-  const Case c = makeCase(seed);
+  Case c = makeCase(seed);
+  addAnimations(c, seed);
   SCOPED_TRACE(::testing::Message() << "seed " << seed << ": " << describe(c));
   checkCase(c);
 }
@@ -331,6 +371,7 @@ TEST_F(MapDrawDifferential, FullSheetsOnALargeSurface) {
         c.keyed = keyed;
         c.keyFlag = keyed ? 1 : 0;
         c.keyRed = 255, c.keyBlue = 255;
+        addAnimations(c, seed);
         SCOPED_TRACE(::testing::Message() << (keyed ? "keyed" : "blended") << " seed " << seed << ", sheets "
                                           << shape.lowerW << " and " << shape.upperW << " wide");
         checkCase(c);
@@ -402,6 +443,7 @@ TEST_F(MapDrawDifferential, ADestinationDrawnFromItself) {
     c.keyed = rng.range(0, 1) == 1;
     c.keyFlag = c.keyed ? 1 : 0;
     c.keyRed = 255, c.keyBlue = 255;
+    addAnimations(c, seed);
     SCOPED_TRACE(::testing::Message() << "seed " << seed << ": " << describe(c));
     checkCase(c);
     if (HasFailure()) return;

@@ -38,7 +38,14 @@ std::vector<uint8_t> mapBytes(int32_t width, int32_t height, const std::vector<u
 // Loads a map through a file; 1 when loaded.
 int loadMap(const MapFile& map, const std::string& name = "map.bin");
 
-// Puts the map state, view size and colour key back as the library starts,
+// No tile animated and the map time at 0, as at load.
+inline void clearAnimations() {
+  for (int layer = 0; layer < 2; ++layer)
+    for (int tile = layer; tile < 256; ++tile) tmlSetTileAnimation(layer, tile, nullptr, nullptr, 0);
+  tmlSetMapTime(0);
+}
+
+// Puts the map state, view size, colour key and animations back as the library starts,
 // so each test sees the same state whatever ran before it.
 class MapTest : public ::testing::Test {
  protected:
@@ -52,6 +59,7 @@ class MapTest : public ::testing::Test {
     tmlSetMapViewSize(10, 8);
     tmlSetColorKey(0, 0, 0);
     tmlSetColorKeyFlag(0);
+    clearAnimations();
   }
 };
 

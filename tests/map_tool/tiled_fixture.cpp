@@ -123,6 +123,11 @@ ordered_json jsonTileset(const TilesetDesc& t, bool withFirstGid) {
       for (int f = 0; f < tp.animationFrames; ++f) frames.push_back({{"tileid", tp.id}, {"duration", 100}});
       tile["animation"] = frames;
     }
+    if (!tp.frames.empty()) {
+      ordered_json frames = ordered_json::array();
+      for (const auto& [id, ms] : tp.frames) frames.push_back({{"tileid", id}, {"duration", ms}});
+      tile["animation"] = frames;
+    }
     if (t.imageCollection) tile["image"] = "tile" + std::to_string(tp.id) + ".png";
     tiles.push_back(tile);
   }
@@ -149,6 +154,12 @@ std::string xmlTilesetBody(const TilesetDesc& t) {
       s << "   <animation>\n";
       for (int f = 0; f < tp.animationFrames; ++f)
         s << "    <frame tileid=\"" << tp.id << "\" duration=\"100\"/>\n";
+      s << "   </animation>\n";
+    }
+    if (!tp.frames.empty()) {
+      s << "   <animation>\n";
+      for (const auto& [id, ms] : tp.frames)
+        s << "    <frame tileid=\"" << id << "\" duration=\"" << ms << "\"/>\n";
       s << "   </animation>\n";
     }
     if (t.imageCollection) s << "   <image source=\"tile" << tp.id << ".png\" width=\"32\" height=\"32\"/>\n";

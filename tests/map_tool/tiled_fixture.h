@@ -30,6 +30,8 @@ struct TileProps {
   uint32_t id;
   std::vector<Prop> props;
   int animationFrames = 0;  // an animation of this many frames of the tile itself
+  // Or an animation of these frames: tile id in the tileset, milliseconds.
+  std::vector<std::pair<int64_t, int64_t>> frames = {};
 };
 
 struct TilesetDesc {

@@ -117,9 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "layer 'lower': the layer's parallax factor (0.5, 1) is not kept"},
         Warning{"tint", [](mt::TiledDesc& d) { d.layers[0].tint = "#ff8080"; },
                 "layer 'lower': the layer's tint colour #ff8080 is not kept"},
+        // Kept in the animation file beside the map: nothing lost.
         Warning{"tile_animation", [](mt::TiledDesc& d) { d.tilesets[0].tiles[0].animationFrames = 3; },
-                "tileset 'ground': tile 1: its animation of 3 frames is not kept; tile animations are not "
-                "kept"},
+                nullptr},
         Warning{"upper_from_the_lower_tileset",
                 [](mt::TiledDesc& d) {
                   d.layers[1].gids = {0, 3};

@@ -3,6 +3,7 @@
 //   upper.bmp       upper tile sheet, 32-bit with alpha, magenta where empty
 //   characters.bmp  character sheet, 32-bit with alpha, magenta where empty
 //   world.map       a 64 x 48 map using both sheets and every cell flag
+//   world.map.anim  its tile animations (the water)
 #include <cstdio>
 #include <string>
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   ok = writeBmp(dir + "/upper.bmp", drawUpperSheet(), keyed) && ok;
   ok = writeBmp(dir + "/characters.bmp", drawCharacterSheet(), keyed) && ok;
   ok = writeMapFile((dir + "/world.map").c_str(), buildWorldMap()) && ok;
+  ok = writeAnimationFile((dir + "/world.map.anim").c_str()) && ok;
   if (!ok) {
     std::fprintf(stderr, "cannot write the assets into %s\n", dir.c_str());
     return 1;

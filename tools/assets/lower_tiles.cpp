@@ -236,6 +236,8 @@ Canvas drawLowerSheet() {
   put(kSand, [&](int x, int y) { sand(c, x, y, 7); });
   put(kWater, [&](int x, int y) { water(c, x, y, 0); });
   put(kWaterRipple, [&](int x, int y) { water(c, x, y, 1.3f); });
+  put(kWaterFlow1, [&](int x, int y) { water(c, x, y, 0.65f); });
+  put(kWaterFlow2, [&](int x, int y) { water(c, x, y, 1.95f); });
   put(kStoneFloor, [&](int x, int y) { stoneFloor(c, x, y); });
   put(kWoodFloor, [&](int x, int y) { woodFloor(c, x, y); });
   put(kStoneWall, [&](int x, int y) { bricks(c, x, y, rgb(136, 132, 126), rgb(84, 80, 76)); });

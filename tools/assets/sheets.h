@@ -41,5 +41,8 @@ WorldMap buildWorldMap();
 // The map file: width and height as 32-bit little-endian values, then the
 // 4 bytes of every cell row by row. Returns false when it cannot be written.
 bool writeMapFile(const char* path, const WorldMap& map);
+// The world's tile animations (the water flowing), in the library's
+// animation file format. Returns false when it cannot be written.
+bool writeAnimationFile(const char* path);
 
 }  // namespace assets

@@ -36,7 +36,11 @@ enum Lower : uint8_t {
   kShoreRight = 19,
   kFlowerBed = 20,
   kStoneWallTop = 21,
-  kLowerCount = 22,
+  // The water's animation frames between kWater and kWaterRipple and back
+  // (world.map.anim).
+  kWaterFlow1 = 22,
+  kWaterFlow2 = 23,
+  kLowerCount = 24,
 };
 
 // Upper layer (32-bit sheet with alpha; 0 means no upper tile).

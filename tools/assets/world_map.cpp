@@ -265,4 +265,20 @@ bool writeMapFile(const char* path, const WorldMap& map) {
   return std::fclose(f) == 0 && ok;
 }
 
+bool writeAnimationFile(const char* path) {
+  // Both water tiles run through the same four frames, a quarter turn
+  // apart, so that neighbouring cells do not move as one.
+  char text[200];
+  const int n = std::snprintf(text, sizeof text,
+                              "# the water flowing: four frames of 250 ms\n"
+                              "lower %d %d:250 %d:250 %d:250 %d:250\n"
+                              "lower %d %d:250 %d:250 %d:250 %d:250\n",
+                              kWater, kWater, kWaterFlow1, kWaterRipple, kWaterFlow2, kWaterRipple, kWaterRipple,
+                              kWaterFlow2, kWater, kWaterFlow1);
+  FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  const bool ok = n > 0 && std::fwrite(text, 1, size_t(n), f) == size_t(n);
+  return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace assets

@@ -99,6 +99,10 @@ class Converter {
     for (const RoleName& r : kRoles)
       if (layers[int(r.role)]) convertLayer(*layers[int(r.role)], r.role);
     warnAboutUpperFromLower(layers[int(Role::kLower)], layers[int(Role::kUpper)]);
+    std::sort(out_.animations.begin(), out_.animations.end(),
+              [](const AnimationLine& a, const AnimationLine& b) {
+                return a.layer != b.layer ? a.layer < b.layer : a.tile < b.tile;
+              });
     out_.tilesets = tiled_.tilesets;
     return std::move(out_);
   }
@@ -227,13 +231,39 @@ class Converter {
         firstCell.push_back(i);
       }
     }
+    // The frames of the animated tiles need places too, turned as the tile
+    // they animate, after the tiles the cells show.
+    std::vector<SheetTile> shown(indexOf.size());
+    for (const auto& [tile, index] : indexOf) shown[index - first] = tile;
+    for (size_t k = 0; k < shown.size(); ++k) {
+      const Tileset& ts = tiled_.tilesets[shown[k].tileset];
+      const auto animation = ts.animations.find(shown[k].local);
+      if (animation == ts.animations.end()) continue;
+      for (const TileFrame& f : animation->second)
+        if (indexOf.emplace(SheetTile{shown[k].tileset, f.local, shown[k].flips}, first + indexOf.size())
+                .second)
+          requireSheetImage(layer, firstCell[k], ts, f.local);
+    }
     const size_t room = kSheetColumns * 16 - first;
     if (indexOf.size() > room)
       fail("layer '" + layer.name + "' uses " + std::to_string(indexOf.size()) +
-           " distinct tiles and orientations; " +
+           " distinct tiles and orientations" +
+           (indexOf.size() > shown.size() ? " with the frames of its animated tiles" : "") + "; " +
            (role == Role::kUpper ? "an upper sheet holds 255 (index 0 means no upper tile)"
                                  : "a sheet holds 256") +
-           " (the tile after the last that fits is at " + cellName(layer, firstCell[room]) + ")");
+           (shown.size() > room
+                ? " (the tile after the last that fits is at " + cellName(layer, firstCell[room]) + ")"
+                : std::string()));
+    for (size_t k = 0; k < shown.size(); ++k) {
+      const Tileset& ts = tiled_.tilesets[shown[k].tileset];
+      const auto animation = ts.animations.find(shown[k].local);
+      if (animation == ts.animations.end()) continue;
+      std::vector<uint8_t> frames;
+      for (const TileFrame& f : animation->second)
+        frames.push_back(uint8_t(indexOf.at(SheetTile{shown[k].tileset, f.local, shown[k].flips})));
+      addAnimation(layer, firstCell[k], ts, shown[k].local, role, uint8_t(first + k), frames,
+                   animation->second);
+    }
     ComposedSheet sheet;
     sheet.slots.resize(first + indexOf.size());
     for (const auto& [tile, index] : indexOf) sheet.slots[index] = tile;
@@ -248,6 +278,8 @@ class Converter {
     if (composed) composeSheet(layer, role);
     const LayerSheet layerSheet = layerSheetOf(layer);
     bool warnedTurn = false;
+    std::map<uint32_t, size_t>
+        animated;  // the layer's animated tiles (sheet not composed): local id, first cell
     for (size_t i = 0; i < layer.gids.size(); ++i) {
       MapCell& cell = out_.map.cells[i];
       uint32_t gid = layer.gids[i];
@@ -284,6 +316,7 @@ class Converter {
         const uint8_t index =
             composed ? uint8_t(composedIndex_.at({size_t(&ts - tiled_.tilesets.data()), local, turns}))
                      : sheetIndex(layer, i, ts, local, layerSheet, role);
+        if (!composed && ts.animations.count(local)) animated.emplace(local, i);
         if (role == Role::kLower) cell.lowerTile = index;
         if (role == Role::kUpper) {
           cell.upperTile = index;
@@ -307,6 +340,57 @@ class Converter {
         spareFrom_[i] = &layer;
       }
     }
+    for (const auto& [local, cell] : animated) {
+      const Tileset& ts = *layerSheet.tileset;
+      const std::vector<TileFrame>& tiled = ts.animations.at(local);
+      std::vector<uint8_t> frames;
+      for (size_t k = 0; k < tiled.size(); ++k)
+        frames.push_back(frameIndex(layer, cell, ts, local, k, tiled[k].local, role));
+      addAnimation(layer, cell, ts, local, role, sheetIndex(layer, cell, ts, local, layerSheet, role), frames,
+                   tiled);
+    }
+  }
+
+  // The sheet index of a frame of an animated tile when the tileset's image
+  // is the sheet, as sheetIndex finds the tile's own.
+  uint8_t frameIndex(const TileLayer& layer, size_t cell, const Tileset& ts, uint32_t local, size_t k,
+                     uint32_t frame, Role role) const {
+    const uint32_t col = frame % uint32_t(ts.columns), row = frame / uint32_t(ts.columns);
+    if (col >= uint32_t(kSheetColumns) || row >= 16)
+      failAt(layer, cell,
+             tileName(ts, local) + ": frame " + std::to_string(k + 1) + " of its animation shows tile " +
+                 std::to_string(frame) + ", in column " + std::to_string(col) + ", row " +
+                 std::to_string(row) + " of its sheet, beyond the 16 x 16 tiles the library reads (give " +
+                 optionFor(role) + " FILE to compose a sheet)");
+    return uint8_t(row * kSheetColumns + col);
+  }
+
+  // One animated tile of a layer, its frames' sheet indices found: checked
+  // as tmlSetTileAnimation checks it, then kept.
+  void addAnimation(const TileLayer& layer, size_t cell, const Tileset& ts, uint32_t local, Role role,
+                    uint8_t index, const std::vector<uint8_t>& frames, const std::vector<TileFrame>& tiled) {
+    const std::string tile = tileName(ts, local);
+    if (frames.size() > size_t(ZENTIL_ANIMATION_MAX_FRAMES))
+      failAt(layer, cell,
+             tile + ": its animation has " + std::to_string(frames.size()) + " frames; the library takes " +
+                 std::to_string(ZENTIL_ANIMATION_MAX_FRAMES));
+    AnimationLine line;
+    line.layer = role == Role::kUpper ? 1 : 0;
+    line.tile = index;
+    for (size_t k = 0; k < frames.size(); ++k) {
+      if (tiled[k].duration <= 0)
+        failAt(layer, cell,
+               tile + ": frame " + std::to_string(k + 1) + " of its animation lasts " +
+                   std::to_string(tiled[k].duration) + " ms; the library shows a frame for 1 ms or more");
+      if (role == Role::kUpper && frames[k] == 0)
+        failAt(layer, cell,
+               tile + ": frame " + std::to_string(k + 1) + " of its animation shows tile " +
+                   std::to_string(tiled[k].local) +
+                   ", sheet index 0, which means no upper tile (give --upper-sheet FILE to compose a sheet "
+                   "without it)");
+      line.frames.push_back({frames[k], int32_t(tiled[k].duration)});
+    }
+    out_.animations.push_back(std::move(line));
   }
 
   // What Tiled shows of a layer beyond its tiles. The flags and spare layers

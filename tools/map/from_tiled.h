@@ -19,10 +19,17 @@
 // the order they first appear, and the layer's indices point into it. A
 // tile keeps its properties' flags however it is turned.
 //
+// Tile animations of the tiles the lower and upper layers show become the
+// conversion's animations (the animation file beside the map): the tile's
+// sheet index, then its frames' sheet indices, found as the layer finds
+// its tiles' (a composed sheet gets a place for every frame, turned as the
+// tile it animates). A frame that the sheet cannot hold is refused, naming
+// the tile and the frame.
+//
 // What the map file cannot hold but the map can do without (layer
-// properties, hidden layers, offsets, parallax, opacity, tile animations,
-// an upper layer drawn from the lower layer's tileset, a tile property
-// whose name is a near miss of a known one) is kept out with a warning.
+// properties, hidden layers, offsets, parallax, opacity, an upper layer
+// drawn from the lower layer's tileset, a tile property whose name is a
+// near miss of a known one) is kept out with a warning.
 #pragma once
 
 #include <cstdint>
@@ -56,9 +63,23 @@ struct ComposedSheet {
   std::vector<std::optional<SheetTile>> slots;
 };
 
+// One tile animation of the sheets, as the animation file holds it.
+struct AnimationLine {
+  int layer = 0;     // 0 lower, 1 upper
+  uint8_t tile = 0;  // sheet index
+  struct Frame {
+    uint8_t tile;  // sheet index
+    int32_t milliseconds;
+    bool operator==(const Frame&) const = default;
+  };
+  std::vector<Frame> frames;
+  bool operator==(const AnimationLine&) const = default;
+};
+
 struct Conversion {
   MapFile map;
-  std::vector<Tileset> tilesets;  // the tilesets the composed sheets take tiles from
+  std::vector<AnimationLine> animations;  // the lower layer's, then the upper's, each by tile
+  std::vector<Tileset> tilesets;          // the tilesets the composed sheets take tiles from
   std::optional<ComposedSheet> lowerSheet, upperSheet;
   std::vector<std::string> warnings;  // each starts with the map's path
   std::string croppedTo;              // for an infinite map: what it was cropped to

@@ -140,8 +140,15 @@ Tileset readTilesetBody(const json& t, uint32_t firstGid, const Place& place, co
     const int64_t id = intField(tile, "id", here / "tile", 0, ts.tileCount ? ts.tileCount - 1 : 0);
     const Place tilePlace = here / ("tile " + std::to_string(id));
     readTileProperties(tile, ts.marks[uint32_t(id)], tilePlace, ts.warnings);
-    if (const json* animation = field(tile, "animation"); animation && animation->is_array())
-      warnAboutAnimation(animation->size(), tilePlace, ts.warnings);
+    if (field(tile, "animation")) {
+      size_t n = 0;
+      for (const json& frame : arrayField(tile, "animation", tilePlace)) {
+        const Place framePlace = tilePlace / ("animation frame " + std::to_string(++n));
+        requireObject(frame, framePlace);
+        addAnimationFrame(ts, uint32_t(id), intField(frame, "tileid", framePlace, INT64_MIN, INT64_MAX),
+                          intField(frame, "duration", framePlace, INT64_MIN, INT64_MAX), framePlace);
+      }
+    }
   }
   return ts;
 }

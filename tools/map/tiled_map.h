@@ -28,6 +28,14 @@ struct TileMarks {
   std::optional<uint8_t> spare;
 };
 
+// One frame of a tile's animation: a tile of the same tileset, shown for
+// duration milliseconds.
+struct TileFrame {
+  uint32_t local = 0;  // the frame's tile id in the tileset
+  int64_t duration = 0;
+  bool operator==(const TileFrame&) const = default;
+};
+
 struct Tileset {
   std::string name;  // as the messages call it
   uint32_t firstGid = 0;
@@ -39,7 +47,8 @@ struct Tileset {
   std::string image;                    // the sheet image's path, as the map's folder reaches it
   std::optional<uint32_t> transparent;  // 0xRRGGBB: the image's colour Tiled draws as clear
   std::map<uint32_t, TileMarks> marks;  // by local tile id
-  std::vector<std::string> warnings;    // what was read but is not kept, and near misses
+  std::map<uint32_t, std::vector<TileFrame>> animations;  // by local tile id; never empty
+  std::vector<std::string> warnings;                      // what was read but is not kept, and near misses
 };
 
 // How Tiled shows a tile layer, with the settings of the groups holding it

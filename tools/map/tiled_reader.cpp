@@ -91,10 +91,13 @@ uint32_t parseRgb(const std::string& text, const std::string& where) {
   return rgb;
 }
 
-void warnAboutAnimation(size_t frames, const Place& tile, std::vector<std::string>& warnings) {
-  warnings.push_back(tile.str() + ": its animation of " + std::to_string(frames) +
-                     (frames == 1 ? " frame" : " frames") +
-                     " is not kept; tile animations are not kept, the map shows the tile itself");
+void addAnimationFrame(Tileset& ts, uint32_t tile, int64_t frameTile, int64_t duration, const Place& frame) {
+  if (frameTile < 0 || frameTile >= ts.tileCount)
+    frame.fail("the frame shows tile " + std::to_string(frameTile) + ", which is not in the tileset (" +
+               std::to_string(ts.tileCount) + " tiles); a frame is a tile of its own tileset");
+  if (duration < 0 || duration > INT32_MAX)
+    frame.fail("the frame's duration " + std::to_string(duration) + " ms is not 0 to 2147483647");
+  ts.animations[tile].push_back({uint32_t(frameTile), duration});
 }
 
 void settleChunks(TiledMap& map, std::vector<PendingLayer>& pending, const Place& place) {

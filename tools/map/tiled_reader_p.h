@@ -49,7 +49,9 @@ void addTileProperty(TileMarks& marks, const PropertyValue& p, const std::string
 uint32_t parseRgb(const std::string& text, const std::string& where);
 
 // A tile's animation is read only to say it is not kept.
-void warnAboutAnimation(size_t frames, const Place& tile, std::vector<std::string>& warnings);
+// Checks one frame of a tile's animation (its tile in the tileset, a
+// duration of 0 to 2^31 - 1 ms) and adds it to the tile's animation.
+void addAnimationFrame(Tileset& ts, uint32_t tile, int64_t frameTile, int64_t duration, const Place& frame);
 
 // The whole file; throws InputError when it cannot be read.
 std::string readTextFile(const std::string& path);

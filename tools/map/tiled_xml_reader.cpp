@@ -107,8 +107,12 @@ Tileset readTilesetBody(const pugi::xml_node& t, uint32_t firstGid, const Place&
     const Place tilePlace = here / ("tile " + std::to_string(id));
     readTileProperties(tile, ts.marks[uint32_t(id)], tilePlace, ts.warnings);
     if (const pugi::xml_node animation = tile.child("animation")) {
-      const auto frames = animation.children("frame");
-      warnAboutAnimation(size_t(std::distance(frames.begin(), frames.end())), tilePlace, ts.warnings);
+      size_t n = 0;
+      for (const pugi::xml_node frame : animation.children("frame")) {
+        const Place framePlace = tilePlace / ("animation frame " + std::to_string(++n));
+        addAnimationFrame(ts, uint32_t(id), intAttribute(frame, "tileid", framePlace, INT64_MIN, INT64_MAX),
+                          intAttribute(frame, "duration", framePlace, INT64_MIN, INT64_MAX), framePlace);
+      }
     }
   }
   return ts;

@@ -120,13 +120,33 @@ std::string nameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A tileset's tiles that are animated, as Tiled lists them.
+Json animatedTiles(const std::vector<AnimationLine>& animations, int layer) {
+  Json tiles = Json::array();
+  for (const AnimationLine& a : animations) {
+    if (a.layer != layer) continue;
+    Json frames = Json::array();
+    for (const AnimationLine::Frame& f : a.frames)
+      frames.push_back(Json{{"duration", f.milliseconds}, {"tileid", f.tile}});
+    tiles.push_back(Json{{"animation", std::move(frames)}, {"id", a.tile}});
+  }
+  return tiles;
+}
+
 }  // namespace
 
-void writeTiledMap(const MapFile& map, HBITMAP lowerSheet, HBITMAP upperSheet, const std::string& outPath) {
+void writeTiledMap(const MapFile& map, HBITMAP lowerSheet, HBITMAP upperSheet, const std::string& outPath,
+                   const std::vector<AnimationLine>& animations) {
   int highestLower = 0, highestUpper = 0;
   for (const MapCell& c : map.cells) {
     highestLower = std::max<int>(highestLower, c.lowerTile);
     highestUpper = std::max<int>(highestUpper, c.upperTile);
+  }
+  // The tilesets hold every tile an animation shows.
+  for (const AnimationLine& a : animations) {
+    int& highest = a.layer ? highestUpper : highestLower;
+    highest = std::max<int>(highest, a.tile);
+    for (const AnimationLine::Frame& f : a.frames) highest = std::max<int>(highest, f.tile);
   }
   const RgbaImage lowerImg = sheetImage(lowerSheet, sheetRows(lowerSheet, highestLower), true);
   const RgbaImage upperImg = sheetImage(upperSheet, sheetRows(upperSheet, highestUpper), false);
@@ -181,8 +201,10 @@ void writeTiledMap(const MapFile& map, HBITMAP lowerSheet, HBITMAP upperSheet, c
   const RgbaImage flagsImg = drawFlagTiles(flagValues);
 
   Json tilesets = Json::array();
-  tilesets.push_back(tileset("lower", lowerFirst, nameOf(lowerPng), lowerImg, lowerCount, Json::array()));
-  tilesets.push_back(tileset("upper", upperFirst, nameOf(upperPng), upperImg, upperCount, Json::array()));
+  tilesets.push_back(
+      tileset("lower", lowerFirst, nameOf(lowerPng), lowerImg, lowerCount, animatedTiles(animations, 0)));
+  tilesets.push_back(
+      tileset("upper", upperFirst, nameOf(upperPng), upperImg, upperCount, animatedTiles(animations, 1)));
   tilesets.push_back(
       tileset("flags", flagsFirst, nameOf(flagsPng), flagsImg, int(flagValues.size()), std::move(flagTiles)));
   Json layers = Json::array();

@@ -10,13 +10,15 @@
 //  - when any cell's spare byte is not 0, a tile layer "spare" on a tileset
 //    of one tile per value used, each with the property spare.
 // The sheets are written as PNG beside the map: STEM-lower.png,
-// STEM-upper.png, STEM-flags.png and STEM-spare.png.
+// STEM-upper.png, STEM-flags.png and STEM-spare.png. Tile animations become
+// the animations of the lower and upper tilesets' tiles.
 #pragma once
 
 #include <zentil.h>
 
 #include <string>
 
+#include "from_tiled.h"
 #include "map_file.h"
 
 namespace maptool {
@@ -24,6 +26,7 @@ namespace maptool {
 // lowerSheet and upperSheet are surfaces (pxlLoad); the lower sheet is
 // written opaque, the upper one with its alpha. Throws InputError when a
 // file cannot be written.
-void writeTiledMap(const MapFile& map, HBITMAP lowerSheet, HBITMAP upperSheet, const std::string& outPath);
+void writeTiledMap(const MapFile& map, HBITMAP lowerSheet, HBITMAP upperSheet, const std::string& outPath,
+                   const std::vector<AnimationLine>& animations = {});
 
 }  // namespace maptool

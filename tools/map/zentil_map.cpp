@@ -8,8 +8,10 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
+#include "animation_file.h"
 #include "from_tiled.h"
 #include "map_file.h"
 #include "map_render.h"
@@ -76,6 +78,12 @@ int runFromTiled(const std::string& in, const std::string& out, maptool::FromTil
     drawn.emplace_back(sheets.upper, maptool::drawComposedSheet(*c.upperSheet, c.tilesets, in));
   for (const auto& [path, image] : drawn) maptool::writeSheet(path, image);
   maptool::writeFileBytes(out, maptool::encodeMapFile(c.map));
+  // The tile animations go beside the map, where the library's hosts look
+  // for them; a map without any gets no such file (and an old one stays).
+  if (!c.animations.empty()) {
+    const std::string text = maptool::animationFileText(c.animations);
+    maptool::writeFileBytes(out + ".anim", std::vector<uint8_t>(text.begin(), text.end()));
+  }
   if (!c.croppedTo.empty()) std::cout << c.croppedTo << "\n";
   return 0;
 }
@@ -88,12 +96,22 @@ HBITMAP loadSheet(const std::string& path) {
   return sheet;
 }
 
+// The animation file of a map: the one given, or MAP.anim when there is one.
+std::string animationPathOf(const std::string& file, const std::string& given) {
+  if (!given.empty()) return given;
+  const std::string beside = file + ".anim";
+  return std::filesystem::exists(beside) ? beside : "";
+}
+
 int runToTiled(const std::string& file, const std::string& lowerPath, const std::string& upperPath,
-               const std::string& out) {
+               const std::string& animationPath, const std::string& out) {
   const maptool::MapFile map = maptool::readMapFile(file);
+  const std::string animations = animationPathOf(file, animationPath);
+  const std::vector<maptool::AnimationLine> lines =
+      animations.empty() ? std::vector<maptool::AnimationLine>{} : maptool::readAnimationFile(animations);
   const tools::Surface lower(loadSheet(lowerPath));
   const tools::Surface upper(loadSheet(upperPath));
-  maptool::writeTiledMap(map, lower.get(), upper.get(), out);
+  maptool::writeTiledMap(map, lower.get(), upper.get(), out, lines);
   return 0;
 }
 
@@ -106,7 +124,7 @@ int main(int argc, char** argv) {
     return std::string(kProgram) + ": " + e.what() + "\nRun " + kProgram + " --help for more information.\n";
   });
 
-  std::string file, lowerPath, upperPath, out;
+  std::string file, lowerPath, upperPath, out, animationPath;
 
   CLI::App* info = app.add_subcommand("info", "Describe a map file: size, tiles per layer, flags, oddities");
   info->add_option("FILE", file, "map file")->required();
@@ -117,8 +135,9 @@ int main(int argc, char** argv) {
 
   maptool::FromTiledOptions fromOptions;
   int fillLower = -1;
-  CLI::App* fromTiled =
-      app.add_subcommand("from-tiled", "Convert a Tiled map (.tmj or .tmx) into a map file");
+  CLI::App* fromTiled = app.add_subcommand(
+      "from-tiled",
+      "Convert a Tiled map (.tmj or .tmx) into a map file (and its tile animations into FILE.anim)");
   fromTiled->add_option("MAP", file, "Tiled map, JSON (.tmj) or XML (.tmx)")->required();
   fromTiled->add_option("-o,--output", out, "map file to write")->required();
   fromTiled
@@ -139,6 +158,10 @@ int main(int argc, char** argv) {
   toTiled->add_option("LOWER", lowerPath, "lower tile sheet (PNG or BMP)")->required();
   toTiled->add_option("UPPER", upperPath, "upper tile sheet (PNG or BMP)")->required();
   toTiled->add_option("-o,--output", out, "Tiled map to write (.tmj); the sheets go beside it")->required();
+  toTiled->add_option(
+      "--animations", animationPath,
+      "tile animation file to write as the tilesets' animations (default: FILE.anim, if there "
+      "is one)");
 
   maptool::RenderOptions renderOptions;
   std::vector<int> key;
@@ -184,7 +207,7 @@ int main(int argc, char** argv) {
       if (fillLower >= 0) fromOptions.fillLower = uint8_t(fillLower);
       return runFromTiled(file, out, fromOptions, sheetOutputs);
     }
-    if (toTiled->parsed()) return runToTiled(file, lowerPath, upperPath, out);
+    if (toTiled->parsed()) return runToTiled(file, lowerPath, upperPath, animationPath, out);
     if (render->parsed()) {
       if (!key.empty()) renderOptions.colorKey = maptool::ColorKey{key[0], key[1], key[2]};
       maptool::renderMap(file, lowerPath, upperPath, out, renderOptions);

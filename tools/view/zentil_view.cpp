@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -443,6 +444,13 @@ int main(int argc, char** argv) {
   }
   tmlSetColorKey(255, 0, 255);
   tmlSetColorKeyFlag(0);
+  // The map's tile animations, when there is a file of them beside it. A
+  // script's frames are drawn at map time 0, where every animation shows
+  // its first frame, so that its shots do not depend on the clock.
+  const std::string animations = o.assets.map + ".anim";
+  const bool animated = std::filesystem::exists(animations) && tmlLoadTileAnimations(animations.c_str());
+  if (!animated && std::filesystem::exists(animations))
+    std::fprintf(stderr, "zentil-view: %s (the map is shown without animations)\n", zentilGetError());
 
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "zentil-view: %s\n", SDL_GetError());
@@ -478,6 +486,7 @@ int main(int argc, char** argv) {
     long long frame = 0;
     for (; running && frame != o.frames; ++frame) {
       const auto start = SDL_GetTicks();
+      if (animated && !script.given()) tmlSetMapTime(int(start));
       if (script.active()) {
         const Script::Step step = script.run(viewer);
         if (step == Script::Step::kFailed) result = tools::kExitBadInput;

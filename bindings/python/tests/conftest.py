@@ -1,5 +1,6 @@
 """Shared fixtures: every test leaves the number of live GDI objects and the
-library's process-wide state (map, view size, colour key, font) as it found
+library's process-wide state (map, view size, colour key, font, tile
+animations) as it found
 them, and small BMP and map files are written on the spot."""
 
 import ctypes
@@ -59,6 +60,10 @@ def library_state_restored():
     zentil.tmlSetMapViewSize(10, 8)
     zentil.tmlSetColorKey(0, 0, 0)
     zentil.tmlSetColorKeyFlag(0)
+    for layer in (0, 1):
+        for tile in range(layer, 256):
+            zentil.tmlSetTileAnimation(layer, tile, None, None, 0)
+    zentil.tmlSetMapTime(0)
     zentil.pxlSetFont(DEFAULT_FACE, FW_BOLD, SHIFTJIS_CHARSET, FF_MODERN_FIXED_PITCH, ANTIALIASED_QUALITY, 0, 0, 0)
     assert gdi_objects() == before, "the test changed the number of live GDI objects"
 

@@ -191,6 +191,8 @@ C_TYPES = {
     "int*": [ctypes.POINTER(ctypes.c_int)],
     "unsigned int": [ctypes.c_uint32, zentil._UInt],
     "unsigned int*": [ctypes.POINTER(ctypes.c_uint32)],
+    "const unsigned char*": [ctypes.POINTER(ctypes.c_ubyte)],
+    "const int*": [ctypes.POINTER(ctypes.c_int)],
     "const ZentilSprite*": [ctypes.c_void_p, zentil._Handle],
     "const ZentilTransform*": [ctypes.c_void_p, zentil._Handle],
 }
