@@ -165,15 +165,18 @@ TEST(AnimationRoundTripTest, ToTiledWritesTheAnimationsBack) {
     EXPECT_EQ(mt::readBytes(dir + "/second.map"), mt::readBytes(dir + "/first.map"));
     EXPECT_EQ(mt::readBytes(dir + "/second.map.anim"), anim);
   }
-  // With no animation file beside the map (or named), none is written.
+  // With no animation file beside the map (or named), none is written, and
+  // the one an earlier conversion left beside the output is removed, so that
+  // it cannot animate the new map.
   fs::remove(dir + "/first.map.anim");
-  fs::remove(dir + "/second.map.anim");
+  ASSERT_TRUE(fs::exists(dir + "/second.map.anim"));
   mt::RunResult r = mt::runTool({"to-tiled", dir + "/first.map", mt::assetPath("lower.bmp"),
                                  mt::assetPath("upper.bmp"), "-o", dir + "/plain.tmj"});
   ASSERT_EQ(r.status, 0) << r.err;
   r = mt::runTool({"from-tiled", dir + "/plain.tmj", "-o", dir + "/second.map"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(fs::exists(dir + "/second.map.anim"));
+  EXPECT_NE(r.err.find("second.map.anim: removed; the map has no tile animations"), std::string::npos) << r.err;
   tmlLoadTileAnimations(mt::writeText("none.map.anim", "").c_str());
 }
 

@@ -79,10 +79,16 @@ int runFromTiled(const std::string& in, const std::string& out, maptool::FromTil
   for (const auto& [path, image] : drawn) maptool::writeSheet(path, image);
   maptool::writeFileBytes(out, maptool::encodeMapFile(c.map));
   // The tile animations go beside the map, where the library's hosts look
-  // for them; a map without any gets no such file (and an old one stays).
+  // for them. A map without any has no such file: an old one left from an
+  // earlier conversion would animate the new map's tiles, so it goes.
+  const std::string animationFile = out + ".anim";
   if (!c.animations.empty()) {
     const std::string text = maptool::animationFileText(c.animations);
-    maptool::writeFileBytes(out + ".anim", std::vector<uint8_t>(text.begin(), text.end()));
+    maptool::writeFileBytes(animationFile, std::vector<uint8_t>(text.begin(), text.end()));
+  } else if (std::error_code e; std::filesystem::remove(animationFile, e)) {
+    std::cerr << kProgram << ": " << animationFile << ": removed; the map has no tile animations\n";
+  } else if (e) {
+    throw maptool::InputError(animationFile + ": cannot remove the old animation file (" + e.message() + ")");
   }
   if (!c.croppedTo.empty()) std::cout << c.croppedTo << "\n";
   return 0;
