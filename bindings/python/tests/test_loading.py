@@ -193,6 +193,7 @@ C_TYPES = {
     "unsigned int*": [ctypes.POINTER(ctypes.c_uint32)],
     "const ZentilSprite*": [ctypes.c_void_p, zentil._Handle],
     "const ZentilTransform*": [ctypes.c_void_p, zentil._Handle],
+    "const ZentilTextStyle*": [ctypes.c_void_p, zentil._Handle],
 }
 
 
