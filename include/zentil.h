@@ -826,8 +826,9 @@ typedef struct ZentilTextStyle {
  * 32-bit bitmap with addressable pixels; utf8 or style is null; w or h is 0
  * or less; style->reserved is not 0; flags hold other bits or both of a pair;
  * height, outlineWidth or a shadow offset is out of its range; the font
- * cannot be made; or the face draws nothing for text that has visible
- * characters (a face of colour bitmaps only, say). */
+ * cannot be made; or the face draws nothing at all for text that has visible
+ * characters (a face of colour bitmaps only, say), in a font whose cell is 8
+ * pixels or more (smaller fonts may round glyphs away). */
 ZENTIL_API int ZENTIL_CALL pxlDrawTextBox(HBITMAP dest, int x, int y, int w, int h, const char* utf8,
                                           const ZentilTextStyle* style);
 

@@ -100,6 +100,10 @@ constexpr int kMaxFontHeight = 2048;
 constexpr int kMaxOutlineWidth = 64;
 constexpr int kMaxShadowOffset = 1024;
 
+// The smallest cell in which the calls expect every visible character to
+// leave coverage: tiny fonts may round whole glyphs away.
+constexpr int kMinCheckedCell = 8;
+
 constexpr int kAlignFlags = ZENTIL_ALIGN_CENTER | ZENTIL_ALIGN_RIGHT;
 constexpr int kValignFlags = ZENTIL_VALIGN_MIDDLE | ZENTIL_VALIGN_BOTTOM;
 
@@ -271,12 +275,16 @@ bool layOutBox(const char* utf8, const ZentilTextStyle& style, const FontDc& fon
   return true;
 }
 
-// Whether c draws something in any face that has it: not a space, control
-// or format character.
-bool isVisible(char32_t c) {
-  return !(c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || (c >= 0x2000 && c <= 0x200F) ||
-           (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0xFEFF ||
-           (c >= 0xFE00 && c <= 0xFE0F));
+// Whether c surely leaves ink inside its cell in any face that has it: a
+// letter, digit, kana, ideograph or symbol beyond Latin-1, not a space,
+// control or format character. ASCII punctuation does not count: an
+// underscore, say, may draw below the cell or not at all at small sizes.
+bool surelyInks(char32_t c) {
+  if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return c >= 0xC0 && !((c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+                        (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0xFEFF || (c >= 0xFE00 && c <= 0xFE0F) ||
+                        c == 0x115F || c == 0x1160 || c == 0x2800 || c == 0x3164 || c == 0xFFA0 ||
+                        (c >= 0x0300 && c <= 0x036F) || (c >= 0xE000 && c <= 0xF8FF) || c >= 0xE0000);
 }
 
 // A rectangle [left, right) x [top, bottom) in 64 bits.
@@ -369,7 +377,7 @@ int drawBox(const PixelSurface& s, const Rect& box, const ZentilTextStyle& style
   }
   const size_t area = size_t(maskWidth) * size_t(maskHeight);
   std::fill(m.bits, m.bits + area, 0xFF000000u);
-  // The lines that must show ink where the mask holds them whole.
+  // The lines that must show ink, as the mask holds them whole.
   std::vector<Rect> mustInk;
   {
     const Selection selected(font.get(), maskBitmap.get());
@@ -390,7 +398,7 @@ int drawBox(const PixelSurface& s, const Rect& box, const ZentilTextStyle& style
       for (size_t i = line.begin; i < line.end; ++i) {
         const char32_t c = layout.text.codePoints[i];
         appendUtf16(wide, c);
-        visible = visible || isVisible(c);
+        visible = visible || surelyInks(c);
       }
       if (wide.size() > size_t(INT_MAX)) continue;
       // The pen relative to the mask lies within a line's width and the
@@ -405,16 +413,15 @@ int drawBox(const PixelSurface& s, const Rect& box, const ZentilTextStyle& style
   finishPendingGdiDrawing();
   std::vector<uint8_t> text(area);
   coverageFromMask(m.bits, text.data(), ptrdiff_t(area));
-  for (const Rect& r : mustInk) {
-    bool inked = false;
-    for (int64_t y = r.top; y < r.bottom && !inked; ++y) {
-      const uint8_t* row = text.data() + (y - mask.top) * maskWidth + (r.left - mask.left);
-      for (int64_t x = 0; x < r.width(); ++x) inked = inked || row[x] != 0;
-    }
-    if (!inked) {
-      reportFailure("%s: the face draws nothing for the text (height %d)", currentCall(), style.height);
-      return -1;
-    }
+  // Text that the mask holds whole, in a font large enough that every
+  // visible character leaves some coverage, must leave ink somewhere: a
+  // face that draws nothing (one of colour bitmaps only, say) is a failure,
+  // not an empty success.
+  const bool inked = mustInk.empty() || layout.cellHeight < kMinCheckedCell ||
+                     std::any_of(text.begin(), text.end(), [](uint8_t c) { return c != 0; });
+  if (!inked) {
+    reportFailure("%s: the face draws nothing for the text (height %d)", currentCall(), style.height);
+    return -1;
   }
 
   std::vector<uint8_t> outline, scratch;

@@ -397,6 +397,11 @@ TEST_F(TextBox, BadInputHasItsDocumentedResult) {
       {"spacing minus millions", kSurface, 0, 0, 100, 64, "a b\nc",
        [](ZentilTextStyle& s) { s.lineSpacing = -5000000; }, false, 5, nullptr},
       {"bad UTF-8", kSurface, 0, 0, 100, 64, "\xFF\xC0\x80 \xE2\x82", none, false, 6, nullptr},
+      // Glyphs that leave no coverage are no empty face: a font too small
+      // to show them, and punctuation that may draw outside its cell.
+      {"tiny font", kSurface, 0, 0, 100, 64, "iS.", [](ZentilTextStyle& s) { s.height = 1; }, false, 3, nullptr},
+      {"underscores", kSurface, 0, 0, 100, 64, "____ __", [](ZentilTextStyle& s) { s.height = -8; }, false, 7,
+       nullptr},
       {"empty text", kSurface, 0, 0, 100, 64, "", none, false, 0, nullptr},
       {"box in the millions", kSurface, -3000000, -3000000, 6000000, 6000000, "a", none, false, 1, nullptr},
       {"megabyte word", kSurface, 0, 0, 100, 64, big.c_str(), none, false, -2, nullptr},
