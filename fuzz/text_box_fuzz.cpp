@@ -27,14 +27,18 @@ class Reader {
  public:
   Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  uint32_t word() { return uint32_t(byte()) | uint32_t(byte()) << 8 | uint32_t(byte()) << 16 | uint32_t(byte()) << 24; }
+  uint32_t word() {
+    return uint32_t(byte()) | uint32_t(byte()) << 8 | uint32_t(byte()) << 16 | uint32_t(byte()) << 24;
+  }
   // Mostly a small signed value, sometimes any 32-bit one.
   int small(int range) {
     const uint8_t b = byte();
     if (b == 0xFF) return int(word());
     return int(b % (2 * range + 1)) - range;
   }
-  std::string rest() const { return std::string(reinterpret_cast<const char*>(data_ + pos_), size_ - std::min(pos_, size_)); }
+  std::string rest() const {
+    return std::string(reinterpret_cast<const char*>(data_ + pos_), size_ - std::min(pos_, size_));
+  }
 
  private:
   const uint8_t* data_;
@@ -72,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(got >= -1 && got <= int(text.size()));
   for (int py = 0; py < kHeight; ++py)
     for (int px = 0; px < kWidth; ++px) {
-      const bool inside = got >= 0 && px >= x && int64_t(px) < int64_t(x) + w && py >= y && int64_t(py) < int64_t(y) + h;
+      const bool inside =
+          got >= 0 && px >= x && int64_t(px) < int64_t(x) + w && py >= y && int64_t(py) < int64_t(y) + h;
       if (!inside) require(bits[py * kWidth + px] == kCanary);
     }
 

@@ -6,8 +6,8 @@
 
 namespace zentil {
 
-void compositeCoverage(uint32_t* dest, ptrdiff_t destPitch, const uint8_t* coverage,
-                       ptrdiff_t coverageStride, int w, int h, uint32_t color) {
+void compositeCoverage(uint32_t* dest, ptrdiff_t destPitch, const uint8_t* coverage, ptrdiff_t coverageStride,
+                       int w, int h, uint32_t color) {
   for (int r = 0; r < h; ++r) {
     uint32_t* d = dest + r * destPitch;
     const uint8_t* c = coverage + r * coverageStride;

@@ -10,6 +10,9 @@
 // feeds; the full tables replace it.
 #include "text/line_breaks.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zentil {
 
 namespace {
@@ -25,25 +28,27 @@ bool isCjk(char32_t c) {
          (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
+// ぁぃぅぇぉっゃゅょゎゕゖ, ァィゥェォッャュョヮヵヶ and the small katakana
+// extensions ㇰ to ㇿ.
 bool isSmallKana(char32_t c) {
-  switch (c) {
-    case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049: case 0x3063: case 0x3083:
-    case 0x3085: case 0x3087: case 0x308E: case 0x3095: case 0x3096: case 0x30A1: case 0x30A3:
-    case 0x30A5: case 0x30A7: case 0x30A9: case 0x30C3: case 0x30E3: case 0x30E5: case 0x30E7:
-    case 0x30EE: case 0x30F5: case 0x30F6:
-      return true;
-    default:
-      return c >= 0x31F0 && c <= 0x31FF;
-  }
+  static constexpr char32_t kSmall[] = {0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085,
+                                        0x3087, 0x308E, 0x3095, 0x3096, 0x30A1, 0x30A3, 0x30A5, 0x30A7,
+                                        0x30A9, 0x30C3, 0x30E3, 0x30E5, 0x30E7, 0x30EE, 0x30F5, 0x30F6};
+  return std::find(std::begin(kSmall), std::end(kSmall), c) != std::end(kSmall) ||
+         (c >= 0x31F0 && c <= 0x31FF);
 }
 
 // 。、」』）・ー and the small kana: no line begins with them.
 bool mayNotBeginLine(char32_t c) {
   switch (c) {
-    case 0x3002: case 0x3001: case 0x300D: case 0x300F: case 0xFF09: case 0x30FB: case 0x30FC:
-      return true;
-    default:
-      return isSmallKana(c);
+    case 0x3002:
+    case 0x3001:
+    case 0x300D:
+    case 0x300F:
+    case 0xFF09:
+    case 0x30FB:
+    case 0x30FC: return true;
+    default: return isSmallKana(c);
   }
 }
 
@@ -78,8 +83,8 @@ std::vector<uint8_t> findGraphemeBoundaries(std::span<const char32_t> text) {
   std::vector<uint8_t> starts(n + 1, 1);
   for (size_t i = 1; i < n; ++i) {
     const char32_t c = text[i];
-    const bool extends = (c >= 0x0300 && c <= 0x036F) || (c >= 0xFE00 && c <= 0xFE0F) || c == kZeroWidthJoiner ||
-                         text[i - 1] == kZeroWidthJoiner;
+    const bool extends = (c >= 0x0300 && c <= 0x036F) || (c >= 0xFE00 && c <= 0xFE0F) ||
+                         c == kZeroWidthJoiner || text[i - 1] == kZeroWidthJoiner;
     starts[i] = extends ? 0 : 1;
   }
   return starts;

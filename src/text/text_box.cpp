@@ -8,9 +8,9 @@
 // turn, each clipped to the box and the surface.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -122,12 +122,13 @@ bool styleUsable(const ZentilTextStyle* style) {
   }
   if ((style->flags & ~(kAlignFlags | kValignFlags)) != 0 || (style->flags & kAlignFlags) == kAlignFlags ||
       (style->flags & kValignFlags) == kValignFlags) {
-    reportFailure("%s: style.flags 0x%x holds bits other than one ZENTIL_ALIGN_* and one ZENTIL_VALIGN_*", call,
-                  unsigned(style->flags));
+    reportFailure("%s: style.flags 0x%x holds bits other than one ZENTIL_ALIGN_* and one ZENTIL_VALIGN_*",
+                  call, unsigned(style->flags));
     return false;
   }
   if (style->height < -kMaxFontHeight || style->height > kMaxFontHeight) {
-    reportFailure("%s: font height %d is beyond -%d to %d", call, style->height, kMaxFontHeight, kMaxFontHeight);
+    reportFailure("%s: font height %d is beyond -%d to %d", call, style->height, kMaxFontHeight,
+                  kMaxFontHeight);
     return false;
   }
   if (style->outlineWidth < 0 || style->outlineWidth > kMaxOutlineWidth) {
@@ -136,8 +137,8 @@ bool styleUsable(const ZentilTextStyle* style) {
   }
   if (style->shadowX < -kMaxShadowOffset || style->shadowX > kMaxShadowOffset ||
       style->shadowY < -kMaxShadowOffset || style->shadowY > kMaxShadowOffset) {
-    reportFailure("%s: style's shadow offset (%d, %d) is beyond -%d to %d", call, style->shadowX, style->shadowY,
-                  kMaxShadowOffset, kMaxShadowOffset);
+    reportFailure("%s: style's shadow offset (%d, %d) is beyond -%d to %d", call, style->shadowX,
+                  style->shadowY, kMaxShadowOffset, kMaxShadowOffset);
     return false;
   }
   return true;
@@ -229,9 +230,7 @@ struct BoxLayout {
   int cellHeight = 0;  // the font's ascent plus descent
   int64_t step = 0;    // from one line's top to the next's
   int maxCharWidth = 0;
-  int64_t blockHeight() const {
-    return lines.empty() ? 0 : int64_t(lines.size() - 1) * step + cellHeight;
-  }
+  int64_t blockHeight() const { return lines.empty() ? 0 : int64_t(lines.size() - 1) * step + cellHeight; }
   int64_t widest() const {
     int64_t w = 0;
     for (const LayoutLine& line : lines) w = std::max(w, line.width);
@@ -266,7 +265,8 @@ bool layOutBox(const char* utf8, const ZentilTextStyle& style, const FontDc& fon
   std::vector<int32_t> advances;
   Advances measure(font.get());
   if (!measure.of(cps, &advances)) {
-    reportFailure("%s: the platform cannot measure text in the font (height %d)", currentCall(), style.height);
+    reportFailure("%s: the platform cannot measure text in the font (height %d)", currentCall(),
+                  style.height);
     return false;
   }
   const std::vector<LineBreak> breaks = findJapaneseLineBreaks(cps);
@@ -281,10 +281,11 @@ bool layOutBox(const char* utf8, const ZentilTextStyle& style, const FontDc& fon
 // underscore, say, may draw below the cell or not at all at small sizes.
 bool surelyInks(char32_t c) {
   if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  return c >= 0xC0 && !((c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
-                        (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0xFEFF || (c >= 0xFE00 && c <= 0xFE0F) ||
-                        c == 0x115F || c == 0x1160 || c == 0x2800 || c == 0x3164 || c == 0xFFA0 ||
-                        (c >= 0x0300 && c <= 0x036F) || (c >= 0xE000 && c <= 0xF8FF) || c >= 0xE0000);
+  return c >= 0xC0 &&
+         !((c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F) ||
+           c == 0x3000 || c == 0xFEFF || (c >= 0xFE00 && c <= 0xFE0F) || c == 0x115F || c == 0x1160 ||
+           c == 0x2800 || c == 0x3164 || c == 0xFFA0 || (c >= 0x0300 && c <= 0x036F) ||
+           (c >= 0xE000 && c <= 0xF8FF) || c >= 0xE0000);
 }
 
 // A rectangle [left, right) x [top, bottom) in 64 bits.
@@ -292,7 +293,8 @@ struct Rect {
   int64_t left, top, right, bottom;
   bool empty() const { return left >= right || top >= bottom; }
   Rect intersect(const Rect& o) const {
-    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+            std::min(bottom, o.bottom)};
   }
   Rect grow(int64_t dx, int64_t dy) const { return {left - dx, top - dy, right + dx, bottom + dy}; }
   Rect shift(int64_t dx, int64_t dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
@@ -430,8 +432,8 @@ int drawBox(const PixelSurface& s, const Rect& box, const ZentilTextStyle& style
     dilateCoverage(text.data(), outline.data(), maskWidth, maskHeight, style.outlineWidth);
   }
   const std::vector<uint8_t>& shape = style.outlineWidth > 0 ? outline : text;
-  compositeLayer(s, clip, shape, mask.shift(style.shadowX, style.shadowY), hasShadow(style) ? style.shadowColor : 0,
-                 scratch);
+  compositeLayer(s, clip, shape, mask.shift(style.shadowX, style.shadowY),
+                 hasShadow(style) ? style.shadowColor : 0, scratch);
   if (style.outlineWidth > 0) compositeLayer(s, clip, outline, mask, style.outlineColor, scratch);
   compositeLayer(s, clip, text, mask, style.color, scratch);
   return 1;
@@ -476,8 +478,8 @@ int ZENTIL_CALL pxlDrawTextBox(HBITMAP dest, int x, int y, int w, int h, const c
   return offset > size_t(INT_MAX) ? INT_MAX : int(offset);
 }
 
-int ZENTIL_CALL pxlMeasureTextBox(const char* utf8, int w, const ZentilTextStyle* style, int* width, int* height,
-                                  int* lines) {
+int ZENTIL_CALL pxlMeasureTextBox(const char* utf8, int w, const ZentilTextStyle* style, int* width,
+                                  int* height, int* lines) {
   const CallName scope("pxlMeasureTextBox");
   if (width) *width = 0;
   if (height) *height = 0;

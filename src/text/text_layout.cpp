@@ -61,9 +61,7 @@ DecodedText decodeUtf8(const char* text, size_t n) {
   return out;
 }
 
-bool isLineEnd(char32_t c) {
-  return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
+bool isLineEnd(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
 bool isTrailingSpace(char32_t c) { return c == 0x20 || c == 0x3000 || isLineEnd(c); }
 
@@ -76,8 +74,8 @@ std::vector<LayoutLine> layOutLines(std::span<const char32_t> text, std::span<co
   while (begin < n && lines.size() < maxLines) {
     // Walks the line's code points, the width of [begin, i) in `width`.
     int64_t width = 0;
-    size_t lastBreak = 0;   // the last opportunity after some ink; 0 for none
-    bool inked = false;     // whether [begin, i) holds more than spaces
+    size_t lastBreak = 0;       // the last opportunity after some ink; 0 for none
+    bool inked = false;         // whether [begin, i) holds more than spaces
     bool wholeCluster = false;  // overflowing inside the line's first cluster
     size_t next = n;
     for (size_t i = begin;; ++i) {

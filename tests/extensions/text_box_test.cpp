@@ -19,7 +19,8 @@ using zt::OwnedBitmap;
 
 static_assert(sizeof(ZentilTextStyle) == 40, "ten 32-bit fields");
 static_assert(offsetof(ZentilTextStyle, height) == 0 && offsetof(ZentilTextStyle, color) == 4 &&
-                  offsetof(ZentilTextStyle, outlineColor) == 8 && offsetof(ZentilTextStyle, outlineWidth) == 12 &&
+                  offsetof(ZentilTextStyle, outlineColor) == 8 &&
+                  offsetof(ZentilTextStyle, outlineWidth) == 12 &&
                   offsetof(ZentilTextStyle, shadowColor) == 16 && offsetof(ZentilTextStyle, shadowX) == 20 &&
                   offsetof(ZentilTextStyle, shadowY) == 24 && offsetof(ZentilTextStyle, lineSpacing) == 28 &&
                   offsetof(ZentilTextStyle, flags) == 32 && offsetof(ZentilTextStyle, reserved) == 36,
@@ -31,7 +32,8 @@ const char kDialogue[] =
     "The old man looked up. \xE3\x80\x8C\xE6\x97\x85\xE3\x81\xAE\xE4\xBA\xBA\xE3\x81\x8B\xE3\x80\x82"
     "\xE3\x82\x88\xE3\x81\x8F\xE6\x9D\xA5\xE3\x81\x9F\xE3\x80\x82\xE3\x80\x8D\n"
     "Welcome to the village of Supercalifragilisticexpialidocious, traveller. "
-    "\xE3\x81\x93\xE3\x81\x93\xE3\x81\xAF\xE9\x9D\x99\xE3\x81\x8B\xE3\x81\xAA\xE6\x9D\x91\xE3\x81\xA0\xE3\x80\x82"
+    "\xE3\x81\x93\xE3\x81\x93\xE3\x81\xAF\xE9\x9D\x99\xE3\x81\x8B\xE3\x81\xAA\xE6\x9D\x91\xE3\x81\xA0\xE3\x80"
+    "\x82"
     " Rest here tonight.";
 
 constexpr uint32_t kCanary = 0x5AC3A55Cu;
@@ -122,9 +124,15 @@ TEST_F(TextBox, WritesNothingOutsideTheBoxOrTheSurface) {
   struct Box {
     int x, y, w, h;
   };
-  const Box boxes[] = {{10, 8, 100, 50},    {-30, -7, 90, 40},      {70, 40, 200, 200}, {0, 0, 1, 1},
-                       {5, 5, 3, 200},      {-1000000, 20, 1000100, 30}, {INT_MAX - 10, 0, INT_MAX, 100},
-                       {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {30, 20, 40, 18}};
+  const Box boxes[] = {{10, 8, 100, 50},
+                       {-30, -7, 90, 40},
+                       {70, 40, 200, 200},
+                       {0, 0, 1, 1},
+                       {5, 5, 3, 200},
+                       {-1000000, 20, 1000100, 30},
+                       {INT_MAX - 10, 0, INT_MAX, 100},
+                       {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+                       {30, 20, 40, 18}};
   struct Look {
     int outline, shadowX, shadowY, flags;
   };
@@ -361,7 +369,7 @@ TEST_F(TextBox, BadInputHasItsDocumentedResult) {
     const char* text;
     void (*edit)(ZentilTextStyle&);
     bool nullStyle;
-    int want;          // -2: an offset past 0 and short of the text's length
+    int want;            // -2: an offset past 0 and short of the text's length
     const char* reason;  // in zentilGetError when refused
   };
   auto none = [](ZentilTextStyle&) {};
@@ -386,20 +394,21 @@ TEST_F(TextBox, BadInputHasItsDocumentedResult) {
        "outlineWidth"},
       {"outline in the millions", kSurface, 0, 0, 50, 20, "a",
        [](ZentilTextStyle& s) { s.outlineWidth = 5000000; }, false, -1, "outlineWidth"},
-      {"negative outline", kSurface, 0, 0, 50, 20, "a", [](ZentilTextStyle& s) { s.outlineWidth = -1; }, false,
-       -1, "outlineWidth"},
-      {"shadow in the millions", kSurface, 0, 0, 50, 20, "a",
-       [](ZentilTextStyle& s) { s.shadowX = 3000000; }, false, -1, "shadow"},
-      {"widest outline", kSurface, 0, 0, 50, 20, "a", [](ZentilTextStyle& s) { s.outlineWidth = 64; }, false, 1,
-       nullptr},
-      {"spacing in the millions", kSurface, 0, 0, 100, 64, "a b\nc", [](ZentilTextStyle& s) { s.lineSpacing = 5000000; },
-       false, 4, nullptr},
+      {"negative outline", kSurface, 0, 0, 50, 20, "a", [](ZentilTextStyle& s) { s.outlineWidth = -1; },
+       false, -1, "outlineWidth"},
+      {"shadow in the millions", kSurface, 0, 0, 50, 20, "a", [](ZentilTextStyle& s) { s.shadowX = 3000000; },
+       false, -1, "shadow"},
+      {"widest outline", kSurface, 0, 0, 50, 20, "a", [](ZentilTextStyle& s) { s.outlineWidth = 64; }, false,
+       1, nullptr},
+      {"spacing in the millions", kSurface, 0, 0, 100, 64, "a b\nc",
+       [](ZentilTextStyle& s) { s.lineSpacing = 5000000; }, false, 4, nullptr},
       {"spacing minus millions", kSurface, 0, 0, 100, 64, "a b\nc",
        [](ZentilTextStyle& s) { s.lineSpacing = -5000000; }, false, 5, nullptr},
       {"bad UTF-8", kSurface, 0, 0, 100, 64, "\xFF\xC0\x80 \xE2\x82", none, false, 6, nullptr},
       // Glyphs that leave no coverage are no empty face: a font too small
       // to show them, and punctuation that may draw outside its cell.
-      {"tiny font", kSurface, 0, 0, 100, 64, "iS.", [](ZentilTextStyle& s) { s.height = 1; }, false, 3, nullptr},
+      {"tiny font", kSurface, 0, 0, 100, 64, "iS.", [](ZentilTextStyle& s) { s.height = 1; }, false, 3,
+       nullptr},
       {"underscores", kSurface, 0, 0, 100, 64, "____ __", [](ZentilTextStyle& s) { s.height = -8; }, false, 7,
        nullptr},
       {"empty text", kSurface, 0, 0, 100, 64, "", none, false, 0, nullptr},
@@ -414,7 +423,9 @@ TEST_F(TextBox, BadInputHasItsDocumentedResult) {
     style.outlineColor = 0xFF000000u;
     c.edit(style);
     const OwnedBitmap s = zt::filledSurface(100, 64, kCanary);
-    const HBITMAP dest = c.dest == kSurface ? s.get() : c.dest == kFont ? reinterpret_cast<HBITMAP>(font) : nullptr;
+    const HBITMAP dest = c.dest == kSurface ? s.get()
+                         : c.dest == kFont  ? reinterpret_cast<HBITMAP>(font)
+                                            : nullptr;
     const int got = pxlDrawTextBox(dest, c.x, c.y, c.w, c.h, c.text, c.nullStyle ? nullptr : &style);
     if (c.want == -2) {
       EXPECT_GT(got, 0) << c.name;
@@ -423,7 +434,8 @@ TEST_F(TextBox, BadInputHasItsDocumentedResult) {
       EXPECT_EQ(got, c.want) << c.name << ": " << zentilGetError();
     }
     if (c.want == -1) {
-      EXPECT_NE(std::string(zentilGetError()).find(c.reason), std::string::npos) << c.name << ": " << zentilGetError();
+      EXPECT_NE(std::string(zentilGetError()).find(c.reason), std::string::npos)
+          << c.name << ": " << zentilGetError();
       EXPECT_TRUE(untouchedOutside(s, 0, 0, 0, 0)) << c.name;
     } else {
       EXPECT_TRUE(untouchedOutside(s, c.x, c.y, c.w, c.h)) << c.name;

@@ -1,6 +1,8 @@
 // The text box's layout inside the library: UTF-8 decoding with byte
 // offsets, the break opportunities it relies on, greedy line filling over
 // fixed advances, and the outline's widening of coverage.
+#include "text/text_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "test_support.h"
 #include "text/line_breaks.h"
 #include "text/outline.h"
-#include "text/text_layout.h"
 
 namespace zentil {
 namespace {
@@ -49,10 +50,14 @@ TEST(DecodeUtf8, MapsEachCharacterToItsFirstByte) {
     std::vector<size_t> offsets;
   };
   const Case cases[] = {
-      {"a\xE6\x97\xA5" "b", {0, 1, 4, 5}},
-      {"\xE2\x82" "a", {0, 2, 3}},         // one U+FFFD for the cut character
-      {"\xC0\x80", {0, 1, 2}},             // two for an overlong form
-      {"\xF0\x9F\x98\x80!", {0, 4, 5}},    // a character beyond the BMP
+      {"a\xE6\x97\xA5"
+       "b",
+       {0, 1, 4, 5}},
+      {"\xE2\x82"
+       "a",
+       {0, 2, 3}},                       // one U+FFFD for the cut character
+      {"\xC0\x80", {0, 1, 2}},           // two for an overlong form
+      {"\xF0\x9F\x98\x80!", {0, 4, 5}},  // a character beyond the BMP
       {"", {0}},
   };
   for (const Case& c : cases) {
@@ -67,20 +72,20 @@ TEST(DecodeUtf8, MapsEachCharacterToItsFirstByte) {
 TEST(JapaneseLineBreaks, KeepClosingMarksAndSmallKanaOffTheLineStart) {
   struct Case {
     const char* text;
-    size_t before;    // code point index of the position
+    size_t before;  // code point index of the position
     LineBreak want;
   };
   const Case cases[] = {
-      {"\xE6\x97\xA5\xE6\x9C\xAC", 1, LineBreak::kAllowed},          // 日|本
-      {"\xE3\x81\x82\xE3\x80\x82", 1, LineBreak::kNone},             // あ|。
-      {"\xE3\x81\x82\xE3\x80\x81", 1, LineBreak::kNone},             // あ|、
-      {"\xE3\x81\x82\xE3\x80\x8D", 1, LineBreak::kNone},             // あ|」
-      {"\xE3\x81\x8D\xE3\x82\x83", 1, LineBreak::kNone},             // き|ゃ
-      {"\xE3\x82\xAD\xE3\x83\xA3", 1, LineBreak::kNone},             // キ|ャ
-      {"\xE3\x81\x82\xE3\x83\xBC", 1, LineBreak::kNone},             // あ|ー
-      {"\xE3\x80\x8C\xE3\x81\x82", 1, LineBreak::kNone},             // 「|あ
-      {"\xE3\x81\x82\xE3\x80\x8C", 1, LineBreak::kAllowed},          // あ|「
-      {"\xE3\x80\x82\xE3\x81\x82", 1, LineBreak::kAllowed},          // 。|あ
+      {"\xE6\x97\xA5\xE6\x9C\xAC", 1, LineBreak::kAllowed},  // 日|本
+      {"\xE3\x81\x82\xE3\x80\x82", 1, LineBreak::kNone},     // あ|。
+      {"\xE3\x81\x82\xE3\x80\x81", 1, LineBreak::kNone},     // あ|、
+      {"\xE3\x81\x82\xE3\x80\x8D", 1, LineBreak::kNone},     // あ|」
+      {"\xE3\x81\x8D\xE3\x82\x83", 1, LineBreak::kNone},     // き|ゃ
+      {"\xE3\x82\xAD\xE3\x83\xA3", 1, LineBreak::kNone},     // キ|ャ
+      {"\xE3\x81\x82\xE3\x83\xBC", 1, LineBreak::kNone},     // あ|ー
+      {"\xE3\x80\x8C\xE3\x81\x82", 1, LineBreak::kNone},     // 「|あ
+      {"\xE3\x81\x82\xE3\x80\x8C", 1, LineBreak::kAllowed},  // あ|「
+      {"\xE3\x80\x82\xE3\x81\x82", 1, LineBreak::kAllowed},  // 。|あ
       {"ab cd", 3, LineBreak::kAllowed},
       {"ab cd", 1, LineBreak::kNone},
       {"ab cd", 2, LineBreak::kNone},  // not before the space
@@ -129,20 +134,25 @@ TEST(LayOutLines, FillsLinesGreedilyOverTheOpportunities) {
   const Case cases[] = {
       {"hello world", 60, "0-5-6 6-11-11"},
       {"hello world", 110, "0-11-11"},
-      {"hello world", 0, "0-11-11"},              // no limit
-      {"hello  world", 50, "0-5-7 7-12-12"},      // the spaces hang past the edge
+      {"hello world", 0, "0-11-11"},          // no limit
+      {"hello  world", 50, "0-5-7 7-12-12"},  // the spaces hang past the edge
       {"abc   def", 30, "0-3-6 6-9-9"},
       {"one two three", 75, "0-7-8 8-13-13"},
       {"a\nb", 100, "0-1-2 2-3-3"},
       {"a\r\nb", 100, "0-1-3 3-4-4"},
-      {"a\n", 100, "0-1-2"},                      // no empty line after a final line end
+      {"a\n", 100, "0-1-2"},  // no empty line after a final line end
       {"a\n\nb", 100, "0-1-2 2-2-3 3-4-4"},
       {"abcdefghij", 35, "0-3-3 3-6-6 6-9-9 9-10-10"},  // a word wider than the box
       {"ab abcdefgh", 50, "0-2-3 3-8-8 8-11-11"},
-      {"abc", 5, "0-1-1 1-2-2 2-3-3"},           // a box narrower than a character
-      {"   abc", 40, "0-4-4 4-6-6"},             // leading spaces count
-      {"e\xCC\x81" "e\xCC\x81" "e\xCC\x81", 15, "0-2-2 2-4-4 4-6-6"},  // clusters kept whole
-      {"e\xCC\x81" "e\xCC\x81", 5, "0-2-2 2-4-4"},
+      {"abc", 5, "0-1-1 1-2-2 2-3-3"},  // a box narrower than a character
+      {"   abc", 40, "0-4-4 4-6-6"},    // leading spaces count
+      {"e\xCC\x81"
+       "e\xCC\x81"
+       "e\xCC\x81",
+       15, "0-2-2 2-4-4 4-6-6"},  // clusters kept whole
+      {"e\xCC\x81"
+       "e\xCC\x81",
+       5, "0-2-2 2-4-4"},
       // 日本語です。 five wide: 。 may not begin a line, so す moves down with it.
       {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xA7\xE3\x81\x99\xE3\x80\x82", 50, "0-4-4 4-6-6"},
       // あいう「えお」 four wide: 「 may not end a line, so it moves down.
@@ -150,7 +160,8 @@ TEST(LayOutLines, FillsLinesGreedilyOverTheOpportunities) {
        "0-3-3 3-7-7"},
       {"", 100, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(linesOf(c.text, c.maxWidth), c.want) << c.text << " at " << c.maxWidth;
+  for (const Case& c : cases)
+    EXPECT_EQ(linesOf(c.text, c.maxWidth), c.want) << c.text << " at " << c.maxWidth;
 }
 
 TEST(LayOutLines, StopsAfterMaxLines) {
@@ -177,12 +188,14 @@ std::vector<uint8_t> dilatedByDefinition(const std::vector<uint8_t>& in, int w, 
 TEST(DilateCoverage, TakesTheGreatestCoverageWithinTheDisc) {
   zt::Rng rng(5);
   for (int round = 0; round < 120; ++round) {
-    const int w = rng.range(1, 23), h = rng.range(1, 17), r = round < 100 ? rng.range(0, 7) : rng.range(8, 30);
+    const int w = rng.range(1, 23), h = rng.range(1, 17),
+              r = round < 100 ? rng.range(0, 7) : rng.range(8, 30);
     std::vector<uint8_t> in(size_t(w) * h);
     for (uint8_t& c : in) c = rng.next() % 6 == 0 ? rng.biasedByte() : 0;
     std::vector<uint8_t> out(in.size(), 0xAB);
     dilateCoverage(in.data(), out.data(), w, h, r);
-    ASSERT_EQ(out, dilatedByDefinition(in, w, h, r)) << "round " << round << " " << w << "x" << h << " r " << r;
+    ASSERT_EQ(out, dilatedByDefinition(in, w, h, r))
+        << "round " << round << " " << w << "x" << h << " r " << r;
   }
 }
 
