@@ -811,6 +811,95 @@ ZENTIL_API int ZENTIL_CALL pxlDrawTransformedSprite(HBITMAP dest, HBITMAP src, i
                                                     int srcW, int srcH, int angle, int scale, int opacity,
                                                     int flags);
 
+/* Text boxes: a paragraph of UTF-8 wrapped to a box, aligned, outlined and
+ * shadowed, drawn as much as fits, so that a host pages through a long text.
+ *
+ * In ZentilTextStyle.flags; the defaults are left and top. At most one of
+ * each pair. */
+#define ZENTIL_ALIGN_CENTER 0x01
+#define ZENTIL_ALIGN_RIGHT 0x02
+#define ZENTIL_VALIGN_MIDDLE 0x04
+#define ZENTIL_VALIGN_BOTTOM 0x08
+
+/* The look of a text box. Ten 32-bit fields, 40 bytes, no padding. */
+typedef struct ZentilTextStyle {
+  int height;                /* font height, as pxlDrawTextUTF8 takes it: -2048 to 2048 */
+  unsigned int color;        /* 0xAARRGGBB; alpha 0 draws no text */
+  unsigned int outlineColor; /* 0xAARRGGBB */
+  int outlineWidth;          /* pixels, 0 to 64; 0 = no outline */
+  unsigned int shadowColor;  /* 0xAARRGGBB; alpha 0 = no shadow */
+  int shadowX, shadowY;      /* shadow offset in pixels, -1024 to 1024 each */
+  int lineSpacing;           /* extra pixels between lines; may be negative */
+  int flags;                 /* ZENTIL_ALIGN_* and ZENTIL_VALIGN_* bits; no others */
+  int reserved;              /* 0 */
+} ZentilTextStyle;
+
+/* Draws as much of utf8 as fits in the box (x, y, w, h) of dest, wrapped
+ * and aligned, in the library-wide face (pxlSetFont) at style->height.
+ *
+ * Layout. The text is decoded as pxlDrawTextUTF8 decodes it (bad bytes
+ * draw as U+FFFD). Lines are filled greedily: a line ends at the last place
+ * the Unicode line breaking rules allow before the first character that
+ * would take it past the box, with the Japanese rules on top (no line
+ * begins with a closing bracket, 。、・ー, a small kana or an iteration mark,
+ * none ends with an opening bracket: the character before a 。 that does not
+ * fit moves down with it). \n, \r\n, \r and the Unicode line separators
+ * always end a line. Spaces (U+0020 and U+3000) that end a line do not count
+ * against the width and are not drawn. A word wider than the box is broken
+ * between characters (grapheme clusters); a line holds at least one
+ * character, which may be clipped if it alone is wider than the box. Widths
+ * are the sums of the platform's advances of the characters, as it draws
+ * them (no kerning on either target).
+ * The text is laid out in the box less a margin for the decorations: the
+ * outline width on every side, and the shadow offset on the side the shadow
+ * falls to. Lines are the font's cell height apart, plus lineSpacing (at
+ * least 1 pixel apart); as many whole lines are drawn as fit the height.
+ * Each line is aligned left, centred or right by its width without its
+ * trailing spaces, the block of drawn lines top, middle or bottom (a line
+ * wider, or a block taller, than the box starts at its left, or top, edge).
+ *
+ * Drawing. The shadow (the text's shape and its outline, moved by shadowX,
+ * shadowY) is drawn first, then the outline (the glyphs' coverage widened by
+ * outlineWidth pixels in every direction: the greatest coverage within that
+ * distance), then the text, each composited by pxlDrawTextUTF8's rule in its
+ * colour with its coverage scaled by its alpha, (c * A + 127) / 255. The
+ * outline's shape counts for the shadow even when its alpha is 0. Only
+ * pixels inside the box and the surface are written.
+ *
+ * Result: the byte offset in utf8 where the first line that did not fit
+ * begins (after the spaces the line before it ended with), or the text's
+ * length when all of it fits (0 for empty text). Calling again with
+ * utf8 + result draws the rest, so calls from each result in turn draw the
+ * whole text once, in order. A box shorter than one line still draws the
+ * first line, clipped, and returns the offset past it, so that a host
+ * paging by the result always moves on. A box partly or wholly off the
+ * surface is laid out all the same and gives the same result.
+ * -1 when refused, nothing drawn, the reason in zentilGetError: dest is not a
+ * 32-bit bitmap with addressable pixels; utf8 or style is null; w or h is 0
+ * or less; style->reserved is not 0; flags hold other bits or both of a pair;
+ * height, outlineWidth or a shadow offset is out of its range; the font
+ * cannot be made; or the face draws nothing at all for text that has visible
+ * characters (a face of colour bitmaps only, say), in a font whose cell is 8
+ * pixels or more (smaller fonts may round glyphs away). */
+ZENTIL_API int ZENTIL_CALL pxlDrawTextBox(HBITMAP dest, int x, int y, int w, int h, const char* utf8,
+                                          const ZentilTextStyle* style);
+
+/* Lays utf8 out as pxlDrawTextBox lays it out in a box w wide (0 or less:
+ * no wrapping, only the line ends break) and of unlimited height, and
+ * stores the size of its ink box in *width and *height and its line count
+ * in *lines: the widest line plus the horizontal margins, and the lines'
+ * block plus the vertical margins, where the margins are those of the
+ * outline and shadow described at pxlDrawTextBox. Drawing the text in a box
+ * of (at least) that size at (x, y) draws all of it, its ink inside
+ * [x, x + *width) x [y, y + *height) (for glyphs that stay in their
+ * advance and cell). Empty text has 0 lines and measures 0 x 0. Any of
+ * width, height and lines may be null. Result: 1, or 0 when refused (the
+ * three outputs 0, the reason in zentilGetError): utf8 or style is null, a
+ * field of style is refused as by pxlDrawTextBox, the font cannot be made,
+ * or the size does not fit an int. */
+ZENTIL_API int ZENTIL_CALL pxlMeasureTextBox(const char* utf8, int w, const ZentilTextStyle* style, int* width,
+                                             int* height, int* lines);
+
 #ifdef __cplusplus
 }
 #endif

@@ -4,7 +4,7 @@
     make_cdef.py zentil.h OUT.lua
 
 OUT.lua returns a table: cdef, the C declarations for ffi.cdef (the
-platform types the calls use, the header's records (ZentilSprite, ZentilTransform) and every exported
+platform types the calls use, the header's records (ZentilSprite, ZentilTransform, ZentilTextStyle) and every exported
 call as the header declares it), exports, the calls' names in the header's
 order, and version, the header's ZENTIL_VERSION_STRING. A type the header
 uses that this script does not know stops it, so a new one is added here on
@@ -21,7 +21,7 @@ PLATFORM_TYPES = {
     "HDC": "typedef void *HDC;",
     "COLORREF": "typedef uint32_t COLORREF;",
 }
-RECORDS = ["ZentilSprite", "ZentilTransform"]
+RECORDS = ["ZentilSprite", "ZentilTransform", "ZentilTextStyle"]
 C_TYPES = {"int", "unsigned", "void", "char", "long", "const"} | set(RECORDS)
 
 

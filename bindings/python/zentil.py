@@ -88,7 +88,9 @@ import weakref
 __all__ = ["ZentilError", "Surface", "MemoryDC", "ZentilSprite", "lib", "load_library", "load_map", "map_size",
            "version", "set_font", "text_size", "draw_map", "draw_priority_map", "set_map_view_size",
            "map_view_size", "text_encoding", "last_error", "sprite_dtype", "measure_text", "draw_batch",
-           "ZentilTransform", "transform_dtype", "draw_transformed", "FILTER_BILINEAR", "Map", "map_cell"]
+           "ZentilTransform", "transform_dtype", "draw_transformed", "FILTER_BILINEAR", "Map", "map_cell",
+           "ZentilTextStyle", "ALIGN_CENTER", "ALIGN_RIGHT", "VALIGN_MIDDLE", "VALIGN_BOTTOM", "draw_text_box",
+           "measure_text_box"]
 
 # Text and face names given as str are encoded with this, the character set
 # of the library's default font (Shift-JIS). Pass bytes for text in another
@@ -343,6 +345,23 @@ def transform_dtype():
                         for name, _ in ZentilTransform._fields_])
 
 
+# In ZentilTextStyle.flags: the line and block alignments; the defaults are
+# left and top.
+ALIGN_CENTER = 0x01
+ALIGN_RIGHT = 0x02
+VALIGN_MIDDLE = 0x04
+VALIGN_BOTTOM = 0x08
+
+
+class ZentilTextStyle(ctypes.Structure):
+    """The look of pxlDrawTextBox's text (see zentil.h): colours
+    0xAARRGGBB, sizes in pixels. 40 bytes."""
+    _fields_ = [("height", ctypes.c_int32), ("color", ctypes.c_uint32), ("outlineColor", ctypes.c_uint32),
+                ("outlineWidth", ctypes.c_int32), ("shadowColor", ctypes.c_uint32), ("shadowX", ctypes.c_int32),
+                ("shadowY", ctypes.c_int32), ("lineSpacing", ctypes.c_int32), ("flags", ctypes.c_int32),
+                ("reserved", ctypes.c_int32)]
+
+
 _int_pointer = ctypes.POINTER(ctypes.c_int)
 _uint_pointer = ctypes.POINTER(ctypes.c_uint32)
 _ubyte_pointer = ctypes.POINTER(ctypes.c_ubyte)
@@ -406,6 +425,8 @@ _EXPORTS = {
     "pxlDrawTextUTF8": (_int_result, [_handle, _Utf8] + _ints(6)),
     "pxlMeasureTextUTF8": (_int_result, [_Utf8, _int, _int_pointer, _int_pointer]),
     "pxlMeasureText": (_int_result, [_Text, _int, _int_pointer, _int_pointer]),
+    "pxlDrawTextBox": (_int_result, [_handle] + _ints(4) + [_Utf8, _pointer]),
+    "pxlMeasureTextBox": (_int_result, [_Utf8, _int, _pointer, _int_pointer, _int_pointer, _int_pointer]),
     "pxlDraw32Batch": (_int_result, [_handle, _handle, _pointer, _int]),
     "pxlDrawTransformed": (_int_result, [_handle, _handle, _pointer, _int]),
     "pxlDrawTransformedSprite": (_int_result, [_handle, _handle] + _ints(10)),
@@ -575,6 +596,99 @@ def measure_text(text, font_height):
     if not call(text, font_height, ctypes.byref(width), ctypes.byref(height)):
         raise ZentilError("%s(%r, %d) failed: %s" % (name, text, font_height, last_error() or "no reason given"))
     return width.value, height.value
+
+
+# ---------------------------------------------------------------------------
+# Text boxes
+# ---------------------------------------------------------------------------
+
+_ALIGNS = {"left": 0, "center": ALIGN_CENTER, "centre": ALIGN_CENTER, "right": ALIGN_RIGHT}
+_VALIGNS = {"top": 0, "middle": VALIGN_MIDDLE, "bottom": VALIGN_BOTTOM}
+
+
+def _argb(color):
+    r, g, b, a = _color(color)
+    return a << 24 | r << 16 | g << 8 | b
+
+
+def _text_style(height, color, outline, shadow, align, valign, line_spacing):
+    """A ZentilTextStyle from the friendly arguments of draw_text_box."""
+    style = ZentilTextStyle()
+    style.height = _font_height(height)
+    style.color = _argb(color)
+    if outline is not None:
+        try:
+            width, outline_color = outline
+        except (TypeError, ValueError):
+            raise TypeError("an outline is (width, colour), not %r" % (outline,)) from None
+        style.outlineWidth = _integer(width, _INT_MIN, _INT_MAX, "an outline width")
+        style.outlineColor = _argb(outline_color)
+    if shadow is not None:
+        try:
+            dx, dy, shadow_color = shadow
+        except (TypeError, ValueError):
+            raise TypeError("a shadow is (dx, dy, colour), not %r" % (shadow,)) from None
+        style.shadowX = _integer(dx, _INT_MIN, _INT_MAX, "a shadow offset")
+        style.shadowY = _integer(dy, _INT_MIN, _INT_MAX, "a shadow offset")
+        style.shadowColor = _argb(shadow_color)
+    if align not in _ALIGNS:
+        raise ValueError("align is 'left', 'center' or 'right', not %r" % (align,))
+    if valign not in _VALIGNS:
+        raise ValueError("valign is 'top', 'middle' or 'bottom', not %r" % (valign,))
+    style.flags = _ALIGNS[align] | _VALIGNS[valign]
+    style.lineSpacing = _integer(line_spacing, _INT_MIN, _INT_MAX, "a line spacing")
+    return style
+
+
+def _utf8_of(text):
+    if isinstance(text, (bytes, bytearray)):
+        return bytes(text)
+    return _str_text(text).encode("utf-8")
+
+
+def draw_text_box(dest, box, text, height=None, color=0xFFFFFF, outline=None, shadow=None, align="left",
+                  valign="top", line_spacing=0):
+    """Draws as much of text as fits in box (x, y, width, height) of dest,
+    wrapped and aligned, with pxlDrawTextBox: height is the text size in
+    pixels (the em; None: set_font's), color, and the outline's and shadow's
+    colours, (r, g, b), (r, g, b, a) or 0xRRGGBB; outline is (width, colour)
+    or None, shadow (dx, dy, colour) or None; align 'left', 'center' or
+    'right' for each line, valign 'top', 'middle' or 'bottom' for the block.
+    Returns where the text that did not fit begins: an index into text (a
+    str's characters; bytes, as UTF-8, by byte), len(text) when all of it
+    fits, so that text[result:] is the next page. Raises ZentilError with
+    the library's reason when refused (nothing drawn)."""
+    data = _utf8_of(text)
+    x, y, w, h = (_integer(v, _INT_MIN, _INT_MAX, "a 32-bit int") for v in _box_of(box))
+    style = _text_style(height, color, outline, shadow, align, valign, line_spacing)
+    offset = pxlDrawTextBox(dest, x, y, w, h, data, ctypes.addressof(style))
+    if offset < 0:
+        raise ZentilError("draw_text_box failed: %s" % _reason())
+    if isinstance(text, str):
+        return len(data[:offset].decode("utf-8"))
+    return offset
+
+
+def measure_text_box(text, width=0, height=None, outline=None, shadow=None, align="left", line_spacing=0):
+    """Lays text out as draw_text_box does in a box width pixels wide (0 or
+    less: no wrapping), with pxlMeasureTextBox, and returns (width, height,
+    lines): the size of its ink box, outline and shadow included, and its
+    line count. Raises ZentilError with the library's reason when refused."""
+    data = _utf8_of(text)
+    style = _text_style(height, 0xFFFFFF, outline, shadow, align, "top", line_spacing)
+    w, h, lines = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+    if not pxlMeasureTextBox(data, _integer(width, _INT_MIN, _INT_MAX, "a width"), ctypes.addressof(style),
+                             ctypes.byref(w), ctypes.byref(h), ctypes.byref(lines)):
+        raise ZentilError("measure_text_box failed: %s" % _reason())
+    return w.value, h.value, lines.value
+
+
+def _box_of(box):
+    try:
+        x, y, w, h = box
+    except (TypeError, ValueError):
+        raise TypeError("a box is (x, y, width, height), not %r" % (box,)) from None
+    return x, y, w, h
 
 
 # ---------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 // each thread's failure reason is its own.
 //
 // Eight workers each load images, run pixel operations and transfers, draw
-// text at heights of their own with pxlDrawFont and pxlDrawTextUTF8, draw a
+// text at heights of their own with pxlDrawFont, pxlDrawTextUTF8 and
+// pxlDrawTextBox, draw a
 // batch, save a PNG and load it back, and draw the map, on surfaces of
 // their own; the results are compared with those of the same work done
 // before on one thread. A ninth thread meanwhile sets the font (to what it
@@ -118,6 +119,13 @@ Outcome work(int index, const Shared& shared, const std::string& savePath) {
   // Heights of this worker's own: the text shows each at its own height.
   pxlDrawFont(s, "Ag\x93\xfa", -9 - index, 2, 2, 255, 255, 255);
   pxlDrawTextUTF8(s, "Wy\xE6\x97\xA5", -10 - 2 * index, 60, 40, 255, 200, 0);
+  ZentilTextStyle box = {};
+  box.height = -11 - index;
+  box.color = 0xFFFFE0A0u;
+  box.outlineColor = 0xC0000000u;
+  box.outlineWidth = 1 + index % 3;
+  if (pxlDrawTextBox(s, 90, 50, 66, 40, "Box text \xE3\x80\x8C\xE6\x97\xA5\xE3\x80\x8D wraps", &box) <= 0)
+    fail(std::string("text box: ") + zentilGetError());
   int w = 0, h = 0;
   if (!pxlMeasureTextUTF8("Wy", -10 - 2 * index, &w, &h) || w <= 0 || h < 10 + 2 * index)
     fail("measured " + std::to_string(w) + " x " + std::to_string(h));

@@ -27,6 +27,7 @@
 
 #include "asset_paths.h"
 #include "command_line.h"
+#include "dialogue.h"
 #include "load_failure.h"
 #include "png_writer.h"
 #include "scene.h"
@@ -80,7 +81,7 @@ int parseOptions(int argc, char** argv, Options* o) {
       ->capture_default_str()
       ->check(tools::numberPair(',', "X,Y", 0, kMaxScroll));
   app.footer(
-      "Writes scene.png, hits.png, effects.png, world.png (for maps of up to " +
+      "Writes scene.png, hits.png, dialogue.png, dialogue-2.png, effects.png, world.png (for maps of up to " +
       std::to_string(kWholeMapCells) + " x " + std::to_string(kWholeMapCells) +
       " cells) and demo.png into the output folder, and prints the time of every stage.\n"
       "Exit status: 0 done; 1 a file that cannot be loaded, or an output folder that cannot be made or "
@@ -297,6 +298,15 @@ int main(int argc, char** argv) {
                240, 240);
   clock.stage("captions");
 
+  // The map screen with a villager's dialogue window over it, its first
+  // two pages.
+  const tools::Dialogue dialogue;
+  Surface talk(pxlNew(kScreenW, kScreenH)), talk2(pxlNew(kScreenW, kScreenH));
+  pxlDraw(talk.get(), 0, 0, screen.get(), 0, 0, 0, 0);
+  pxlDraw(talk2.get(), 0, 0, screen.get(), 0, 0, 0, 0);
+  if (!dialogue.draw(talk.get(), 0) || !dialogue.draw(talk2.get(), 1)) return tools::kExitBadInput;
+  clock.stage("dialogue window");
+
   // The effects strip: twelve panels of the same 96 x 96 part of the screen.
   const int cols = 6, rows = 2;
   Surface strip(pxlNew(cols * (kPanel + kGap) + kGap, rows * (kPanel + kLabel + kGap) + kGap));
@@ -367,6 +377,8 @@ int main(int argc, char** argv) {
     const Surface& s;
   } outputs[] = {{"scene.png", screen},
                  {"hits.png", hits},
+                 {"dialogue.png", talk},
+                 {"dialogue-2.png", talk2},
                  {"effects.png", strip},
                  {"world.png", world},
                  {"demo.png", page}};

@@ -30,6 +30,7 @@
 
 #include "asset_paths.h"
 #include "command_line.h"
+#include "dialogue.h"
 #include "load_failure.h"
 #include "png_writer.h"
 #include "scene.h"
@@ -94,6 +95,10 @@ class Viewer {
       case SDLK_h: hits_ = !hits_; break;
       case SDLK_k: keyed_ = !keyed_; break;
       case SDLK_p: priority_ = !priority_; break;
+      case SDLK_t:
+        // The dialogue window: shown, paged, then closed.
+        page_ = page_ + 1 < dialogue_.pages() ? page_ + 1 : -1;
+        break;
       case SDLK_F12: screenshotRequested_ = true; break;
       case SDLK_s:
         if (mod & KMOD_CTRL) screenshotRequested_ = true;
@@ -153,6 +158,7 @@ class Viewer {
     tools::drawCharacter(back, x - scrollX_, y - scrollY_, sheet_, 0, hero_.facing, hero_.step);
     if (priority_) tmlDrawPriorityMap(back, upper_, scrollX_, scrollY_, 0, 0);
     if (hits_) tmlDrawHitJudge(back, scrollX_, scrollY_, 0, 0, 110, 0, 0);
+    if (page_ >= 0) dialogue_.draw(back, page_);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
 
@@ -266,6 +272,8 @@ class Viewer {
   bool hits_ = false, keyed_ = false, priority_ = true;
   bool held_[kSlots] = {};
   bool screenshotRequested_ = false;
+  tools::Dialogue dialogue_;
+  int page_ = -1;  // the dialogue page shown, -1 for none
 };
 
 // Runs the commands of a script, one frame at a time.
@@ -390,6 +398,7 @@ int parseOptions(int argc, char** argv, Options* o) {
   app.footer(
       "Keys: arrows or W A S D walk the character and the view follows it; a mouse drag scrolls; H shows\n"
       "the hit overlay; K switches between colour key and alpha blend; P switches the priority pass;\n"
+      "T opens the dialogue window and turns its pages;\n"
       "Ctrl+S or F12 saves zentil-view-NNN.png; Esc quits.\n\n" +
       tools::scriptHelp() +
       "\nExit status: 0 done; 1 a file that cannot be loaded, or a shot that cannot be written; 2 bad "

@@ -195,6 +195,7 @@ C_TYPES = {
     "const int*": [ctypes.POINTER(ctypes.c_int)],
     "const ZentilSprite*": [ctypes.c_void_p, zentil._Handle],
     "const ZentilTransform*": [ctypes.c_void_p, zentil._Handle],
+    "const ZentilTextStyle*": [ctypes.c_void_p, zentil._Handle],
 }
 
 
