@@ -24,6 +24,7 @@
 #include "pixel/surface_frames.h"
 #include "surface/surface.h"
 #include "text/coverage_composite.h"
+#include "text/font_dc.h"
 #include "text/line_breaks.h"
 #include "text/outline.h"
 #include "text/text_layout.h"
@@ -34,44 +35,7 @@ namespace zentil {
 
 namespace {
 
-// shared with text_utf8.cpp
-// A font made from a copy of the library's font record at a height (the
-// record is not changed), selected into a memory device context for the
-// scope. The font is selected back out before the context and the font are
-// deleted.
-class FontDc {
- public:
-  explicit FontDc(int height) {
-    const LOGFONTA description = fontRecordAt(height, /*storeHeight=*/false);
-    font_ = CreateFontIndirectA(&description);
-    if (!font_) return;
-    dc_ = MemoryDc(nullptr);
-    selection_ = Selection(dc_.get(), font_);
-  }
-  FontDc(const FontDc&) = delete;
-  FontDc& operator=(const FontDc&) = delete;
-  ~FontDc() {
-    selection_.restore();
-    dc_.reset();
-    if (font_) DeleteObject(font_);
-  }
 
-  HDC get() const { return dc_.get(); }
-  // Why the font cannot be used, or null when it is selected.
-  const char* failure() const {
-    if (!font_) return "the font cannot be made";
-    if (!dc_) return "no memory device context can be made";
-    if (!selection_.ok()) return "the font cannot be selected";
-    return nullptr;
-  }
-
- private:
-  HFONT font_ = nullptr;
-  MemoryDc dc_;
-  Selection selection_;
-};
-
-// shared with text_utf8.cpp
 // A bitmap deleted at the end of the scope.
 class OwnedBitmap {
  public:
@@ -87,12 +51,6 @@ class OwnedBitmap {
   HBITMAP bitmap_;
 };
 
-// shared with text_utf8.cpp
-// The largest font height, either sign, that the calls take: the platforms
-// disagree beyond it (the stand-in realises no em above 2048 pixels, the
-// Windows services draw such fonts small), so the library refuses it itself
-// and every target answers alike.
-constexpr int kMaxFontHeight = 2048;
 
 // The widest outline and the farthest shadow that a box takes. The outline's
 // cost grows with its width times the box's area; a shadow farther away than
@@ -126,11 +84,7 @@ bool styleUsable(const ZentilTextStyle* style) {
                   call, unsigned(style->flags));
     return false;
   }
-  if (style->height < -kMaxFontHeight || style->height > kMaxFontHeight) {
-    reportFailure("%s: font height %d is beyond -%d to %d", call, style->height, kMaxFontHeight,
-                  kMaxFontHeight);
-    return false;
-  }
+  if (!heightInRange(style->height)) return false;
   if (style->outlineWidth < 0 || style->outlineWidth > kMaxOutlineWidth) {
     reportFailure("%s: style.outlineWidth %d is beyond 0 to %d", call, style->outlineWidth, kMaxOutlineWidth);
     return false;
