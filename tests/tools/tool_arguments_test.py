@@ -53,7 +53,7 @@ def files_written(*names):
 
 def demo_cases(assets):
     lower = os.path.join(assets, "lower.bmp")
-    pngs = ("scene.png", "hits.png", "effects.png", "world.png", "demo.png")
+    pngs = ("scene.png", "hits.png", "effects.png", "water.png", "world.png", "demo.png")
     return [
         # Usage: the output folder.
         Case("empty output folder", ["--out", ""], BAD_USAGE, [r"--out", r"empty"]),

@@ -1,6 +1,7 @@
 #include "scene.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "load_failure.h"
@@ -47,6 +48,13 @@ bool loadScene(const char* program, const char* use, const AssetPaths& assets, S
                  program, assets.map.c_str(), scene->mapW, scene->mapH, use, kMaxMapCells);
     tmlDeleteMapData();
     return false;
+  }
+  const std::string animations = assets.map + ".anim";
+  std::error_code e;
+  if (std::filesystem::exists(animations, e)) {
+    scene->animated = tmlLoadTileAnimations(animations.c_str()) != 0;
+    if (!scene->animated)
+      std::fprintf(stderr, "%s: %s (the map is shown without animations)\n", program, zentilGetError());
   }
   return true;
 }

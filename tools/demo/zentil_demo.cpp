@@ -42,6 +42,8 @@ using tools::kTile;
 constexpr int kPanel = 96, kGap = 8, kLabel = 22;
 // The largest map, in cells across or down, that is also drawn whole.
 constexpr int kWholeMapCells = 256;
+// How long each frame of the sample world's water lasts (its MAP.anim).
+constexpr int kWaterFrameMs = 250;
 
 using tools::Surface;
 
@@ -81,7 +83,8 @@ int parseOptions(int argc, char** argv, Options* o) {
       ->capture_default_str()
       ->check(tools::numberPair(',', "X,Y", 0, kMaxScroll));
   app.footer(
-      "Writes scene.png, hits.png, dialogue.png, dialogue-2.png, effects.png, world.png (for maps of up to " +
+      "Writes scene.png, hits.png, dialogue.png, dialogue-2.png, effects.png, water.png (for a map with tile "
+      "animations), world.png (for maps of up to " +
       std::to_string(kWholeMapCells) + " x " + std::to_string(kWholeMapCells) +
       " cells) and demo.png into the output folder, and prints the time of every stage.\n"
       "Exit status: 0 done; 1 a file that cannot be loaded, or an output folder that cannot be made or "
@@ -262,7 +265,7 @@ int main(int argc, char** argv) {
 
   tools::Scene scene;
   if (!tools::loadScene("zentil-demo", "the demo draws", o.assets, &scene)) return tools::kExitBadInput;
-  const auto& [lower, upper, sheet, mapW, mapH] = scene;
+  const auto& [lower, upper, sheet, mapW, mapH, animated] = scene;
   // Keep the screen on the map: the library clamps only negative scrolls.
   o.scrollX = std::max(0, std::min(o.scrollX, mapW * kTile - kScreenW));
   o.scrollY = std::max(0, std::min(o.scrollY, mapH * kTile - kScreenH));
@@ -286,6 +289,26 @@ int main(int argc, char** argv) {
   tmlDrawHitJudge(hits.get(), o.scrollX, o.scrollY, 0, 0, 110, 0, 0);
   drawEdgeFlags(hits.get(), o.scrollX, o.scrollY, mapW, mapH);
   clock.stage("hit overlay");
+
+  // The water flowing: the map screen at four map times, a quarter of its
+  // size each, side by side in two rows.
+  Surface water(animated ? pxlNew(kScreenW, kScreenH) : nullptr);
+  if (water) {
+    Surface frame(pxlNew(kScreenW, kScreenH));
+    for (int i = 0; i < 4; ++i) {
+      const int time = i * kWaterFrameMs;
+      tmlSetMapTime(time);
+      tmlDrawMap(frame.get(), lower.get(), upper.get(), o.scrollX, o.scrollY, 0, 0);
+      tmlDrawPriorityMap(frame.get(), upper.get(), o.scrollX, o.scrollY, 0, 0);
+      const int x = i % 2 * kScreenW / 2, y = i / 2 * kScreenH / 2;
+      pxlDrawEx(water.get(), x, y, kScreenW / 2, kScreenH / 2, frame.get(), 0, 0, kScreenW, kScreenH);
+      setFont(FW_BOLD);
+      const std::string label = "map time " + std::to_string(time) + " ms";
+      outlinedText(water.get(), label.c_str(), 14, x + 8, y + 6, 240, 240, 240);
+    }
+    tmlSetMapTime(0);
+    clock.stage("water, four map times");
+  }
 
   setFont(FW_BOLD);
   shadeBand(screen.get(), 0, 0, kScreenW, 34, 150);
@@ -380,6 +403,7 @@ int main(int argc, char** argv) {
                  {"dialogue.png", talk},
                  {"dialogue-2.png", talk2},
                  {"effects.png", strip},
+                 {"water.png", water},
                  {"world.png", world},
                  {"demo.png", page}};
   std::vector<std::string> written;

@@ -446,20 +446,15 @@ int main(int argc, char** argv) {
 
   tools::Scene scene;
   if (!tools::loadScene("zentil-view", "the viewer shows", o.assets, &scene)) return tools::kExitBadInput;
-  const auto& [lower, upper, sheet, mapW, mapH] = scene;
+  const auto& [lower, upper, sheet, mapW, mapH, animated] = scene;
   if (const int status = checkCellsOnMap(o, mapW, mapH); status >= 0) {
     tmlDeleteMapData();
     return status;
   }
   tmlSetColorKey(255, 0, 255);
   tmlSetColorKeyFlag(0);
-  // The map's tile animations, when there is a file of them beside it. A
-  // script's frames are drawn at map time 0, where every animation shows
+  // A script's frames are drawn at map time 0, where every animation shows
   // its first frame, so that its shots do not depend on the clock.
-  const std::string animations = o.assets.map + ".anim";
-  const bool animated = std::filesystem::exists(animations) && tmlLoadTileAnimations(animations.c_str());
-  if (!animated && std::filesystem::exists(animations))
-    std::fprintf(stderr, "zentil-view: %s (the map is shown without animations)\n", zentilGetError());
 
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "zentil-view: %s\n", SDL_GetError());
