@@ -128,10 +128,10 @@ void drawItem(const PixelSurface& d, const PixelSurface& s, bool shared, const Z
   if (clip.top >= clip.bottom || clip.left >= clip.right) return;
   const int32_t tw = std::min(clip.right - clip.left, kMaxTexels);
   const int32_t th = std::min(clip.bottom - clip.top, kMaxTexels);
-  // The pivot, from the readable rectangle's corner rather than the given
-  // one (the part of the rectangle outside the source has nothing to read).
-  const int64_t pivotX = int64_t(item.pivotX) - (int64_t(clip.left) - item.srcX) * 256;
-  const int64_t pivotY = int64_t(item.pivotY) - (int64_t(clip.top) - item.srcY) * 256;
+  // The rectangle is cut to the source first, as pxlDraw32 cuts it, and the
+  // pivot is measured from the cut rectangle's corner: so an untransformed
+  // item puts that corner where pxlDraw32 puts it.
+  const int64_t pivotX = item.pivotX, pivotY = item.pivotY;
 
   const bool bilinear = (item.flags & ZENTIL_FILTER_BILINEAR) != 0;
   const int64_t margin = bilinear ? 128 : 0;  // half a texel, in 8-bit fixed point
@@ -300,6 +300,10 @@ int ZENTIL_CALL pxlDrawTransformedSprite(HBITMAP dest, HBITMAP src, int x, int y
   const BITMAP bm = describeBitmap(src);
   int w = srcW, h = srcH;
   defaultToFullSize(bm.bmWidth, bm.bmHeight, w, h);
+  // The centre of the rectangle as it is cut to the source, where the
+  // record measures its pivot from.
+  const ClipRect cut = ClipRectToBounds(srcX, srcY, w, h, std::max(bm.bmWidth, 0), std::max(bm.bmHeight, 0));
+  if (!cut.empty()) w = cut.right - cut.left, h = cut.bottom - cut.top;
   constexpr int64_t kIntMax = 2147483647, kIntMin = -kIntMax - 1;
   const auto toInt = [&](int64_t v) { return int(std::clamp(v, kIntMin, kIntMax)); };
   ZentilTransform item;
