@@ -20,6 +20,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 #include "frame/library_state.h"
 #include "pixel/transform.h"
@@ -71,12 +74,69 @@ struct TransformLanes {
 
   static void store(uint32_t* out, U p, int n) { std::memcpy(out, &p, sizeof(uint32_t) * size_t(n)); }
 
-  // The texels at index idx where on is -1, 0 elsewhere.
+  // The texels at index idx where on is -1, 0 elsewhere (the lanes that
+  // are off read texel 0, which every rectangle has, without a branch).
   static U gather(const uint32_t* bits, U idx, U on) {
-    uint32_t x[N], m[N], r[N];
+#if defined(__AVX2__)
+    if constexpr (N == 8) {
+      const __m256i got = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(bits),
+                                                      __m256i(idx), __m256i(on), 4);
+      return U(got);
+    }
+#endif
+    idx &= on;
+    uint32_t x[N], r[N];
     std::memcpy(x, &idx, sizeof x);
-    std::memcpy(m, &on, sizeof m);
-    for (int i = 0; i < N; ++i) r[i] = m[i] ? bits[int32_t(x[i])] : 0;
+    for (int i = 0; i < N; ++i) r[i] = bits[int32_t(x[i])];
+    U out;
+    std::memcpy(&out, r, sizeof out);
+    return out & on;
+  }
+
+  static bool allOn(U m) {
+#if defined(__AVX2__)
+    if constexpr (N == 8) return _mm256_movemask_epi8(__m256i(m)) == -1;
+#endif
+    uint32_t x[N];
+    std::memcpy(x, &m, sizeof x);
+    uint32_t all = ~0u;
+    for (int i = 0; i < N; ++i) all &= x[i];
+    return all == ~0u;
+  }
+
+  // The texels at idx and idx + 1 of every lane.
+  static void pairs(const uint32_t* bits, U idx, U& first, U& second) {
+#if defined(__AVX2__)
+    if constexpr (N == 8) {
+      const auto* base = reinterpret_cast<const long long*>(bits);
+      const __m256i i = __m256i(idx);
+      // Lanes 0-3 and 4-7 as four 64-bit pairs each, then their even and
+      // odd words, back in lane order.
+      const __m256i lo = _mm256_i32gather_epi64(base, _mm256_castsi256_si128(i), 4);
+      const __m256i hi = _mm256_i32gather_epi64(base, _mm256_extracti128_si256(i, 1), 4);
+      const __m256 a = _mm256_castsi256_ps(lo), b = _mm256_castsi256_ps(hi);
+      const __m256i even = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+      const __m256i odd = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+      first = U(_mm256_permute4x64_epi64(even, _MM_SHUFFLE(3, 1, 2, 0)));
+      second = U(_mm256_permute4x64_epi64(odd, _MM_SHUFFLE(3, 1, 2, 0)));
+      return;
+    }
+#endif
+    uint32_t x[N], r0[N], r1[N];
+    std::memcpy(x, &idx, sizeof x);
+    for (int i = 0; i < N; ++i) r0[i] = bits[int32_t(x[i])], r1[i] = bits[int32_t(x[i]) + 1];
+    std::memcpy(&first, r0, sizeof first);
+    std::memcpy(&second, r1, sizeof second);
+  }
+
+  // A gather of lanes that are all on.
+  static U gatherAll(const uint32_t* bits, U idx) {
+#if defined(__AVX2__)
+    if constexpr (N == 8) return U(_mm256_i32gather_epi32(reinterpret_cast<const int*>(bits), __m256i(idx), 4));
+#endif
+    uint32_t x[N], r[N];
+    std::memcpy(x, &idx, sizeof x);
+    for (int i = 0; i < N; ++i) r[i] = bits[int32_t(x[i])];
     U out;
     std::memcpy(&out, r, sizeof out);
     return out;
@@ -90,10 +150,10 @@ struct TransformLanes {
       start(u, du, uh, ul);
       start(v, dv, vh, vl);
       const uint64_t su = uint64_t(du) * N, sv = uint64_t(dv) * N;
-      const U stride = splat(uint32_t(t.stride)), all = splat(~0u);
+      const U stride = splat(uint32_t(t.stride));
       for (; i + N <= n; i += N) {
         // Inside the rectangle, so the index is that of the scalar sampler.
-        U p = gather(t.bits, vh * stride + uh, all);
+        U p = gatherAll(t.bits, vh * stride + uh);
         if (tint != 0xFFFFFFFFu) p = tinted(p, tint);
         store(out + i, p, N);
         step(uh, ul, uint32_t(su >> 32), uint32_t(su));
@@ -132,17 +192,38 @@ struct TransformLanes {
         green += wa * (p >> 8 & 255);
         blue += wa * (p & 255);
       };
-      add(gather(t.bits, at, inX0 & inY0), wx0 * wy0);
-      add(gather(t.bits, at + 1, inX1 & inY0), fx * wy0);
-      add(gather(t.bits, at + stride, inX0 & inY1), wx0 * fy);
-      add(gather(t.bits, at + stride + 1, inX1 & inY1), fx * fy);
-      // (C + A / 2) / A through the reciprocal of A, in doubles.
+      const U inside = inX0 & inX1 & inY0 & inY1;
+      U p00, p10, p01, p11;
+      if (allOn(inside)) {
+        // All four texels of every lane in the rectangle: each row's pair
+        // in one 64-bit read.
+        pairs(t.bits, at, p00, p10);
+        pairs(t.bits, at + stride, p01, p11);
+      } else {
+        p00 = gather(t.bits, at, inX0 & inY0);
+        p10 = gather(t.bits, at + 1, inX1 & inY0);
+        p01 = gather(t.bits, at + stride, inX0 & inY1);
+        p11 = gather(t.bits, at + stride + 1, inX1 & inY1);
+      }
+      add(p00, wx0 * wy0);
+      add(p10, fx * wy0);
+      add(p01, wx0 * fy);
+      add(p11, fx * fy);
+      // (C + A / 2) / A through the reciprocal of A, in doubles; a vector
+      // of clear samples (around a sprite) skips that.
       const U clear = U(alpha == 0);
-      const D a = __builtin_convertvector(alpha | (clear & 1), D);
+      if (allOn(clear)) {
+        store(out + i, splat(0), n - i < N ? n - i : N);
+        step(uh, ul, uint32_t(su >> 32), uint32_t(su));
+        step(vh, vl, uint32_t(sv >> 32), uint32_t(sv));
+        continue;
+      }
+      const D a = __builtin_convertvector(I(alpha | (clear & 1)), D);
       const D r = 1.0 / a;
       const U half = alpha >> 1;
       const auto quotient = [&](U sum) {
-        const D q = __builtin_convertvector(sum + half, D) * r + kNudge;
+        // sum + half < 2^32, converted through the signed conversion.
+        const D q = (__builtin_convertvector(I(sum + half - 0x80000000u), D) + 2147483648.0) * r + kNudge;
         return U(__builtin_convertvector(q, I));
       };
       U p = ((alpha + 32768) >> 16) << 24 | quotient(red) << 16 | quotient(green) << 8 | quotient(blue);
