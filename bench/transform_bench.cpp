@@ -70,7 +70,8 @@ Box boxOf(const ZentilTransform& t, int w, int h) {
   double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
   for (const double cx : {0.0, double(w)})
     for (const double cy : {0.0, double(h)}) {
-      const double X = (cx - t.pivotX / 256.0) * t.scaleX / 65536.0, Y = (cy - t.pivotY / 256.0) * t.scaleY / 65536.0;
+      const double X = (cx - t.pivotX / 256.0) * t.scaleX / 65536.0,
+                   Y = (cy - t.pivotY / 256.0) * t.scaleY / 65536.0;
       const double px = c * X - s * Y + t.destX / 256.0, py = s * X + c * Y + t.destY / 256.0;
       x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
     }
@@ -89,7 +90,7 @@ std::vector<uint32_t> premultipliedCopy(const uint32_t* p, size_t n) {
 
 struct Sprites {
   HBITMAP back = nullptr, sheet = nullptr;
-  std::vector<ZentilTransform> items;  // the sheet's rectangles
+  std::vector<ZentilTransform> items;   // the sheet's rectangles
   std::vector<uint32_t> premultiplied;  // the sheet, for pixman
 };
 
@@ -121,18 +122,20 @@ Sprites& sprites() {
 
 void spritesZentil(benchmark::State& state) {
   Sprites& s = sprites();
-  for (auto _ : state) benchmark::DoNotOptimize(pxlDrawTransformed(s.back, s.sheet, s.items.data(), kSprites));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(pxlDrawTransformed(s.back, s.sheet, s.items.data(), kSprites));
   state.SetItemsProcessed(int64_t(state.iterations()) * kSprites * kSize * kSize);
 }
 
 void spritesPixman(benchmark::State& state) {
   Sprites& s = sprites();
-  pixman_image_t* back = pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameW, kFrameH, bitsOf(s.back), kFrameW * 4);
+  pixman_image_t* back =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameW, kFrameH, bitsOf(s.back), kFrameW * 4);
   std::vector<pixman_image_t*> images;
   std::vector<Box> boxes;
   for (const ZentilTransform& t : s.items) {
-    pixman_image_t* im = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize,
-                                                  s.premultiplied.data() + t.srcY * kSheet + t.srcX, kSheet * 4);
+    pixman_image_t* im = pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, kSize, kSize, s.premultiplied.data() + t.srcY * kSheet + t.srcX, kSheet * 4);
     const pixman_transform_t m = inverseOf(t);
     pixman_image_set_transform(im, &m);
     pixman_image_set_filter(im, PIXMAN_FILTER_BILINEAR, nullptr, 0);
@@ -194,7 +197,8 @@ void largeZentil(benchmark::State& state, ZentilTransform t) {
 
 void largePixman(benchmark::State& state, ZentilTransform t) {
   Large& l = large();
-  pixman_image_t* back = pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameW, kFrameH, bitsOf(l.back), kFrameW * 4);
+  pixman_image_t* back =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameW, kFrameH, bitsOf(l.back), kFrameW * 4);
   pixman_image_t* im =
       pixman_image_create_bits(PIXMAN_a8r8g8b8, kSourceW, kSourceH, l.premultiplied.data(), kSourceW * 4);
   const pixman_transform_t m = inverseOf(t);
@@ -222,7 +226,8 @@ void scaledSdl3(benchmark::State& state) {
   bench::sdl3::setBlend(source, bench::sdl3::Blend::kBlend);
   const bench::sdl3::Rect to{0, 0, kFrameW, kFrameH};
   for (auto _ : state)
-    benchmark::DoNotOptimize(bench::sdl3::blitScaled(source, nullptr, back, &to, bench::sdl3::Scale::kLinear));
+    benchmark::DoNotOptimize(
+        bench::sdl3::blitScaled(source, nullptr, back, &to, bench::sdl3::Scale::kLinear));
   bench::sdl3::destroy(source);
   bench::sdl3::destroy(back);
   state.SetItemsProcessed(int64_t(state.iterations()) * kFrameW * kFrameH);
@@ -250,7 +255,8 @@ void identitySpritesDraw32(benchmark::State& state) {
   Sprites& s = sprites();
   std::vector<ZentilSprite> batch;
   for (const ZentilTransform& t : untransformed(0))
-    batch.push_back({t.destX / 256 - kSize / 2, t.destY / 256 - kSize / 2, t.srcX, t.srcY, kSize, kSize, 255});
+    batch.push_back(
+        {t.destX / 256 - kSize / 2, t.destY / 256 - kSize / 2, t.srcX, t.srcY, kSize, kSize, 255});
   for (auto _ : state) benchmark::DoNotOptimize(pxlDraw32Batch(s.back, s.sheet, batch.data(), kSprites));
   state.SetItemsProcessed(int64_t(state.iterations()) * kSprites * kSize * kSize);
 }
@@ -279,10 +285,12 @@ int registerAll() {
   benchmark::RegisterBenchmark("frame_scaled/pixman_bilinear", largePixman, scaledFrame());
   benchmark::RegisterBenchmark("frame_scaled/SDL3_linear", scaledSdl3);
   benchmark::RegisterBenchmark("sprites_identity/zentil_nearest", identitySpritesZentil, 0);
-  benchmark::RegisterBenchmark("sprites_identity/zentil_bilinear", identitySpritesZentil, ZENTIL_FILTER_BILINEAR);
+  benchmark::RegisterBenchmark("sprites_identity/zentil_bilinear", identitySpritesZentil,
+                               ZENTIL_FILTER_BILINEAR);
   benchmark::RegisterBenchmark("sprites_identity/pxlDraw32Batch", identitySpritesDraw32);
   benchmark::RegisterBenchmark("source_identity/zentil_nearest", identityLargeZentil, 0);
-  benchmark::RegisterBenchmark("source_identity/zentil_bilinear", identityLargeZentil, ZENTIL_FILTER_BILINEAR);
+  benchmark::RegisterBenchmark("source_identity/zentil_bilinear", identityLargeZentil,
+                               ZENTIL_FILTER_BILINEAR);
   benchmark::RegisterBenchmark("source_identity/pxlDraw32", identityLargeDraw32);
   return 0;
 }

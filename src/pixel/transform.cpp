@@ -367,7 +367,8 @@ int ZENTIL_CALL pxlDrawTransformedSprite(HBITMAP dest, HBITMAP src, int x, int y
   defaultToFullSize(bm.bmWidth, bm.bmHeight, w, h);
   // The centre of the rectangle as it is cut to the source, where the
   // record measures its pivot from.
-  const ClipRect cut = ClipRectToBounds(srcX, srcY, w, h, std::max(bm.bmWidth, 0), std::max(bm.bmHeight, 0));
+  const ClipRect cut =
+      ClipRectToBounds(srcX, srcY, w, h, std::max<int32_t>(bm.bmWidth, 0), std::max<int32_t>(bm.bmHeight, 0));
   if (!cut.empty()) w = cut.right - cut.left, h = cut.bottom - cut.top;
   constexpr int64_t kIntMax = 2147483647, kIntMin = -kIntMax - 1;
   const auto toInt = [&](int64_t v) { return int(std::clamp(v, kIntMin, kIntMax)); };

@@ -15,7 +15,8 @@
 //       N < 2^32 (the errors of the two roundings are under 2^-43, below the
 //       2^-30 added, while a quotient that is not whole lies at least
 //       1 / A >= 2^-24 below the next whole number);
-//   floor(m / 255) = (m + 1 + (m >> 8)) >> 8      for m = x y, x, y <= 255.
+//   floor(m / 255) = (m + 1 + (m >> 8)) >> 8      for m = x y, x, y <= 255;
+//   C / 255 = C * 0xFEFEFEFF modulo 2^32            for C a multiple of 255.
 #pragma once
 
 #include <cstdint>
@@ -79,8 +80,8 @@ struct TransformLanes {
   static U gather(const uint32_t* bits, U idx, U on) {
 #if defined(__AVX2__)
     if constexpr (N == 8) {
-      const __m256i got = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(bits),
-                                                      __m256i(idx), __m256i(on), 4);
+      const __m256i got = _mm256_mask_i32gather_epi32(
+          _mm256_setzero_si256(), reinterpret_cast<const int*>(bits), __m256i(idx), __m256i(on), 4);
       return U(got);
     }
 #endif
@@ -132,7 +133,8 @@ struct TransformLanes {
   // A gather of lanes that are all on.
   static U gatherAll(const uint32_t* bits, U idx) {
 #if defined(__AVX2__)
-    if constexpr (N == 8) return U(_mm256_i32gather_epi32(reinterpret_cast<const int*>(bits), __m256i(idx), 4));
+    if constexpr (N == 8)
+      return U(_mm256_i32gather_epi32(reinterpret_cast<const int*>(bits), __m256i(idx), 4));
 #endif
     uint32_t x[N], r[N];
     std::memcpy(x, &idx, sizeof x);
@@ -214,6 +216,18 @@ struct TransformLanes {
       const U clear = U(alpha == 0);
       if (allOn(clear)) {
         store(out + i, splat(0), n - i < N ? n - i : N);
+        step(uh, ul, uint32_t(su >> 32), uint32_t(su));
+        step(vh, vl, uint32_t(sv >> 32), uint32_t(sv));
+        continue;
+      }
+      if (allOn(U(alpha == 255u << 16))) {
+        // Every texel opaque: A = 255 * 2^16 and C = 255 S, so the quotient
+        // is (S + 2^15) >> 16, S found as C times the inverse of 255
+        // modulo 2^32.
+        const auto opaque = [](U sum) { return (sum * 0xFEFEFEFFu + 32768) >> 16; };
+        U p = 0xFF000000u | opaque(red) << 16 | opaque(green) << 8 | opaque(blue);
+        if (tint != 0xFFFFFFFFu) p = tinted(p, tint);
+        store(out + i, p, n - i < N ? n - i : N);
         step(uh, ul, uint32_t(su >> 32), uint32_t(su));
         step(vh, vl, uint32_t(sv >> 32), uint32_t(sv));
         continue;

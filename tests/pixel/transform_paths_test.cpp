@@ -65,7 +65,11 @@ TEST(TransformPaths, SamplersOnRandomRuns) {
     for (int round = 0; round < 3000; ++round) {
       const int w = rng.range(1, 20), h = rng.range(1, 20), stride = w + rng.range(0, 3);
       std::vector<uint32_t> texels(size_t(stride) * size_t(h));
-      for (uint32_t& x : texels) x = rng.biasedPixel();
+      // Any alphas, all opaque, or mostly clear: the vector samplers take
+      // shortcuts for whole vectors of opaque and of clear samples.
+      const int kind = round / 2 % 3;
+      for (uint32_t& x : texels)
+        x = kind == 1 ? rng.biasedPixel() | 0xFF000000u : kind == 2 && rng.next() % 4 ? 0 : rng.biasedPixel();
       const TexelRect rect{texels.data(), stride, w, h};
       const bool bilinear = round % 2 == 1;
       const int n = rng.range(1, 40);
@@ -74,7 +78,9 @@ TEST(TransformPaths, SamplersOnRandomRuns) {
       const int64_t lo = bilinear ? -kOne / 2 + 1 : 0;
       const int64_t hiU = int64_t(w) * kOne + (bilinear ? kOne / 2 : 0) - 1;
       const int64_t hiV = int64_t(h) * kOne + (bilinear ? kOne / 2 : 0) - 1;
-      const auto inRange = [&](int64_t hi) { return lo + int64_t((uint64_t(rng.next()) << 32 | rng.next()) % uint64_t(hi - lo + 1)); };
+      const auto inRange = [&](int64_t hi) {
+        return lo + int64_t((uint64_t(rng.next()) << 32 | rng.next()) % uint64_t(hi - lo + 1));
+      };
       const int64_t u0 = inRange(hiU), u1 = inRange(hiU), v0 = inRange(hiV), v1 = inRange(hiV);
       const int64_t du = n > 1 ? (u1 - u0) / (n - 1) : 0, dv = n > 1 ? (v1 - v0) / (n - 1) : 0;
       std::vector<uint32_t> want(static_cast<size_t>(n)), got(static_cast<size_t>(n));
