@@ -8,7 +8,8 @@
 // Keys: arrows or W A S D walk the character (the view follows it); a mouse
 // drag scrolls the view; H shows the hit-all overlay; K switches the upper
 // tiles between alpha blending and the magenta colour key; P switches the
-// priority pass; Ctrl+S or F12 saves a PNG screenshot; Esc quits.
+// priority pass; R sets the character spinning or stops it; Ctrl+S or F12
+// saves a PNG screenshot; Esc quits.
 //
 // A script (also read from ZENTIL_VIEW_SCRIPT) drives the viewer with
 // synthetic events, for tests and recordings; script_commands.h holds its
@@ -42,6 +43,7 @@ using tools::kScreenH;
 using tools::kScreenW;
 using tools::kTile;
 constexpr int kStepPixels = 4;  // a step from cell to cell takes 8 frames
+constexpr int kSpinStep = 1024;  // a spinning character turns once in 64 frames
 
 using tools::ScriptCommand;
 using tools::Surface;
@@ -93,6 +95,7 @@ class Viewer {
       case SDLK_h: hits_ = !hits_; break;
       case SDLK_k: keyed_ = !keyed_; break;
       case SDLK_p: priority_ = !priority_; break;
+      case SDLK_r: spinning_ = !spinning_, spin_ = 0; break;
       case SDLK_F12: screenshotRequested_ = true; break;
       case SDLK_s:
         if (mod & KMOD_CTRL) screenshotRequested_ = true;
@@ -137,6 +140,7 @@ class Viewer {
       }
     }
     if (following_) follow();
+    if (spinning_) spin_ = (spin_ + kSpinStep) & 0xFFFF;
   }
 
   // Draws the frame into the back buffer and gives the time it took.
@@ -149,7 +153,10 @@ class Viewer {
     tmlDrawMap(back, lower_, upper_, scrollX_, scrollY_, 0, 0);
     int x, y;
     heroPixel(&x, &y);
-    tools::drawCharacter(back, x - scrollX_, y - scrollY_, sheet_, 0, hero_.facing, hero_.step);
+    if (spinning_)
+      tools::drawCharacterTurned(back, x - scrollX_, y - scrollY_, sheet_, 0, hero_.facing, hero_.step, spin_);
+    else
+      tools::drawCharacter(back, x - scrollX_, y - scrollY_, sheet_, 0, hero_.facing, hero_.step);
     if (priority_) tmlDrawPriorityMap(back, upper_, scrollX_, scrollY_, 0, 0);
     if (hits_) tmlDrawHitJudge(back, scrollX_, scrollY_, 0, 0, 110, 0, 0);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -194,9 +201,9 @@ class Viewer {
   bool heroMoving() const { return hero_.moving(); }
   std::string title(double ms) const {
     char t[160];
-    std::snprintf(t, sizeof t, "zentil-view  (%d, %d)  frame %.2f ms%s%s%s", hero_.col, hero_.row, ms,
+    std::snprintf(t, sizeof t, "zentil-view  (%d, %d)  frame %.2f ms%s%s%s%s", hero_.col, hero_.row, ms,
                   hits_ ? "  [hits]" : "", keyed_ ? "  [colour key]" : "",
-                  priority_ ? "" : "  [no priority]");
+                  priority_ ? "" : "  [no priority]", spinning_ ? "  [spinning]" : "");
     return t;
   }
 
@@ -263,6 +270,8 @@ class Viewer {
   int scrollX_ = 0, scrollY_ = 0;
   bool following_ = true;
   bool hits_ = false, keyed_ = false, priority_ = true;
+  bool spinning_ = false;
+  int spin_ = 0;  // the spinning character's angle, 1/65536 of a turn
   bool held_[kSlots] = {};
   bool screenshotRequested_ = false;
 };
@@ -389,7 +398,7 @@ int parseOptions(int argc, char** argv, Options* o) {
   app.footer(
       "Keys: arrows or W A S D walk the character and the view follows it; a mouse drag scrolls; H shows\n"
       "the hit overlay; K switches between colour key and alpha blend; P switches the priority pass;\n"
-      "Ctrl+S or F12 saves zentil-view-NNN.png; Esc quits.\n\n" +
+      "R sets the character spinning or stops it; Ctrl+S or F12 saves zentil-view-NNN.png; Esc quits.\n\n" +
       tools::scriptHelp() +
       "\nExit status: 0 done; 1 a file that cannot be loaded, or a shot that cannot be written; 2 bad "
       "usage.\n");
