@@ -42,7 +42,7 @@ namespace {
 using tools::kScreenH;
 using tools::kScreenW;
 using tools::kTile;
-constexpr int kStepPixels = 4;  // a step from cell to cell takes 8 frames
+constexpr int kStepPixels = 4;   // a step from cell to cell takes 8 frames
 constexpr int kSpinStep = 1024;  // a spinning character turns once in 64 frames
 
 using tools::ScriptCommand;
@@ -154,7 +154,8 @@ class Viewer {
     int x, y;
     heroPixel(&x, &y);
     if (spinning_)
-      tools::drawCharacterTurned(back, x - scrollX_, y - scrollY_, sheet_, 0, hero_.facing, hero_.step, spin_);
+      tools::drawCharacterTurned(back, x - scrollX_, y - scrollY_, sheet_, 0, hero_.facing, hero_.step,
+                                 spin_);
     else
       tools::drawCharacter(back, x - scrollX_, y - scrollY_, sheet_, 0, hero_.facing, hero_.step);
     if (priority_) tmlDrawPriorityMap(back, upper_, scrollX_, scrollY_, 0, 0);
@@ -202,8 +203,8 @@ class Viewer {
   std::string title(double ms) const {
     char t[160];
     std::snprintf(t, sizeof t, "zentil-view  (%d, %d)  frame %.2f ms%s%s%s%s", hero_.col, hero_.row, ms,
-                  hits_ ? "  [hits]" : "", keyed_ ? "  [colour key]" : "",
-                  priority_ ? "" : "  [no priority]", spinning_ ? "  [spinning]" : "");
+                  hits_ ? "  [hits]" : "", keyed_ ? "  [colour key]" : "", priority_ ? "" : "  [no priority]",
+                  spinning_ ? "  [spinning]" : "");
     return t;
   }
 
