@@ -309,9 +309,9 @@ int main(int argc, char** argv) {
   const int zoomY = walkers.empty() ? 0 : walkers[0].row * kTile - o.scrollY;
   Surface light(pxlNew(kPanel, kPanel));
   paintLight(light);
-  const char* labels[] = {"original", "hue 32",    "hue 64",   "hue 128",    "monotone",   "add red",
-                          "darken",   "add light", "fade 40%", "stretch x3", "colour key", "hue 160",
-                          "turned",   "turned, bilinear"};
+  const char* labels[] = {"original",   "hue 32",  "hue 64",    "hue 128",         "monotone",
+                          "add red",    "darken",  "add light", "fade 40%",        "stretch x3",
+                          "colour key", "hue 160", "turned",    "turned, bilinear"};
   for (int i = 0; i < panels; ++i) {
     const int x = kGap + (i % cols) * (kPanel + kGap), y = kGap + (i / cols) * (kPanel + kLabel + kGap);
     HBITMAP s = strip.get();
