@@ -73,7 +73,13 @@ struct TransformLanes {
     return out;
   }
 
-  static void store(uint32_t* out, U p, int n) { std::memcpy(out, &p, sizeof(uint32_t) * size_t(n)); }
+  // The first n lanes (a whole vector in one store).
+  static void store(uint32_t* out, U p, int n) {
+    if (n >= N)
+      std::memcpy(out, &p, sizeof p);
+    else
+      std::memcpy(out, &p, sizeof(uint32_t) * size_t(n));
+  }
 
   // The texels at index idx where on is -1, 0 elsewhere (the lanes that
   // are off read texel 0, which every rectangle has, without a branch).
@@ -215,7 +221,7 @@ struct TransformLanes {
       // of clear samples (around a sprite) skips that.
       const U clear = U(alpha == 0);
       if (allOn(clear)) {
-        store(out + i, splat(0), n - i < N ? n - i : N);
+        store(out + i, splat(0), n - i);
         step(uh, ul, uint32_t(su >> 32), uint32_t(su));
         step(vh, vl, uint32_t(sv >> 32), uint32_t(sv));
         continue;
@@ -227,7 +233,7 @@ struct TransformLanes {
         const auto opaque = [](U sum) { return (sum * 0xFEFEFEFFu + 32768) >> 16; };
         U p = 0xFF000000u | opaque(red) << 16 | opaque(green) << 8 | opaque(blue);
         if (tint != 0xFFFFFFFFu) p = tinted(p, tint);
-        store(out + i, p, n - i < N ? n - i : N);
+        store(out + i, p, n - i);
         step(uh, ul, uint32_t(su >> 32), uint32_t(su));
         step(vh, vl, uint32_t(sv >> 32), uint32_t(sv));
         continue;
@@ -243,7 +249,7 @@ struct TransformLanes {
       U p = ((alpha + 32768) >> 16) << 24 | quotient(red) << 16 | quotient(green) << 8 | quotient(blue);
       p &= ~clear;
       if (tint != 0xFFFFFFFFu) p = tinted(p, tint);
-      store(out + i, p, n - i < N ? n - i : N);
+      store(out + i, p, n - i);
       step(uh, ul, uint32_t(su >> 32), uint32_t(su));
       step(vh, vl, uint32_t(sv >> 32), uint32_t(sv));
     }
