@@ -147,5 +147,49 @@ TEST(TransformPaths, ItemsOverRandomTransforms) {
   }
 }
 
+// Untransformed items, which every set but the reference draws as
+// pxlDraw32 does: the reference's pixels wherever the item lies, whatever
+// part of the source it reads.
+TEST(TransformPaths, UntransformedItemsAsTheReferenceDrawsThem) {
+  struct Case {
+    const char* what;
+    int destX, destY, srcX, srcY, srcW, srcH, pivotX, pivotY;  // whole pixels
+  } cases[] = {
+      {"inside", 10, 7, 3, 4, 20, 15, 0, 0},
+      {"pivot inside", 20, 17, 3, 4, 20, 15, 5, 9},
+      {"pivot outside", 3, 37, 3, 4, 20, 15, -7, 30},
+      {"off the destination's left and top", -6, -4, 0, 0, 25, 20, 3, 2},
+      {"off the destination's right and bottom", 50, 40, 10, 10, 30, 30, 0, 0},
+      {"the whole source", 5, 5, 0, 0, 0, 0, 16, 16},
+      {"off the source's left and top", 10, 7, -5, -3, 20, 15, 2, 3},
+      {"off the source's right and bottom", 10, 7, 40, 30, 20, 15, 0, 0},
+      {"wholly off the destination", 200, 5, 0, 0, 16, 16, 0, 0},
+  };
+  zt::Rng rng(2303);
+  constexpr int kSw = 48, kSh = 40, kDw = 64, kDh = 56;
+  std::vector<uint32_t> src(kSw * kSh), dst(kDw * kDh);
+  for (uint32_t& x : src) x = rng.biasedPixel();
+  for (uint32_t& x : dst) x = rng.biasedPixel();
+  for (const Case& c : cases) {
+    for (const int flags : {0, ZENTIL_FILTER_BILINEAR}) {
+      for (const int opacity : {255, 77}) {
+        const ZentilTransform item{c.destX * 256,  c.destY * 256,  c.srcX, c.srcY, c.srcW, c.srcH,
+                                   c.pivotX * 256, c.pivotY * 256, 65536,  65536,  0,      opacity,
+                                   0xFFFFFFFFu,    flags};
+        const auto draw = [&](const PixelKernels& k, const TransformRuns& runs) {
+          std::vector<uint32_t> d = dst;
+          drawTransformedItems(PixelSurface{d.data(), kDw, kDh}, PixelSurface{src.data(), kSw, kSh}, &item, 1,
+                               k, runs);
+          return d;
+        };
+        const std::vector<uint32_t> want = draw(scalarKernels(), referenceTransformRuns());
+        for (const Paths& p : pathsToCheck())
+          EXPECT_EQ(firstDifference(want, draw(*p.kernels, *p.runs)), -1)
+              << p.runs->name << ", " << c.what << ", flags " << flags << ", opacity " << opacity;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zentil
