@@ -698,7 +698,7 @@ ZENTIL_API int ZENTIL_CALL pxlDraw32Batch(HBITMAP dest, HBITMAP src, const Zenti
 typedef struct ZentilTransform {
   int destX, destY;           /* where the pivot lands on dest, in 1/256 pixel */
   int srcX, srcY, srcW, srcH; /* source rectangle in pixels; a size of 0 or less = the source's full size */
-  int pivotX, pivotY;         /* the pivot, from the source rectangle's top-left corner, in 1/256 pixel */
+  int pivotX, pivotY;         /* the pivot, from the cut source rectangle's top-left corner, in 1/256 pixel */
   int scaleX, scaleY;         /* 16.16 fixed point, 65536 = 1; a negative scale mirrors on that axis */
   int angle;                  /* clockwise, in 1/65536 of a turn: 16384 = a quarter turn; any value wraps */
   int opacity;                /* low 8 bits, as pxlDraw32; 0 draws nothing */
