@@ -11,7 +11,8 @@
 //    SDL_BlitSurfaceScaled with SDL_SCALEMODE_LINEAR (skipped without SDL3);
 //  - angle 0 and scale 1 at whole pixels against pxlDraw32 of the same
 //    pixels: the 1000 sprites (against pxlDraw32Batch) and one 1280 x 720
-//    source, nearest and bilinear.
+//    source, nearest and bilinear; and the 1000 sprites turned at scale 1
+//    (the DLL timing program's case).
 // Sprite-like content. Items are source texels (the footprint's pixels for
 // the frame and the scale).
 #include <benchmark/benchmark.h>
@@ -251,6 +252,16 @@ void identitySpritesZentil(benchmark::State& state, int flags) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kSprites * kSize * kSize);
 }
 
+// The sprites at their own size, each still turned by its angle: the DLL
+// timing program's case, against pxlDraw32Batch of the same sprites.
+void turnedUnscaledSpritesZentil(benchmark::State& state) {
+  Sprites& s = sprites();
+  std::vector<ZentilTransform> items = s.items;
+  for (ZentilTransform& t : items) t.scaleX = t.scaleY = 65536;
+  for (auto _ : state) benchmark::DoNotOptimize(pxlDrawTransformed(s.back, s.sheet, items.data(), kSprites));
+  state.SetItemsProcessed(int64_t(state.iterations()) * kSprites * kSize * kSize);
+}
+
 void identitySpritesDraw32(benchmark::State& state) {
   Sprites& s = sprites();
   std::vector<ZentilSprite> batch;
@@ -288,6 +299,7 @@ int registerAll() {
   benchmark::RegisterBenchmark("sprites_identity/zentil_bilinear", identitySpritesZentil,
                                ZENTIL_FILTER_BILINEAR);
   benchmark::RegisterBenchmark("sprites_identity/pxlDraw32Batch", identitySpritesDraw32);
+  benchmark::RegisterBenchmark("sprites_identity/zentil_turned_bilinear", turnedUnscaledSpritesZentil);
   benchmark::RegisterBenchmark("source_identity/zentil_nearest", identityLargeZentil, 0);
   benchmark::RegisterBenchmark("source_identity/zentil_bilinear", identityLargeZentil,
                                ZENTIL_FILTER_BILINEAR);
