@@ -1,7 +1,8 @@
 // Fuzzes pxlDrawTransformed's parameters: small surfaces of any content and
 // items whose fields are mostly near the surfaces, sometimes any int. Any
-// crash, sanitizer finding (overflow included), hang, or a destination
-// alpha byte that changed (the blend keeps it) is a fault.
+// crash, sanitizer finding (overflow included), hang, a destination alpha
+// byte that changed (the blend keeps it), or a pixel that differs from the
+// scalar reference's (the call takes the processor's widest set) is a fault.
 #include <zentil.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "frame/library_state.h"
+#include "pixel/transform.h"
 
 namespace {
 
@@ -70,7 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     t.tint = in.word();
     t.flags = int(in.byte() & 1);
   }
+  // The reference on copies of the surfaces' pixels.
+  const int dw = pxlGetWidth(dest), dh = pxlGetHeight(dest), sw = pxlGetWidth(src), sh = pxlGetHeight(src);
+  std::vector<uint32_t> refDest = destBefore, refSrc = self ? destBefore : srcBefore;
+  const zentil::PixelSurface rs{refSrc.data(), sw, sh}, rd{refDest.data(), dw, dh};
+  zentil::drawTransformedItems(self ? rs : rd, rs, items, count, zentil::scalarKernels(),
+                               zentil::referenceTransformRuns());
+  const std::vector<uint32_t>& want = self ? refSrc : refDest;
   require(pxlDrawTransformed(dest, src, items, count) == 1);
+  require(std::memcmp(pxlGetBits(dest), want.data(), want.size() * 4) == 0);
   const uint32_t* p = static_cast<const uint32_t*>(pxlGetBits(dest));
   for (size_t i = 0; i < destBefore.size(); ++i) require(p[i] >> 24 == destBefore[i] >> 24);
   if (!self) {

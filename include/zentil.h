@@ -750,7 +750,7 @@ ZENTIL_API int ZENTIL_CALL pxlDraw32Batch(HBITMAP dest, HBITMAP src, const Zenti
 typedef struct ZentilTransform {
   int destX, destY;           /* where the pivot lands on dest, in 1/256 pixel */
   int srcX, srcY, srcW, srcH; /* source rectangle in pixels; a size of 0 or less = the source's full size */
-  int pivotX, pivotY;         /* the pivot, from the source rectangle's top-left corner, in 1/256 pixel */
+  int pivotX, pivotY;         /* the pivot, from the cut source rectangle's top-left corner, in 1/256 pixel */
   int scaleX, scaleY;         /* 16.16 fixed point, 65536 = 1; a negative scale mirrors on that axis */
   int angle;                  /* clockwise, in 1/65536 of a turn: 16384 = a quarter turn; any value wraps */
   int opacity;                /* low 8 bits, as pxlDraw32; 0 draws nothing */
@@ -770,8 +770,10 @@ typedef struct ZentilTransform {
  * library's own table in 2.30 fixed point (exact at every quarter turn), the
  * four coefficients cos / scaleX, sin / scaleX, -sin / scaleY, cos / scaleY
  * in 32.32 (truncated towards zero once per item), u and v in 32.32, stepped
- * by the coefficients from pixel to pixel. Only the source rectangle's part
- * inside src is read; texels outside it are clear.
+ * by the coefficients from pixel to pixel. A source rectangle partly outside
+ * src is first cut to src, as pxlDraw32 cuts it, and the pivot is measured
+ * from the cut rectangle's corner; texels outside the cut rectangle are
+ * clear.
  * Nearest (flags 0): pixels whose (u, v) lies in the rectangle take texel
  * (floor u, floor v). ZENTIL_FILTER_BILINEAR: pixels whose (u, v) lies less
  * than half a texel outside it or inside take the four texels around
@@ -784,8 +786,8 @@ typedef struct ZentilTransform {
  * The sample S is multiplied by the tint (each channel and alpha as
  * floor(S.c * tint.c / 255)) and blended onto dest by pxlDraw32's rule with
  * the opacity, dest's alpha kept. So with angle 0, scales of 65536, whole
- * pixel positions and pivots and a rectangle inside src, both filters give
- * exactly pxlDraw32(dest, destX / 256 - pivotX / 256, ..., opacity); quarter
+ * pixel positions and pivots, both filters give exactly
+ * pxlDraw32(dest, destX / 256 - pivotX / 256, ..., opacity); quarter
  * turns and mirrors move texels exactly; whole scales with nearest make whole
  * blocks. An item draws nothing when its opacity's low 8 bits or a scale is
  * 0, or when its coordinates over its footprint would exceed 2^29 texels
@@ -802,7 +804,8 @@ ZENTIL_API int ZENTIL_CALL pxlDrawTransformed(HBITMAP dest, HBITMAP src, const Z
 
 /* One item of pxlDrawTransformed in plain ints, for hosts that cannot build
  * a record: the centre of the source rectangle (srcX, srcY, srcW, srcH; a
- * size of 0 or less = the source's full size) lands on pixel corner (x, y),
+ * size of 0 or less = the source's full size; cut to src as in the record)
+ * lands on pixel corner (x, y),
  * turned clockwise by angle in hundredths of a degree (9000 = a quarter
  * turn) and scaled by scale in thousandths (1000 = actual size, 2000 twice;
  * negative mirrors both axes), rounded to the record's units; no tint;

@@ -201,6 +201,40 @@ struct Case {
   double high() const { return times.empty() ? 0 : *std::max_element(times.begin(), times.end()); }
 };
 
+// The same 1000 sprites as the pxlDraw32 cases, each turned about its centre
+// by its own angle (bilinear, actual size), drawn by one pxlDrawTransformed
+// call; its ratio is against the same sprites drawn by pxlDraw32Batch.
+std::vector<ZentilTransform> turnedSprites(const Scene& s) {
+  std::vector<ZentilTransform> items;
+  uint32_t angle = 777;
+  for (int i = 0; i < kSprites; ++i) {
+    ZentilTransform t{};
+    t.destX = (s.spriteAt[i].x + kTile / 2) * 256, t.destY = (s.spriteAt[i].y + kTile / 2) * 256;
+    t.srcX = (s.spriteTile[i] & 15) * kTile, t.srcY = (s.spriteTile[i] >> 4) * kTile;
+    t.srcW = t.srcH = kTile;
+    t.pivotX = t.pivotY = kTile * 128;
+    t.scaleX = t.scaleY = 65536;
+    t.angle = int((angle = mix(angle)) & 0xFFFF);
+    t.opacity = 255, t.tint = 0xFFFFFFFFu, t.flags = ZENTIL_FILTER_BILINEAR;
+    items.push_back(t);
+  }
+  return items;
+}
+
+void addTransformCase(Scene& s, const std::vector<ZentilTransform>& items, std::vector<Case>& cases) {
+  cases.push_back({"the same 1000 sprites turned, by one pxlDrawTransformed (bilinear)",
+                   [&s, &items] { pxlDrawTransformed(s.spriteTarget, s.upper, items.data(), kSprites); },
+                   s.spriteTarget,
+                   {}});
+}
+
+void printTransformRatio(const std::vector<Case>& cases, size_t turned) {
+  for (const Case& c : cases)
+    if (std::strcmp(c.name, "the same 1000 sprites by one pxlDraw32Batch") == 0)
+      std::printf("  %-52s %7.2f\n", "turned sprites / the same by pxlDraw32Batch",
+                  cases[turned].median() / c.median());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -320,6 +354,10 @@ int main(int argc, char** argv) {
                      {}});
   }
 
+  const std::vector<ZentilTransform> turned = turnedSprites(s);
+  const size_t turnedCase = cases.size();
+  addTransformCase(s, turned, cases);
+
   // A first round warms the caches and the services; it is not counted.
   for (Case& c : cases) c.run();
   std::vector<size_t> order(cases.size());
@@ -366,5 +404,6 @@ int main(int argc, char** argv) {
   if (cases.size() > textCases + 3)
     std::printf("  dialogue box / TextOutW of one line                  %7.2f\n",
                 median(int(textCases) + 3) / platform);
+  printTransformRatio(cases, turnedCase);
   return 0;
 }

@@ -118,20 +118,45 @@ bool footprintBox(const ZentilTransform& item, int64_t loX, int64_t hiX, int64_t
 
 constexpr int kRunChunk = 256;
 
+// An item of angle 0, scales of 1 and a whole-pixel offset from pivot to
+// position, untinted, between distinct surfaces: every pixel centre maps to
+// a texel centre, so nearest reads that texel and bilinear weighs it alone
+// (65536 a / 65536 and 65536 a c / 65536 a give its alpha and colour back,
+// a clear texel stays clear and blends to nothing either way), and the
+// pixels visited are exactly the rectangle's: pxlDraw32's rectangle blend.
+bool drawnAsDraw32(const PixelSurface& d, const PixelSurface& s, const ZentilTransform& item,
+                   const ClipRect& clip, uint32_t op, const PixelKernels& k, bool& flushed) {
+  if (item.scaleX != 65536 || item.scaleY != 65536 || (item.angle & 0xFFFF) != 0 || item.tint != 0xFFFFFFFFu)
+    return false;
+  const int64_t offsetX = int64_t(item.destX) - item.pivotX, offsetY = int64_t(item.destY) - item.pivotY;
+  if ((offsetX & 255) != 0 || (offsetY & 255) != 0) return false;
+  // |offset| < 2^32, so offset / 256 fits 32 bits.
+  const TwoSurfaceRows r = placeTwoSurface(d, int(offsetX / 256), int(offsetY / 256), s, clip.left, clip.top,
+                                           clip.right - clip.left, clip.bottom - clip.top);
+  if (r.empty()) return true;
+  if (!flushed) {
+    finishPendingGdiDrawing();
+    flushed = true;
+  }
+  k.alphaBlendRect(r.dst, r.dstStride, r.src, r.srcStride, r.n, r.rows, op);
+  return true;
+}
+
 void drawItem(const PixelSurface& d, const PixelSurface& s, bool shared, const ZentilTransform& item,
-              const PixelKernels& k, bool& flushed) {
+              const PixelKernels& k, const TransformRuns& runs, bool& flushed) {
   const uint32_t op = uint32_t(item.opacity) & 0xFF;
   if (op == 0 || item.scaleX == 0 || item.scaleY == 0) return;
   int w = item.srcW, h = item.srcH;
   defaultToFullSize(s.width, s.height, w, h);
   const ClipRect clip = ClipRectToBounds(item.srcX, item.srcY, w, h, s.width, s.height);
   if (clip.top >= clip.bottom || clip.left >= clip.right) return;
+  if (runs.shortcuts && !shared && drawnAsDraw32(d, s, item, clip, op, k, flushed)) return;
   const int32_t tw = std::min(clip.right - clip.left, kMaxTexels);
   const int32_t th = std::min(clip.bottom - clip.top, kMaxTexels);
-  // The pivot, from the readable rectangle's corner rather than the given
-  // one (the part of the rectangle outside the source has nothing to read).
-  const int64_t pivotX = int64_t(item.pivotX) - (int64_t(clip.left) - item.srcX) * 256;
-  const int64_t pivotY = int64_t(item.pivotY) - (int64_t(clip.top) - item.srcY) * 256;
+  // The rectangle is cut to the source first, as pxlDraw32 cuts it, and the
+  // pivot is measured from the cut rectangle's corner: so an untransformed
+  // item puts that corner where pxlDraw32 puts it.
+  const int64_t pivotX = item.pivotX, pivotY = item.pivotY;
 
   const bool bilinear = (item.flags & ZENTIL_FILTER_BILINEAR) != 0;
   const int64_t margin = bilinear ? 128 : 0;  // half a texel, in 8-bit fixed point
@@ -182,7 +207,7 @@ void drawItem(const PixelSurface& d, const PixelSurface& s, bool shared, const Z
     texels = TexelRect{snapshot.get(), tw, tw, th};
   }
 
-  const uint32_t tint = item.tint;
+  const SampleRunFn sample = bilinear ? runs.bilinear : runs.nearest;
   uint32_t run[kRunChunk];
   for (int32_t y = box.y0; y < box.y1; ++y) {
     const int64_t ty = y - box.y0;
@@ -193,18 +218,60 @@ void drawItem(const PixelSurface& d, const PixelSurface& s, bool shared, const Z
     uint32_t* row = d.bits + int64_t(y) * d.width + box.x0;
     for (int64_t t = t0; t < t1;) {
       const int n = int(std::min<int64_t>(kRunChunk, t1 - t));
-      for (int i = 0; i < n; ++i) {
-        const int64_t u = cu + a00 * (t + i), v = cv + a10 * (t + i);
-        const uint32_t p = bilinear ? sampleBilinear(texels, u, v) : sampleNearest(texels, u, v);
-        run[i] = tint == 0xFFFFFFFFu ? p : tintPixel(p, tint);
-      }
+      sample(run, texels, cu + a00 * t, cv + a10 * t, a00, a10, n, item.tint);
       k.alphaBlend(row + t, run, n, op);
       t += n;
     }
   }
 }
 
+// The reference samplers: a pixel at a time, each position exactly
+// u0 + du t.
+void nearestRun(uint32_t* out, const TexelRect& t, int64_t u, int64_t v, int64_t du, int64_t dv, int n,
+                uint32_t tint) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t p = sampleNearest(t, u + du * i, v + dv * i);
+    out[i] = tint == 0xFFFFFFFFu ? p : tintPixel(p, tint);
+  }
+}
+
+void bilinearRun(uint32_t* out, const TexelRect& t, int64_t u, int64_t v, int64_t du, int64_t dv, int n,
+                 uint32_t tint) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t p = sampleBilinear(t, u + du * i, v + dv * i);
+    out[i] = tint == 0xFFFFFFFFu ? p : tintPixel(p, tint);
+  }
+}
+
+constexpr TransformRuns kReference{"reference", nearestRun, bilinearRun, false};
+constexpr TransformRuns kScalar{"scalar", nearestRun, bilinearRun, true};
+
 }  // namespace
+
+const TransformRuns& referenceTransformRuns() { return kReference; }
+const TransformRuns& scalarTransformRuns() { return kScalar; }
+
+#if defined(ZENTIL_PIXEL_SIMD)
+const TransformRuns* sse2TransformRuns() { return sse2Kernels() ? &sse2TransformTable() : nullptr; }
+const TransformRuns* avx2TransformRuns() { return avx2Kernels() ? &avx2TransformTable() : nullptr; }
+#else
+const TransformRuns* sse2TransformRuns() { return nullptr; }
+const TransformRuns* avx2TransformRuns() { return nullptr; }
+#endif
+
+const TransformRuns& transformRunsFor(const PixelKernels& k) {
+  if (&k == &scalarKernels()) return kScalar;
+  if (&k == avx2Kernels()) return *avx2TransformRuns();
+  if (&k == sse2Kernels()) return *sse2TransformRuns();
+  return kScalar;
+}
+
+void drawTransformedItems(const PixelSurface& d, const PixelSurface& s, const ZentilTransform* items, int count,
+                          const PixelKernels& k, const TransformRuns& runs) {
+  const bool shared = sharePixels(d, s);
+  bool flushed = false;
+  for (int i = 0; i < count; ++i) drawItem(d, s, shared, items[i], k, runs, flushed);
+}
 
 int64_t mulShiftSaturated(int64_t a, int64_t b, int shift) {
   const bool negative = (a < 0) != (b < 0);
@@ -288,9 +355,7 @@ int ZENTIL_CALL pxlDrawTransformed(HBITMAP dest, HBITMAP src, const ZentilTransf
   PixelSurface s, d;
   if (!describePair(dest, src, &d, &s)) return 0;
   const PixelKernels& k = activeKernels();
-  const bool shared = sharePixels(d, s);
-  bool flushed = false;
-  for (int i = 0; i < count; ++i) drawItem(d, s, shared, items[i], k, flushed);
+  drawTransformedItems(d, s, items, count, k, transformRunsFor(k));
   return 1;
 }
 
@@ -300,6 +365,11 @@ int ZENTIL_CALL pxlDrawTransformedSprite(HBITMAP dest, HBITMAP src, int x, int y
   const BITMAP bm = describeBitmap(src);
   int w = srcW, h = srcH;
   defaultToFullSize(bm.bmWidth, bm.bmHeight, w, h);
+  // The centre of the rectangle as it is cut to the source, where the
+  // record measures its pivot from.
+  const ClipRect cut =
+      ClipRectToBounds(srcX, srcY, w, h, std::max<int32_t>(bm.bmWidth, 0), std::max<int32_t>(bm.bmHeight, 0));
+  if (!cut.empty()) w = cut.right - cut.left, h = cut.bottom - cut.top;
   constexpr int64_t kIntMax = 2147483647, kIntMin = -kIntMax - 1;
   const auto toInt = [&](int64_t v) { return int(std::clamp(v, kIntMin, kIntMax)); };
   ZentilTransform item;

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "frame/platform.h"
+#include "pixel/kernels.h"
+#include "pixel/surface_frames.h"
+
 namespace zentil {
 
 // Source coordinates are 32.32 fixed point in 64-bit integers (1 << 32 = one
@@ -36,6 +40,44 @@ uint32_t sampleBilinear(const TexelRect& t, int64_t u, int64_t v);
 
 // S multiplied by the tint, each channel and alpha as Mul255Table[S.c][T.c].
 uint32_t tintPixel(uint32_t s, uint32_t tint);
+
+// A run of n pixels of one destination row: the samples at (u, v),
+// (u + du, v + dv), ... (each inside the readable rectangle for nearest,
+// within half a texel of it for bilinear, as the walk guarantees), each
+// multiplied by the tint unless it is 0xFFFFFFFF, written to out.
+using SampleRunFn = void (*)(uint32_t* out, const TexelRect& t, int64_t u, int64_t v, int64_t du, int64_t dv,
+                             int n, uint32_t tint);
+
+// The samplers of one instruction set, and whether the walk may take its
+// shortcuts: an untransformed item drawn as pxlDraw32 draws it (the same
+// pixels by definition). The scalar set, without shortcuts, is the
+// reference that the others are checked against.
+struct TransformRuns {
+  const char* name;
+  SampleRunFn nearest;
+  SampleRunFn bilinear;
+  bool shortcuts;
+};
+
+// The reference: the per-pixel samplers above, one pixel at a time.
+const TransformRuns& referenceTransformRuns();
+// The scalar samplers with the shortcuts, and the vector ones (null where
+// this build or processor lacks them).
+const TransformRuns& scalarTransformRuns();
+const TransformRuns* sse2TransformRuns();
+const TransformRuns* avx2TransformRuns();
+// The set that goes with a kernel set: the vector samplers of the same
+// instruction set.
+const TransformRuns& transformRunsFor(const PixelKernels& k);
+// Defined in the files compiled for their instruction sets; only the
+// functions above call them, after the processor check.
+const TransformRuns& sse2TransformTable();
+const TransformRuns& avx2TransformTable();
+
+// pxlDrawTransformed's drawing, once the surfaces are described: the items
+// in order with the given blend and samplers.
+void drawTransformedItems(const PixelSurface& d, const PixelSurface& s, const ZentilTransform* items, int count,
+                          const PixelKernels& k, const TransformRuns& runs);
 
 // floor(a * b / 2^shift), exact for any 64-bit a and b, saturated to
 // +-2^62 (shift 0..63).

@@ -60,6 +60,11 @@ TEST(DrawTransformed, UnturnedUnscaledIsDraw32) {
       {"full-size default", 5, 5, 0, 0, 0, 0, 16, 16, 511},
       {"wholly off dest", 200, 5, 0, 0, 16, 16, 0, 0, 255},
       {"rectangle at the source's far edge", 2, 3, 32, 40, 16, 8, 4, 4, 77},
+      // A rectangle partly outside the source is cut to it first, and the
+      // cut rectangle's corner lands where pxlDraw32 puts it.
+      {"rectangle partly off the source's left and top", 10, 7, -5, -3, 20, 15, 2, 3, 255},
+      {"rectangle partly off the source's right and bottom", 10, 7, 40, 44, 20, 15, 0, 0, 200},
+      {"rectangle larger than the source", -3, 2, -10, -20, 80, 90, 1, 1, 255},
   };
   for (const int flags : {0, ZENTIL_FILTER_BILINEAR}) {
     for (const Case& c : cases) {
@@ -387,6 +392,13 @@ TEST(DrawTransformed, SpriteFormIsTheRecordInPlainUnits) {
   pxlDraw32(want, 7, 9, src, 0, 0, 0, 0, 255);
   ASSERT_EQ(pxlDrawTransformedSprite(got, src, 12, 12, 0, 0, 0, 0, 0, 1000, 255, 0), 1);
   EXPECT_EQ(firstDifference(got, want), "");
+  // A rectangle partly off the source is centred as it is cut: the 8 x 4
+  // texels left of a 12 x 6 rectangle at (-4, 3) of the 10 x 6 source.
+  const OwnedBitmap wantCut = zt::spriteLikeSurface(30, 30, 16);
+  const OwnedBitmap gotCut = zt::copyOfSurface(wantCut);
+  pxlDraw32(wantCut, 16, 18, src, -4, 3, 12, 6, 255);
+  ASSERT_EQ(pxlDrawTransformedSprite(gotCut, src, 20, 20, -4, 3, 12, 6, 0, 1000, 255, 0), 1);
+  EXPECT_EQ(firstDifference(gotCut, wantCut), "");
 }
 
 }  // namespace

@@ -330,8 +330,9 @@ int main(int argc, char** argv) {
   if (!dialogue.draw(talk.get(), 0) || !dialogue.draw(talk2.get(), 1)) return tools::kExitBadInput;
   clock.stage("dialogue window");
 
-  // The effects strip: twelve panels of the same 96 x 96 part of the screen.
-  const int cols = 6, rows = 2;
+  // The effects strip: fourteen panels of the same 96 x 96 part of the
+  // screen, six to a row.
+  const int cols = 6, rows = 3, panels = 14;
   Surface strip(pxlNew(cols * (kPanel + kGap) + kGap, rows * (kPanel + kLabel + kGap) + kGap));
   pxlDrawColor(strip.get(), 255, 36, 40, 52, 0, 0, 0, 0);
   Surface sample(pxlNew(kPanel, kPanel));
@@ -341,12 +342,13 @@ int main(int argc, char** argv) {
   const int zoomY = walkers.empty() ? 0 : walkers[0].row * kTile - o.scrollY;
   Surface light(pxlNew(kPanel, kPanel));
   paintLight(light);
-  const char* labels[] = {"original", "hue 32",    "hue 64",   "hue 128",    "monotone",   "add red",
-                          "darken",   "add light", "fade 40%", "stretch x3", "colour key", "hue 160"};
-  for (int i = 0; i < cols * rows; ++i) {
+  const char* labels[] = {"original",   "hue 32",  "hue 64",    "hue 128",         "monotone",
+                          "add red",    "darken",  "add light", "fade 40%",        "stretch x3",
+                          "colour key", "hue 160", "turned",    "turned, bilinear"};
+  for (int i = 0; i < panels; ++i) {
     const int x = kGap + (i % cols) * (kPanel + kGap), y = kGap + (i / cols) * (kPanel + kLabel + kGap);
     HBITMAP s = strip.get();
-    if (i != 8 && i != 9 && i != 10) pxlDraw(s, x, y, sample.get(), 0, 0, 0, 0);
+    if (i < 8 || i == 11) pxlDraw(s, x, y, sample.get(), 0, 0, 0, 0);
     switch (i) {
       case 1: pxlHue(s, 32, x, y, kPanel, kPanel); break;
       case 2: pxlHue(s, 64, x, y, kPanel, kPanel); break;
@@ -374,6 +376,29 @@ int main(int argc, char** argv) {
         pxlDrawKeyEx(s, x, y, kPanel, kPanel, upper.get(), 32, 0, 64, 64, 255, 0, 255);
         break;
       case 11: pxlHue(s, 160, x, y, kPanel, kPanel); break;
+      case 12:
+      case 13: {
+        // The first character from its sheet, turned 30 degrees and twice
+        // its size about the panel's centre, without and with bilinear
+        // filtering.
+        pxlDraw(s, x, y, sample.get(), 0, 0, 0, 0);
+        const ZentilTransform t = {(x + kPanel / 2) * 256,
+                                   (y + kPanel / 2) * 256,
+                                   0,
+                                   0,
+                                   tools::kSpriteSize,
+                                   tools::kSpriteSize,
+                                   tools::kSpriteSize * 128,
+                                   tools::kSpriteSize * 128,
+                                   2 * 65536,
+                                   2 * 65536,
+                                   65536 / 12,
+                                   255,
+                                   0xFFFFFFFFu,
+                                   i == 13 ? ZENTIL_FILTER_BILINEAR : 0};
+        pxlDrawTransformed(s, sheet.get(), &t, 1);
+        break;
+      }
     }
     setFont(400);
     pxlDrawFont(s, labels[i], 13, x + 2, y + kPanel + 4, 220, 224, 236);

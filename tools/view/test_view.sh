@@ -49,6 +49,13 @@ read -r _ n _ red < <("$compare" walked.png hits.png)
 [ "$(differ walked.png keyed.png)" -gt 0 ] || fail "the colour key changed nothing"
 [ "$(differ walked.png nopriority.png)" -gt 0 ] || fail "switching off the priority pass changed nothing"
 
+# R sets the character spinning about its centre and, pressed again, stops
+# it upright.
+"$view" --script "place:16,17 wait:1 shot:still.png tap:R wait:15 shot:spun.png tap:R wait:1 shot:stopped.png" \
+  >> log.txt
+[ "$(differ still.png spun.png)" -gt 0 ] || fail "R did not set the character spinning"
+[ "$(differ still.png stopped.png)" = 0 ] || fail "R again did not stop the character upright"
+
 # The character of these shots stands as placed, facing down.
 as_drawn() {
   local hero scroll hits keyed priority

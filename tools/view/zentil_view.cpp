@@ -8,7 +8,8 @@
 // Keys: arrows or W A S D walk the character (the view follows it); a mouse
 // drag scrolls the view; H shows the hit-all overlay; K switches the upper
 // tiles between alpha blending and the magenta colour key; P switches the
-// priority pass; Ctrl+S or F12 saves a PNG screenshot; Esc quits.
+// priority pass; R sets the character spinning or stops it; Ctrl+S or F12
+// saves a PNG screenshot; Esc quits.
 //
 // A script (also read from ZENTIL_VIEW_SCRIPT) drives the viewer with
 // synthetic events, for tests and recordings; script_commands.h holds its
@@ -43,7 +44,8 @@ namespace {
 using tools::kScreenH;
 using tools::kScreenW;
 using tools::kTile;
-constexpr int kStepPixels = 4;  // a step from cell to cell takes 8 frames
+constexpr int kStepPixels = 4;   // a step from cell to cell takes 8 frames
+constexpr int kSpinStep = 1024;  // a spinning character turns once in 64 frames
 
 using tools::ScriptCommand;
 using tools::Surface;
@@ -99,6 +101,7 @@ class Viewer {
         // The dialogue window: shown, paged, then closed.
         page_ = page_ + 1 < dialogue_.pages() ? page_ + 1 : -1;
         break;
+      case SDLK_r: spinning_ = !spinning_, spin_ = 0; break;
       case SDLK_F12: screenshotRequested_ = true; break;
       case SDLK_s:
         if (mod & KMOD_CTRL) screenshotRequested_ = true;
@@ -143,6 +146,7 @@ class Viewer {
       }
     }
     if (following_) follow();
+    if (spinning_) spin_ = (spin_ + kSpinStep) & 0xFFFF;
   }
 
   // Draws the frame into the back buffer and gives the time it took.
@@ -155,7 +159,11 @@ class Viewer {
     tmlDrawMap(back, lower_, upper_, scrollX_, scrollY_, 0, 0);
     int x, y;
     heroPixel(&x, &y);
-    tools::drawCharacter(back, x - scrollX_, y - scrollY_, sheet_, 0, hero_.facing, hero_.step);
+    if (spinning_)
+      tools::drawCharacterTurned(back, x - scrollX_, y - scrollY_, sheet_, 0, hero_.facing, hero_.step,
+                                 spin_);
+    else
+      tools::drawCharacter(back, x - scrollX_, y - scrollY_, sheet_, 0, hero_.facing, hero_.step);
     if (priority_) tmlDrawPriorityMap(back, upper_, scrollX_, scrollY_, 0, 0);
     if (hits_) tmlDrawHitJudge(back, scrollX_, scrollY_, 0, 0, 110, 0, 0);
     if (page_ >= 0) dialogue_.draw(back, page_);
@@ -201,9 +209,9 @@ class Viewer {
   bool heroMoving() const { return hero_.moving(); }
   std::string title(double ms) const {
     char t[160];
-    std::snprintf(t, sizeof t, "zentil-view  (%d, %d)  frame %.2f ms%s%s%s", hero_.col, hero_.row, ms,
-                  hits_ ? "  [hits]" : "", keyed_ ? "  [colour key]" : "",
-                  priority_ ? "" : "  [no priority]");
+    std::snprintf(t, sizeof t, "zentil-view  (%d, %d)  frame %.2f ms%s%s%s%s", hero_.col, hero_.row, ms,
+                  hits_ ? "  [hits]" : "", keyed_ ? "  [colour key]" : "", priority_ ? "" : "  [no priority]",
+                  spinning_ ? "  [spinning]" : "");
     return t;
   }
 
@@ -270,6 +278,8 @@ class Viewer {
   int scrollX_ = 0, scrollY_ = 0;
   bool following_ = true;
   bool hits_ = false, keyed_ = false, priority_ = true;
+  bool spinning_ = false;
+  int spin_ = 0;  // the spinning character's angle, 1/65536 of a turn
   bool held_[kSlots] = {};
   bool screenshotRequested_ = false;
   tools::Dialogue dialogue_;
@@ -398,7 +408,7 @@ int parseOptions(int argc, char** argv, Options* o) {
   app.footer(
       "Keys: arrows or W A S D walk the character and the view follows it; a mouse drag scrolls; H shows\n"
       "the hit overlay; K switches between colour key and alpha blend; P switches the priority pass;\n"
-      "T opens the dialogue window and turns its pages;\n"
+      "T opens the dialogue window and turns its pages; R sets the character spinning or stops it;\n"
       "Ctrl+S or F12 saves zentil-view-NNN.png; Esc quits.\n\n" +
       tools::scriptHelp() +
       "\nExit status: 0 done; 1 a file that cannot be loaded, or a shot that cannot be written; 2 bad "
