@@ -935,8 +935,12 @@ class Surface:
         sx, sy, w, h = area
         across, down = (scale, scale) if not isinstance(scale, (tuple, list)) else scale
         if pivot is None:
-            pw = w if w > 0 else pxlGetWidth(src)
-            ph = h if h > 0 else pxlGetHeight(src)
+            # The centre of the rectangle as the call cuts it to src (the
+            # pivot is measured from the cut rectangle's corner), as
+            # pxlDrawTransformedSprite centres it.
+            sw, sh = pxlGetWidth(src), pxlGetHeight(src)
+            pw = min(sx + (w if w > 0 else sw), sw) - max(sx, 0)
+            ph = min(sy + (h if h > 0 else sh), sh) - max(sy, 0)
             pivot = (pw / 2, ph / 2)
 
         def fixed(value, one, what):

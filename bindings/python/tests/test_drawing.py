@@ -354,6 +354,20 @@ def test_friendly_draw_transformed_turns_about_the_centre():
         assert int(dest.array()[:, :, 0].sum()) == sum(range(1, 9))
 
 
+@pytest.mark.parametrize("rect", [(-3, 1, 8, 4), (2, -1, 9, 9), (4, 3, 5, 5), (0, 0, 5, 3), None])
+def test_friendly_draw_transformed_centres_the_rectangle_as_cut_to_the_source(rect):
+    # The default pivot is the centre of the rectangle cut to the source,
+    # as the one-sprite call takes it.
+    with surface(24, 24, (0, 0, 0, 255)) as want, surface(24, 24, (0, 0, 0, 255)) as got, \
+            surface(6, 5) as src:
+        a = src.array()
+        a[:] = numpy.arange(6 * 5 * 4, dtype=numpy.uint8).reshape(5, 6, 4) | 0x80
+        del a
+        assert zentil.pxlDrawTransformedSprite(want, src, 12, 11, *(rect or (0, 0, 0, 0)), 9000, 2000, 255, 0) == 1
+        got.draw_transformed(src, 12, 11, angle=90, scale=2, rect=rect)
+        assert numpy.array_equal(want.array(), got.array())
+
+
 def test_draw_transformed_refuses_other_records_and_says_why():
     with surface(4, 4) as dest:
         with pytest.raises(TypeError):
