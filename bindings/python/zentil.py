@@ -921,7 +921,7 @@ class Surface:
                          tint=0xFFFFFFFF, smooth=False):
         """Draws src (or its rect, (x, y, width, height)) turned, scaled and
         tinted, with pxlDrawTransformed: the pivot (a point of the rect, in
-        pixels from its top-left corner; None: its centre) lands on (x, y)
+        pixels from its top-left corner as cut to src; None: its centre) lands on (x, y)
         (pixels, fractions kept to 1/256), turned clockwise by angle degrees
         and scaled by scale (a number, or (across, down); a negative one
         mirrors), multiplied by tint (0xAARRGGBB), blended with opacity
