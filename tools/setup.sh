@@ -16,6 +16,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core
   libpng-dev libsdl2-dev libsdl2-ttf-dev libpixman-1-dev libcli11-dev python3
   nlohmann-json3-dev libpugixml-dev zlib1g-dev libzstd-dev unicode-data
+  tiled
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64

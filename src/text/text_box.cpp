@@ -35,7 +35,6 @@ namespace zentil {
 
 namespace {
 
-
 // A bitmap deleted at the end of the scope.
 class OwnedBitmap {
  public:
@@ -50,7 +49,6 @@ class OwnedBitmap {
  private:
   HBITMAP bitmap_;
 };
-
 
 // The widest outline and the farthest shadow that a box takes. The outline's
 // cost grows with its width times the box's area; a shadow farther away than

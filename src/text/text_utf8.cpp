@@ -31,7 +31,6 @@ namespace zentil {
 
 namespace {
 
-
 // The text's length in the units that the platform's calls count, or -1
 // for text longer than an int can count.
 template <class Text>
@@ -49,7 +48,6 @@ void reportNoFontMade(const char* why, int fontHeight) {
 void reportFontNotRealised(int fontHeight) {
   reportFailure("%s: the platform cannot realise the font (height %d)", currentCall(), fontHeight);
 }
-
 
 // Whether a text of `units` UTF-16 units can be drawn or measured with the
 // font; says why not.

@@ -176,7 +176,8 @@ TEST(AnimationRoundTripTest, ToTiledWritesTheAnimationsBack) {
   r = mt::runTool({"from-tiled", dir + "/plain.tmj", "-o", dir + "/second.map"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(fs::exists(dir + "/second.map.anim"));
-  EXPECT_NE(r.err.find("second.map.anim: removed; the map has no tile animations"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("second.map.anim: removed; the map has no tile animations"), std::string::npos)
+      << r.err;
   tmlLoadTileAnimations(mt::writeText("none.map.anim", "").c_str());
 }
 

@@ -6,7 +6,9 @@
 #include <png.h>
 #include <zentil.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "surface.h"
 #include "tiled_fixture.h"
@@ -184,6 +186,83 @@ INSTANTIATE_TEST_SUITE_P(Formats, ComposedSheetTest,
                          [](const testing::TestParamInfo<SheetKinds>& i) {
                            return std::string(i.param.lower) + "_" + i.param.upper;
                          });
+
+// Tiled's own renderer (tmxrasterizer) and zentil-map render of the
+// converted map give the same pixels: flipped, rotated and mixed-tileset
+// tiles, every layer encoding, an infinite map's chunks.
+TEST(TiledRenderingTest, ZentilMapDrawsWhatTiledDraws) {
+#ifndef ZENTIL_TMXRASTERIZER
+  FAIL() << "Tiled's tmxrasterizer was not found when the build was configured (Debian: tiled)";
+#else
+  writeTilesetImage("plain", 16, 2, 0, 0, 0);
+  writeTilesetImage("gapped", 5, 2, 2, 1, 100);
+  writeTilesetImage("tops", 16, 1, 0, 0, 200);
+  // The mixed map's tiles as 2 x 2 chunks of an infinite map around
+  // Tiled's origin, cropped by the tool to their bounding box (6 x 4).
+  mt::TiledDesc infinite = mixedDesc();
+  infinite.infinite = true;
+  for (mt::LayerDesc& layer : infinite.layers) {
+    const std::vector<uint32_t> gids = layer.gids;
+    layer.gids.clear();
+    for (int cy : {-2, 0})
+      for (int cx : {-4, -2, 0}) {
+        mt::ChunkDesc c{.x = cx, .y = cy, .width = 2, .height = 2, .gids = {}};
+        for (int y = 0; y < 2; ++y)
+          for (int x = 0; x < 2; ++x) c.gids.push_back(gids[size_t((cy + 2 + y) % 3 * 8 + (cx + 4 + x))]);
+        layer.chunks.push_back(c);
+      }
+  }
+  const struct {
+    const char* name;
+    mt::TiledDesc desc;
+    bool xml;
+    Encoding encoding;
+  } cases[] = {
+      {"tmx_zlib", mixedDesc(), true, Encoding::kZlib},
+      {"tmx_zstd", mixedDesc(), true, Encoding::kZstd},
+      {"tmx_tiles", mixedDesc(), true, Encoding::kXmlTiles},
+      {"tmj_csv", mixedDesc(), false, Encoding::kCsv},
+      {"tmj_gzip", mixedDesc(), false, Encoding::kGzip},
+      {"infinite_tmx", infinite, true, Encoding::kBase64},
+      {"infinite_tmj", infinite, false, Encoding::kCsv},
+  };
+  const std::string dir = mt::scratchDir();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = mt::writeTiled(c.desc, c.xml, c.encoding, c.name);
+    const std::string stem = dir + "/" + c.name;
+    mt::RunResult r = mt::runTool({"from-tiled", path, "-o", stem + ".map", "--lower-sheet",
+                                   stem + "-lower.png", "--upper-sheet", stem + "-upper.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = mt::runTool({"render", stem + ".map", stem + "-lower.png", stem + "-upper.png", "-o", stem + ".png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string tiled = std::string("QT_QPA_PLATFORM=offscreen '") + ZENTIL_TMXRASTERIZER + "' '" +
+                              path + "' '" + stem + "-tiled.png' > '" + stem + "-tiled.log' 2>&1";
+    ASSERT_EQ(std::system(tiled.c_str()), 0) << tiled;
+
+    // Tiled draws an infinite map over whole chunks of its own, 16 x 16
+    // cells: from its cell (-16, -16) here, where the tool's crop begins at
+    // Tiled's cell (-4, -2).
+    const int offsetX = c.desc.infinite ? (16 - 4) * 32 : 0, offsetY = c.desc.infinite ? (16 - 2) * 32 : 0;
+    int w = 0, h = 0, tw = 0, th = 0;
+    const std::vector<uint8_t> ours = readPngRgb(stem + ".png", &w, &h);
+    const std::vector<uint8_t> theirs = readPngRgb(stem + "-tiled.png", &tw, &th);
+    ASSERT_EQ(std::make_pair(w, h),
+              c.desc.infinite ? std::make_pair(6 * 32, 4 * 32) : std::make_pair(8 * 32, 3 * 32));
+    ASSERT_GE(tw, offsetX + w);
+    ASSERT_GE(th, offsetY + h);
+    int differing = 0, firstX = 0, firstY = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* a = &ours[(size_t(y) * size_t(w) + size_t(x)) * 3];
+        const uint8_t* b = &theirs[(size_t(offsetY + y) * size_t(tw) + size_t(offsetX + x)) * 3];
+        if (std::equal(a, a + 3, b)) continue;
+        if (differing++ == 0) firstX = x, firstY = y;
+      }
+    EXPECT_EQ(differing, 0) << "first at pixel (" << firstX << ", " << firstY << ")";
+  }
+#endif
+}
 
 // A tileset whose image has a transparent colour (Tiled's "trans"): its
 // pixels of that colour are clear in the composed sheet, so the lower tile

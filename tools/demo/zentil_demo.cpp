@@ -423,14 +423,9 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     const Surface& s;
-  } outputs[] = {{"scene.png", screen},
-                 {"hits.png", hits},
-                 {"dialogue.png", talk},
-                 {"dialogue-2.png", talk2},
-                 {"effects.png", strip},
-                 {"water.png", water},
-                 {"world.png", world},
-                 {"demo.png", page}};
+  } outputs[] = {{"scene.png", screen},     {"hits.png", hits},     {"dialogue.png", talk},
+                 {"dialogue-2.png", talk2}, {"effects.png", strip}, {"water.png", water},
+                 {"world.png", world},      {"demo.png", page}};
   std::vector<std::string> written;
   for (const auto& out : outputs) {
     if (!out.s) continue;
