@@ -175,6 +175,23 @@ void addPerCallCases(Scene& s, std::vector<Case>& cases, PerCallCases& pc, int r
                    },
                    nullptr,
                    {}});
+  // What else a call asks of the services: the kind of each handle, and
+  // the completion of GDI's pending work.
+  cases.push_back({"1000 pairs of GetObjectType on the two surfaces",
+                   [&s, repeats] {
+                     for (int i = 0; i < repeats; ++i) {
+                       GetObjectType(s.spriteTarget);
+                       GetObjectType(s.upper);
+                     }
+                   },
+                   nullptr,
+                   {}});
+  cases.push_back({"1000 GdiFlush calls",
+                   [repeats] {
+                     for (int i = 0; i < repeats; ++i) GdiFlush();
+                   },
+                   nullptr,
+                   {}});
   cases.push_back({"1000 pxlDraw32 calls of 1 x 1 (per-call table)",
                    [&s, repeats] {
                      for (int i = 0; i < repeats; ++i)
@@ -194,13 +211,19 @@ void reportPerCall(const std::vector<Case>& cases, const PerCallCases& pc, size_
                    int repeats) {
   const double us = 1e6 / repeats;
   const double floor = cases[pc.first].median() * us;
-  const double call = cases[pc.first + 1].median() * us;
-  const double batch1 = cases[pc.first + 2].median() * us;
+  const double kinds = cases[pc.first + 1].median() * us;
+  const double flush = cases[pc.first + 2].median() * us;
+  const double call = cases[pc.first + 3].median() * us;
+  const double batch1 = cases[pc.first + 4].median() * us;
   const double call32 = cases[calls32].median() * us, batch32us = cases[batch32].median() * us;
   std::printf("\nper call, us (median); multiple of the floor of two GetObjectA calls\n\n");
   std::printf("  %-52s %9s %9s\n", "", "us", "x floor");
   std::printf("  %-52s %9.3f %9.2f\n", "two GetObjectA (the floor)", floor, 1.0);
+  std::printf("  %-52s %9.3f %9.2f\n", "two GetObjectType", kinds, kinds / floor);
+  std::printf("  %-52s %9.3f %9.2f\n", "GdiFlush", flush, flush / floor);
   std::printf("  %-52s %9.3f %9.2f\n", "pxlDraw32 of 1 x 1", call, call / floor);
+  std::printf("  %-52s %9.3f %9.2f\n", "  of which the library's own (the rest)", call - floor - kinds - flush,
+              (call - floor - kinds - flush) / floor);
   std::printf("  %-52s %9.3f %9.2f\n", "pxlDraw32Batch, a sprite of 1 x 1", batch1, batch1 / floor);
   std::printf("  %-52s %9.3f %9.2f\n", "pxlDraw32 of 32 x 32 (scattered)", call32, call32 / floor);
   std::printf("  %-52s %9.3f %9.2f\n", "pxlDraw32Batch, a sprite of 32 x 32 (scattered)", batch32us,
