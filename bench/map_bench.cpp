@@ -4,7 +4,8 @@
 // same run with one pxlDraw32 of the whole frame plus one full-frame copy,
 // with the same frame drawn tile by tile through the library's own
 // reference (every tile through a transfer of its own), and with the same
-// tiles drawn by SDL2 and by pixman, one call per tile.
+// tiles drawn by SDL2, SDL3 (when the build is given it) and by pixman, one
+// call per tile.
 //
 // Before every frame the back buffer is presented: copied out to a screen
 // buffer, as a game does, outside the timing. So each frame starts with the
@@ -24,6 +25,7 @@
 
 #include "map/map_draw_per_tile.h"
 #include "map_scene.h"
+#include "peers/sdl3_peer.h"
 
 namespace {
 
@@ -280,6 +282,39 @@ void BM_Sdl2PerTileFrame(benchmark::State& state) {
   SDL_FreeSurface(back);
 }
 BENCHMARK(BM_Sdl2PerTileFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", lowest);
+
+// The same frame drawn by SDL3 in the same way, one blit per tile; skipped
+// when this build has no SDL3.
+void BM_Sdl3PerTileFrame(benchmark::State& state) {
+  if (!bench::sdl3::available()) {
+    state.SkipWithError("SDL3 is not in this build");
+    return;
+  }
+  Scene& s = scene();
+  std::vector<uint32_t> backPixels(size_t(kFrameW) * kFrameH);
+  bench::sdl3::Surface* back = bench::sdl3::wrap(backPixels.data(), kFrameW, kFrameH);
+  bench::sdl3::Surface* lower = bench::sdl3::wrap(static_cast<uint32_t*>(pxlGetBits(s.lower)), kSheet, kSheet);
+  bench::sdl3::Surface* upper = bench::sdl3::wrap(static_cast<uint32_t*>(pxlGetBits(s.upper)), kSheet, kSheet);
+  bench::sdl3::setBlend(lower, bench::sdl3::Blend::kNone);
+  bench::sdl3::setBlend(upper, bench::sdl3::Blend::kBlend);
+  auto blit = [&](bench::sdl3::Surface* sheet) {
+    return [back, sheet](uint8_t tile, int x, int y) {
+      const bench::sdl3::Rect src{(tile & 15) * kTile, (tile >> 4) * kTile, kTile, kTile};
+      const bench::sdl3::Rect dst{x, y, kTile, kTile};
+      bench::sdl3::blit(sheet, &src, back, &dst);
+    };
+  };
+  for (auto _ : state) {
+    s.present(state, backPixels.data());
+    drawTiles(s, blit(lower), blit(upper));
+    benchmark::ClobberMemory();
+  }
+  frameItems(state);
+  bench::sdl3::destroy(upper);
+  bench::sdl3::destroy(lower);
+  bench::sdl3::destroy(back);
+}
+BENCHMARK(BM_Sdl3PerTileFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", lowest);
 
 // The same frame drawn by pixman: SRC for the lower tiles, OVER for the
 // upper ones from a premultiplied copy of the upper sheet, one

@@ -1,6 +1,7 @@
 // Throughput of the pixel operations: each row set (scalar reference, SSE2,
 // AVX2) through the frames, the same work done by SDL2 and by pixman on the
-// same pixels, and the memory limit, all in one run. Four scenes:
+// same pixels, and the memory limit, all in one run. SDL3's blend (when the
+// build is given SDL3) runs beside SDL2's. Four scenes:
 //  - frame: 1920 x 1080 of random bytes (so random alpha: no pixel is clear
 //    or opaque, the case where nothing can be skipped);
 //  - sprites: 1920 x 1080 of sprite-like pixels (clear background, opaque
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "peers/sdl3_peer.h"
 #include "pixel/kernels.h"
 #include "pixel/surface_frames.h"
 #include "sprite_content.h"
@@ -156,6 +158,25 @@ void benchSdl(benchmark::State& state, PeerWork what, const SceneKind* kind) {
   finish(state, s);
 }
 
+// SDL3 on the same pixels and in the same way as SDL2; skipped when this
+// build has no SDL3.
+void benchSdl3(benchmark::State& state, PeerWork what, const SceneKind* kind) {
+  if (!bench::sdl3::available()) {
+    state.SkipWithError("SDL3 is not in this build");
+    return;
+  }
+  Scene& s = scene(*kind);
+  bench::sdl3::Surface* src = bench::sdl3::wrap(s.srcBits, s.width, s.height);
+  bench::sdl3::Surface* dst = bench::sdl3::wrap(s.dstBits, s.width, s.height);
+  bench::sdl3::setBlend(src, what == kAddWork ? bench::sdl3::Blend::kAdd : bench::sdl3::Blend::kBlend);
+  if (what == kBlendHalf) bench::sdl3::setAlphaMod(src, 128);
+  const bench::sdl3::Rect r{0, 0, s.width, s.height};
+  for (auto _ : state) benchmark::DoNotOptimize(bench::sdl3::blit(src, &r, dst, &r));
+  bench::sdl3::destroy(src);
+  bench::sdl3::destroy(dst);
+  finish(state, s);
+}
+
 // pixman as a8r8g8b8: OVER on premultiplied copies of the same pixels (at
 // opacity 128 through a solid mask of alpha 128), ADD on the same bytes as
 // ours (it adds colour without looking at alpha, as pxlDrawAddAlpha does).
@@ -247,6 +268,8 @@ void registerAll() {
     add("SDL2_blend" + suffix, benchSdl, kBlend, &kind);
     add("SDL2_blend_128" + suffix, benchSdl, kBlendHalf, &kind);
     add("SDL2_add" + suffix, benchSdl, kAddWork, &kind);
+    add("SDL3_blend" + suffix, benchSdl3, kBlend, &kind);
+    add("SDL3_blend_128" + suffix, benchSdl3, kBlendHalf, &kind);
     add("pixman_over" + suffix, benchPixman, kBlend, &kind);
     add("pixman_over_128" + suffix, benchPixman, kBlendHalf, &kind);
     add("pixman_add" + suffix, benchPixman, kAddWork, &kind);

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Runs pixel_bench and sprite_bench several times and prints, for each
-measurement, megapixels per second and the ratios to the scalar reference,
-to the peers (SDL2, pixman) and to the memory limit, as ranges over the runs,
-then the goals as met or missed by their worst and best run.
+"""Runs pixel_bench, sprite_bench and map_bench several times and prints,
+for each measurement, megapixels per second and the ratios to the scalar
+reference, to the peers (SDL2, SDL3 where the build has it, pixman) and to
+the memory limit, as ranges over the runs, then the goals as met or missed
+by their worst and best run (goals against SDL3 are left out when it is not
+in the build).
 
 Usage: report.py BIN_DIR [--runs N] [--quick]
-  BIN_DIR  the directory holding pixel_bench and sprite_bench (or the path
+  BIN_DIR  the directory holding pixel_bench, sprite_bench and map_bench (or the path
            of pixel_bench itself)
   --runs   how many times to run each program (default 3)
   --quick  five repetitions instead of nine (for a first look)
@@ -21,14 +23,15 @@ import subprocess
 
 OPS = ["pxlDraw32", "pxlDraw32_128", "pxlDrawAddAlpha", "pxlDrawAddAlpha_sub", "pxlAddColor", "pxlMonotone",
        "pxlHue", "pxlChangeAlpha", "pxlDrawColor"]
-PEERS = {"pxlDraw32": ["SDL2_blend", "pixman_over"], "pxlDraw32_128": ["SDL2_blend_128", "pixman_over_128"],
+PEERS = {"pxlDraw32": ["SDL2_blend", "SDL3_blend", "pixman_over"],
+         "pxlDraw32_128": ["SDL2_blend_128", "SDL3_blend_128", "pixman_over_128"],
          "pxlDrawAddAlpha": ["SDL2_add", "pixman_add"], "pxlDrawColor": ["SDL2_fill", "pixman_fill"]}
 SCENES = {"frame": "1920 x 1080, random bytes (no pixel clear or opaque)",
           "sprites": "1920 x 1080, sprite-like (half clear, opaque bodies, soft edges)",
           "tile": "32 x 32, random bytes, one call", "sprite": "32 x 32, sprite-like, one call"}
 
 
-def run(argv, repetitions):
+def run(argv, repetitions, counter="items_per_second"):
     # Repetitions run in random order, so that a change in the machine's load
     # during the run spreads over every measurement instead of biasing one.
     out = subprocess.run(argv + ["--benchmark_format=json", f"--benchmark_repetitions={repetitions}",
@@ -38,8 +41,10 @@ def run(argv, repetitions):
                          check=True, capture_output=True, text=True).stdout
     rates = {}
     for b in json.loads(out)["benchmarks"]:
-        if b.get("aggregate_name") == "median" and "items_per_second" in b:
-            rates[b["run_name"]] = b["items_per_second"] / 1e6
+        if b.get("error_occurred"):
+            continue  # a skipped peer
+        if b.get("aggregate_name") == "median" and counter in b:
+            rates[b["run_name"]] = b[counter] / 1e6
             if "bytes_per_second" in b:
                 rates[b["run_name"] + ":GB/s"] = b["bytes_per_second"] / 1e9
     return rates
@@ -64,6 +69,9 @@ def main():
     repetitions = 5 if args.quick else 9
     pixel = [run([os.path.join(args.bin, "pixel_bench")], repetitions) for _ in range(args.runs)]
     sprites = [run([os.path.join(args.bin, "sprite_bench")], repetitions) for _ in range(args.runs)]
+    frames = [run([os.path.join(args.bin, "map_bench"), "--benchmark_filter=BM_MapFrame/blended$|PerTileFrame"],
+                  repetitions) for _ in range(args.runs)]
+    hasSdl3 = "SDL3_blend/sprites" in pixel[0]
     mpx = lambda v: f"{v:.0f}"
     ratio = lambda v: f"{v:.2f}"
 
@@ -93,7 +101,7 @@ def main():
                   f"| {span(each(pixel, lambda r: r[key('avx2')]), mpx)} "
                   f"| {span(each(pixel, lambda r: r[key('avx2')] / r[key('scalar')]), ratio)}x | {peerText} "
                   f"| {span(each(pixel, lambda r: r[key('avx2')] / r[f'limit_stream/{scene}']), ratio)} |")
-        for p in ["SDL2_blend", "SDL2_blend_128", "SDL2_add", "pixman_over", "pixman_over_128", "pixman_add"]:
+        for p in ["SDL2_blend", "SDL2_blend_128", "SDL3_blend", "SDL3_blend_128", "SDL2_add", "pixman_over", "pixman_over_128", "pixman_add"]:
             if f"{p}/{scene}" in pixel[0]:
                 print(f"| peer: {p} | | | {span(each(pixel, lambda r: r[f'{p}/{scene}']), mpx)} | | | |")
         for limit in ["stream", "copy", "memcpy"]:
@@ -102,14 +110,28 @@ def main():
                   f"| | | {span(each(pixel, lambda r: r[name]), mpx)} | | | |")
 
     print("\nsprites: 1000 pxlDraw32 calls at scattered places on a 1920 x 1080 back buffer\n")
-    print("| sprite | pxlDraw32, ns a call | SDL2, ns a call | pxlDraw32 / SDL2 | calls / one call of the same pixels |")
-    print("|---|---|---|---|---|")
+    print("| sprite | pxlDraw32, ns a call | batch, ns a sprite | SDL2, ns a call | SDL3, ns a call "
+          "| pxlDraw32 / SDL2 | pxlDraw32 / SDL3 | batch / SDL3 | calls / one call of the same pixels |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for size in (32, 20, 16, 1):
         ns = lambda name: lambda r: 1e3 * size * size / r[f"{name}/{size}"]
+        per = lambda a, b: lambda r: r[f"{a}/{size}"] / r[f"{b}/{size}"]
         print(f"| {size} x {size} | {span(each(sprites, ns('sprites_pxlDraw32')), mpx)} "
+              f"| {span(each(sprites, ns('sprites_pxlDraw32Batch')), mpx)} "
               f"| {span(each(sprites, ns('sprites_SDL2_blend')), mpx)} "
-              f"| {span(each(sprites, lambda r: r[f'sprites_pxlDraw32/{size}'] / r[f'sprites_SDL2_blend/{size}']), ratio)}x "
-              f"| {span(each(sprites, lambda r: r[f'one_call_pxlDraw32/{size}'] / r[f'sprites_pxlDraw32/{size}']), ratio)}x |")
+              f"| {span(each(sprites, ns('sprites_SDL3_blend')), mpx)} "
+              f"| {span(each(sprites, per('sprites_pxlDraw32', 'sprites_SDL2_blend')), ratio)}x "
+              f"| {span(each(sprites, per('sprites_pxlDraw32', 'sprites_SDL3_blend')), ratio)}x "
+              f"| {span(each(sprites, per('sprites_pxlDraw32Batch', 'sprites_SDL3_blend')), ratio)}x "
+              f"| {span(each(sprites, per('one_call_pxlDraw32', 'sprites_pxlDraw32')), ratio)}x |")
+
+    print("\nmap frame (both passes), 1920 x 1080, megapixels per second\n")
+    print("| frame | megapixels per second | tmlDrawMap frame / this |\n|---|---|---|")
+    ourFrame = "BM_MapFrame/blended"
+    for name in [ourFrame, "BM_Sdl2PerTileFrame", "BM_Sdl3PerTileFrame", "BM_PixmanPerTileFrame"]:
+        if name in frames[0]:
+            print(f"| {name} | {span(each(frames, lambda r: r[name]), mpx)} "
+                  f"| {span(each(frames, lambda r: r[ourFrame] / r[name]), ratio)}x |")
 
     ours = lambda op, scene="sprites": lambda r: r[f"{op}/avx2/{scene}"]
     goals = []
@@ -130,6 +152,17 @@ def main():
                each(sprites, lambda r: r["sprites_pxlDraw32/16"] / r["sprites_SDL2_blend/16"]), 3.0),
               ("1000 x 32 x 32 within 2x one call (one call / calls >= 0.5)",
                each(sprites, lambda r: r["sprites_pxlDraw32/32"] / r["one_call_pxlDraw32/32"]), 0.5)]
+    if hasSdl3:
+        sdl3 = lambda runs, a, b: each(runs, lambda r: r[a] / r[b])
+        goals += [("pxlDraw32 >= 1.3x SDL3 (sprites)", sdl3(pixel, "pxlDraw32/avx2/sprites", "SDL3_blend/sprites"), 1.3),
+                  ("pxlDraw32_128 >= 5x SDL3 (sprites)",
+                   sdl3(pixel, "pxlDraw32_128/avx2/sprites", "SDL3_blend_128/sprites"), 5.0)]
+        for size in (32, 16):
+            goals += [(f"1000 x {size} x {size}, one call each, >= 1.5x SDL3",
+                       sdl3(sprites, f"sprites_pxlDraw32/{size}", f"sprites_SDL3_blend/{size}"), 1.5),
+                      (f"1000 x {size} x {size}, one batch, >= 2x SDL3",
+                       sdl3(sprites, f"sprites_pxlDraw32Batch/{size}", f"sprites_SDL3_blend/{size}"), 2.0)]
+        goals += [("map frame >= 3x SDL3 per tile", sdl3(frames, "BM_MapFrame/blended", "BM_Sdl3PerTileFrame"), 3.0)]
     print("\n| goal | measured (range over runs) | |\n|---|---|---|")
     for name, values, want in goals:
         values = [v for v in values if v is not None]

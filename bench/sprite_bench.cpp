@@ -5,6 +5,7 @@
 // descriptions and clipping each time). Against, in the same run:
 //  - SDL2: one SDL_BlitSurface (SDL_BLENDMODE_BLEND, ARGB8888) per sprite,
 //    of the same sheet onto the same places;
+//  - SDL3 (when the build is given it): the same, one blit per sprite;
 //  - one pxlDraw32Batch call of the same 1000 sprites;
 //  - one pxlDraw32 call of the same number of pixels: a source of the same
 //    sprites side by side (1024 x 1000 pixels for the 32 x 32 ones) drawn at
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "peers/sdl3_peer.h"
 #include "sprite_content.h"
 
 namespace {
@@ -123,12 +125,35 @@ void benchSdl(benchmark::State& state, int size) {
   finish(state, size);
 }
 
+void benchSdl3(benchmark::State& state, int size) {
+  if (!bench::sdl3::available()) {
+    state.SkipWithError("SDL3 is not in this build");
+    return;
+  }
+  Sprites& s = sprites(size);
+  bench::sdl3::Surface* back = bench::sdl3::wrap(static_cast<uint32_t*>(pxlGetBits(s.back)), kFrameW, kFrameH);
+  bench::sdl3::Surface* sheet = bench::sdl3::wrap(static_cast<uint32_t*>(pxlGetBits(s.sheet)), kSheet, kSheet);
+  bench::sdl3::setBlend(sheet, bench::sdl3::Blend::kBlend);
+  for (auto _ : state) {
+    for (int i = 0; i < kSprites; ++i) {
+      const SDL_Rect& f = s.from[size_t(i)];
+      const SDL_Rect& t = s.to[size_t(i)];
+      const bench::sdl3::Rect from{f.x, f.y, f.w, f.h}, to{t.x, t.y, t.w, t.h};
+      benchmark::DoNotOptimize(bench::sdl3::blit(sheet, &from, back, &to));
+    }
+  }
+  bench::sdl3::destroy(sheet);
+  bench::sdl3::destroy(back);
+  finish(state, size);
+}
+
 int registerAll() {
   for (int size : {32, 20, 16, 1}) {
     const std::string n = std::to_string(size);
     benchmark::RegisterBenchmark(("sprites_pxlDraw32/" + n).c_str(), benchCalls, size);
     benchmark::RegisterBenchmark(("sprites_pxlDraw32Batch/" + n).c_str(), benchBatch, size);
     benchmark::RegisterBenchmark(("sprites_SDL2_blend/" + n).c_str(), benchSdl, size);
+    benchmark::RegisterBenchmark(("sprites_SDL3_blend/" + n).c_str(), benchSdl3, size);
     benchmark::RegisterBenchmark(("one_call_pxlDraw32/" + n).c_str(), benchOneCall, size);
   }
   return 0;

@@ -233,6 +233,82 @@ void printTransformRatio(const std::vector<Case>& cases, size_t turned) {
     if (std::strcmp(c.name, "the same 1000 sprites by one pxlDraw32Batch") == 0)
       std::printf("  %-52s %7.2f\n", "turned sprites / the same by pxlDraw32Batch",
                   cases[turned].median() / c.median());
+// The per-call cost against the platform's own: a pxlDraw32 call cannot cost
+// less than describing its two surfaces, which the services do with one
+// GetObjectA each; a batch describes them once for all its sprites.
+struct PerCallCases {
+  size_t first;  // index of the first of these cases in the list
+  std::vector<ZentilSprite> pixels;  // 1000 sprites of 1 x 1, for the batch
+};
+
+void addPerCallCases(Scene& s, std::vector<Case>& cases, PerCallCases& pc, int repeats) {
+  pc.first = cases.size();
+  for (int i = 0; i < repeats; ++i) pc.pixels.push_back({100 + i % 64, 100 + i / 64, 64, 0, 1, 1, 255});
+  cases.push_back({"floor: 1000 pairs of GetObjectA on the two surfaces",
+                   [&s, repeats] {
+                     BITMAP a, b;
+                     for (int i = 0; i < repeats; ++i) {
+                       GetObjectA(s.spriteTarget, sizeof a, &a);
+                       GetObjectA(s.upper, sizeof b, &b);
+                     }
+                   },
+                   nullptr,
+                   {}});
+  // What else a call asks of the services: the kind of each handle, and
+  // the completion of GDI's pending work.
+  cases.push_back({"1000 pairs of GetObjectType on the two surfaces",
+                   [&s, repeats] {
+                     for (int i = 0; i < repeats; ++i) {
+                       GetObjectType(s.spriteTarget);
+                       GetObjectType(s.upper);
+                     }
+                   },
+                   nullptr,
+                   {}});
+  cases.push_back({"1000 GdiFlush calls",
+                   [repeats] {
+                     for (int i = 0; i < repeats; ++i) GdiFlush();
+                   },
+                   nullptr,
+                   {}});
+  cases.push_back({"1000 pxlDraw32 calls of 1 x 1 (per-call table)",
+                   [&s, repeats] {
+                     for (int i = 0; i < repeats; ++i)
+                       pxlDraw32(s.spriteTarget, 100, 100, s.upper, 64, 0, 1, 1, 255);
+                   },
+                   nullptr,
+                   {}});
+  cases.push_back({"one pxlDraw32Batch of 1000 sprites of 1 x 1",
+                   [&s, &pc] { pxlDraw32Batch(s.spriteTarget, s.upper, pc.pixels.data(), int(pc.pixels.size())); },
+                   nullptr,
+                   {}});
+}
+
+// batch32 is the index of the case drawing the 1000 sprites of 32 x 32 in
+// one batch, calls32 the index of the same sprites drawn by one call each.
+void reportPerCall(const std::vector<Case>& cases, const PerCallCases& pc, size_t calls32, size_t batch32,
+                   int repeats) {
+  const double us = 1e6 / repeats;
+  const double floor = cases[pc.first].median() * us;
+  const double kinds = cases[pc.first + 1].median() * us;
+  const double flush = cases[pc.first + 2].median() * us;
+  const double call = cases[pc.first + 3].median() * us;
+  const double batch1 = cases[pc.first + 4].median() * us;
+  const double call32 = cases[calls32].median() * us, batch32us = cases[batch32].median() * us;
+  std::printf("\nper call, us (median); multiple of the floor of two GetObjectA calls\n\n");
+  std::printf("  %-52s %9s %9s\n", "", "us", "x floor");
+  std::printf("  %-52s %9.3f %9.2f\n", "two GetObjectA (the floor)", floor, 1.0);
+  std::printf("  %-52s %9.3f %9.2f\n", "two GetObjectType", kinds, kinds / floor);
+  std::printf("  %-52s %9.3f %9.2f\n", "GdiFlush", flush, flush / floor);
+  std::printf("  %-52s %9.3f %9.2f\n", "pxlDraw32 of 1 x 1", call, call / floor);
+  std::printf("  %-52s %9.3f %9.2f\n", "  of which the library's own (the rest)", call - floor - kinds - flush,
+              (call - floor - kinds - flush) / floor);
+  std::printf("  %-52s %9.3f %9.2f\n", "pxlDraw32Batch, a sprite of 1 x 1", batch1, batch1 / floor);
+  std::printf("  %-52s %9.3f %9.2f\n", "pxlDraw32 of 32 x 32 (scattered)", call32, call32 / floor);
+  std::printf("  %-52s %9.3f %9.2f\n", "pxlDraw32Batch, a sprite of 32 x 32 (scattered)", batch32us,
+              batch32us / floor);
+  std::printf("\n  %-52s %7.2f  %s\n", "1 x 1 call / two GetObjectA <= 1.5", call / floor,
+              call / floor <= 1.5 ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -357,6 +433,8 @@ int main(int argc, char** argv) {
   const std::vector<ZentilTransform> turned = turnedSprites(s);
   const size_t turnedCase = cases.size();
   addTransformCase(s, turned, cases);
+  PerCallCases perCall;
+  addPerCallCases(s, cases, perCall, kCallRepeats);
 
   // A first round warms the caches and the services; it is not counted.
   for (Case& c : cases) c.run();
@@ -405,5 +483,6 @@ int main(int argc, char** argv) {
     std::printf("  dialogue box / TextOutW of one line                  %7.2f\n",
                 median(int(textCases) + 3) / platform);
   printTransformRatio(cases, turnedCase);
+  reportPerCall(cases, perCall, 4, 5, kSprites);
   return 0;
 }

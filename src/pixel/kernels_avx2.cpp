@@ -11,6 +11,10 @@ namespace {
 struct Avx2 {
   using T = __m256i;
   static constexpr bool kByteShuffle = true;
+  // Long rows of the alpha blend are blended in order, not walked by their
+  // clear and opaque runs: this set's blend costs about what the walk saves
+  // (VectorKernels::runAware).
+  static constexpr bool kRunAware = false;
   static constexpr int kPixels = 8;
   static T load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const T*>(p)); }
   static void store(uint32_t* p, T x) { _mm256_storeu_si256(reinterpret_cast<T*>(p), x); }

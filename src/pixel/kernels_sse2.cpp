@@ -10,6 +10,10 @@ namespace {
 struct Sse2 {
   using T = __m128i;
   static constexpr bool kByteShuffle = false;
+  // Long rows of the alpha blend walk their clear and opaque runs: this
+  // set's blend costs twice the shuffle form's, so skipping pays
+  // (VectorKernels::runAware).
+  static constexpr bool kRunAware = true;
   static constexpr int kPixels = 4;
   static T load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const T*>(p)); }
   static void store(uint32_t* p, T x) { _mm_storeu_si128(reinterpret_cast<T*>(p), x); }

@@ -220,6 +220,14 @@ struct VectorKernels {
   // Rows of fewer vectors are blended in order: their walks would end,
   // mispredicted, every few vectors.
   static constexpr int kRunAwareMinVectors = 16;
+  // Whether the set's long rows take the run-aware walk at all (V::kRunAware).
+  // Where a vector's blend costs about what classifying it and walking its
+  // class cost (the shuffle form, AVX2), every vector is blended in order:
+  // measured side by side on 1920 x 1080 frames, that is as fast on sprites
+  // and 11-12 % faster on random alpha, at 255 and at 128. Where the blend
+  // costs twice as much (the product form, SSE2), the runs pay: 1.6 x on
+  // sprites.
+  static bool runAware(int n) { return V::kRunAware && n / kPixels >= kRunAwareMinVectors; }
 
   static bool sharesMemory(const uint32_t* dst, const uint32_t* src, int n) {
     const uintptr_t d = reinterpret_cast<uintptr_t>(dst), s = reinterpret_cast<uintptr_t>(src);
@@ -341,7 +349,7 @@ struct VectorKernels {
   static void alphaBlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
     if (sharesMemory(dst, src, n)) {
       alphaBlendInOrder<FullOpacity>(dst, src, n, opacity);
-    } else if (n / kPixels < kRunAwareMinVectors) {
+    } else if (!runAware(n)) {
       alphaBlendInOrderOnto<FullOpacity, true>(dst, dst, src, n, opacity);
     } else {
       alphaBlendRunAware<FullOpacity>(dst, src, n, opacity);
@@ -558,11 +566,11 @@ struct VectorKernels {
     }
   }
 
-  // Rows too short for the run-aware walk are blended in order, inlined.
+  // Rows that do not take the run-aware walk are blended in order, inlined.
   template <bool FullOpacity>
   static void alphaBlendRectOf(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride,
                                int n, int rows, uint32_t opacity) {
-    if (n < kRunAwareMinVectors * kPixels) {
+    if (!runAware(n)) {
       eachRow(dst, dstStride, src, srcStride, n, rows, [n, opacity](uint32_t* d, const uint32_t* s) {
         alphaBlendInOrderOnto<FullOpacity, true>(d, d, s, n, opacity);
       });

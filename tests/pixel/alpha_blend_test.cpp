@@ -1,6 +1,7 @@
 // pxlDraw32 and the two-surface frame it runs in.
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "test_support.h"
@@ -53,6 +54,44 @@ TEST(PxlDraw32, RefusesBadHandlesOpacityAndDepths) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(zt::pixels(d)[i], 0x01020304u);
   const auto* p = static_cast<const uint8_t*>(pxlGetBits(rgb));
   for (int i = 0; i < 48; ++i) EXPECT_EQ(p[i], 0);
+}
+
+// Objects of every other kind, passed where a surface goes, are refused and
+// nothing is drawn: the frames tell a surface from them by its description,
+// so none may be read as one. On Windows this includes an extended pen of 14
+// style entries, whose record is exactly as long as a DIB section's in a
+// 32-bit process, with entries that look like a bitmap header.
+TEST(PxlDraw32, RefusesObjectsOfOtherKinds) {
+  OwnedBitmap s(zt::filledSurface(4, 4, 0xFF102030));
+  OwnedBitmap d(zt::filledSurface(4, 4, 0x01020304));
+  std::vector<std::pair<const char*, HGDIOBJ>> others = {
+      {"font", zt::makeTestFont()},
+      {"device context", CreateCompatibleDC(nullptr)},
+  };
+#if defined(_WIN32)
+  const LOGBRUSH brush = {BS_SOLID, RGB(1, 2, 3), 0};
+  DWORD styles[14];
+  for (DWORD& e : styles) e = 40;  // the size of a bitmap header, wherever it is looked for
+  others.push_back({"pen", CreatePen(PS_SOLID, 1, RGB(1, 2, 3))});
+  others.push_back({"brush", CreateSolidBrush(RGB(1, 2, 3))});
+  others.push_back({"extended pen", ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE, 1, &brush, 14, styles)});
+  others.push_back({"region", CreateRectRgn(0, 0, 4, 4)});
+#endif
+  for (const auto& [name, object] : others) {
+    ASSERT_NE(object, nullptr) << name;
+    const auto asBitmap = reinterpret_cast<HBITMAP>(object);
+    EXPECT_EQ(pxlDraw32(d, 0, 0, asBitmap, 0, 0, 0, 0, 255), 0) << name;
+    EXPECT_EQ(pxlDraw32(asBitmap, 0, 0, s, 0, 0, 0, 0, 255), 0) << name;
+    const ZentilSprite sprite = {0, 0, 0, 0, 4, 4, 255};
+    EXPECT_EQ(pxlDraw32Batch(d, asBitmap, &sprite, 1), 0) << name;
+    EXPECT_EQ(pxlDrawColor(asBitmap, 255, 1, 2, 3, 0, 0, 0, 0), 0) << name;
+    if (GetObjectType(object) == OBJ_DC || GetObjectType(object) == OBJ_MEMDC) {
+      DeleteDC(reinterpret_cast<HDC>(object));
+    } else {
+      DeleteObject(object);
+    }
+  }
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(zt::pixels(d)[i], 0x01020304u);
 }
 
 // Source pixel (x, y) of a 10 x 3 source carries x + 1 in blue and y + 1 in
