@@ -233,6 +233,8 @@ void printTransformRatio(const std::vector<Case>& cases, size_t turned) {
     if (std::strcmp(c.name, "the same 1000 sprites by one pxlDraw32Batch") == 0)
       std::printf("  %-52s %7.2f\n", "turned sprites / the same by pxlDraw32Batch",
                   cases[turned].median() / c.median());
+}
+
 // The per-call cost against the platform's own: a pxlDraw32 call cannot cost
 // less than describing its two surfaces, which the services do with one
 // GetObjectA each; a batch describes them once for all its sprites.
