@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "../dialogue_box.h"
 #include "../map_scene.h"
 
 namespace {
@@ -178,9 +179,16 @@ struct PlatformText {
   void draw() const { TextOutW(dc, 10, 10, kWideLine, 20); }
 };
 
-// The dialogue box's case: a 200-character box of four lines with an
-// outline, drawn by the box call. Null while the library has no box call.
-std::function<void(HBITMAP)> dialogueBox() { return nullptr; }
+// The dialogue box's case: the native text benchmark's box of 200
+// characters in four lines with an outline (dialogue_box.h, the English
+// text: TextOutW's line is ASCII too), drawn by the box call.
+std::function<void(HBITMAP)> dialogueBox() {
+  return [](HBITMAP target) {
+    const ZentilTextStyle style = dialogue_box::style();
+    pxlDrawTextBox(target, 10, 40, dialogue_box::kEnglishBoxW, dialogue_box::kBoxH, dialogue_box::kEnglish,
+                   &style);
+  };
+}
 
 void copyFrame(HBITMAP dest, HBITMAP src) {
   const DcPair dcs(dest, src);
@@ -363,8 +371,9 @@ int main(int argc, char** argv) {
               median(int(textCases)) / platform);
   std::printf("  pxlDrawFont / TextOutW                               %7.2f\n",
               median(int(textCases) + 1) / platform);
+  // A box's case runs a tenth as many calls as the line's.
   if (cases.size() > textCases + 3)
-    std::printf("  dialogue box / TextOutW of one line                  %7.2f\n",
-                median(int(textCases) + 3) / platform);
+    std::printf("  one dialogue box / one TextOutW of the line          %7.2f\n",
+                median(int(textCases) + 3) * 10 / platform);
   return 0;
 }
