@@ -1,6 +1,7 @@
 #include "text/outline.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -25,6 +26,31 @@ void spreadOne(const uint8_t* __restrict src, uint8_t* __restrict dst, int n) {
 // out[i] = max(out[i], in[i]).
 void maxInto(uint8_t* __restrict out, const uint8_t* __restrict in, int n) {
   for (int i = 0; i < n; ++i) out[i] = std::max(out[i], in[i]);
+}
+
+// The first byte of row[0, n) that is not 0, or n; eight bytes at a time,
+// as most of a text's rows are mostly empty.
+int firstInked(const uint8_t* row, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, row + i, 8);
+    if (word != 0) break;
+  }
+  while (i < n && row[i] == 0) ++i;
+  return i;
+}
+
+// The last byte of row[0, n) that is not 0; row holds one.
+int lastInked(const uint8_t* row, int n) {
+  int i = n;
+  for (; i >= 8; i -= 8) {
+    uint64_t word;
+    std::memcpy(&word, row + i - 8, 8);
+    if (word != 0) break;
+  }
+  while (row[i - 1] == 0) --i;
+  return i - 1;
 }
 
 }  // namespace
@@ -62,11 +88,9 @@ void dilateCoverage(const uint8_t* in, uint8_t* out, int w, int h, int r) {
   uint8_t* const windowB = bufferB.data() + r;
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = in + size_t(y) * w;
-    int first = 0;
-    while (first < w && row[first] == 0) ++first;
+    const int first = firstInked(row, w);
     if (first == w) continue;
-    int last = w - 1;
-    while (row[last] == 0) --last;
+    const int last = lastInked(row, w);
     // The window covers columns [origin, origin + n): the inked columns and
     // r more each side, whose H_0 is 0.
     const int origin = first - r;
