@@ -5,28 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "text/coverage_composite_p.h"
+
 namespace zentil {
 
 namespace {
-
-// dst[i] = max(src[i - j], src[i + j]) for i in [0, n). The callers keep j
-// bytes of zeros readable on each side of src, so the loop has no edges
-// and compiles to vector maxima.
-void spreadPair(const uint8_t* __restrict src, uint8_t* __restrict dst, int n, int j) {
-  const uint8_t* left = src - j;
-  const uint8_t* right = src + j;
-  for (int i = 0; i < n; ++i) dst[i] = std::max(left[i], right[i]);
-}
-
-// dst[i] = max(src[i - 1], src[i], src[i + 1]), with src as above.
-void spreadOne(const uint8_t* __restrict src, uint8_t* __restrict dst, int n) {
-  for (int i = 0; i < n; ++i) dst[i] = std::max(std::max(src[i - 1], src[i]), src[i + 1]);
-}
-
-// out[i] = max(out[i], in[i]).
-void maxInto(uint8_t* __restrict out, const uint8_t* __restrict in, int n) {
-  for (int i = 0; i < n; ++i) out[i] = std::max(out[i], in[i]);
-}
 
 // The first byte of row[0, n) that is not 0, or n; eight bytes at a time,
 // as most of a text's rows are mostly empty.
@@ -74,6 +57,8 @@ void dilateCoverage(const uint8_t* in, uint8_t* out, int w, int h, int r) {
     std::memcpy(out, in, size_t(w) * size_t(h));
     return;
   }
+  // The byte maxima in the vector set the library chose.
+  const CoverageKernels& rows = activeCoverageKernels();
   std::vector<int> half(static_cast<size_t>(r) + 1);
   for (int dy = 0; dy <= r; ++dy) {
     int x = 0;
@@ -107,19 +92,16 @@ void dilateCoverage(const uint8_t* in, uint8_t* out, int w, int h, int r) {
     for (int dy = r; dy >= 0; --dy) {
       const int target = half[dy];
       while (k < target) {
-        if (k == 0) {
-          spreadOne(current, spare, n);
-          k = 1;
-        } else {
-          const int j = std::min(target - k, k);
-          spreadPair(current, spare, n, j);
-          k += j;
-        }
+        // H_1 is max(H_0(x - 1), H_0(x + 1)) and H_0 itself.
+        const int j = k == 0 ? 1 : std::min(target - k, k);
+        rows.maxOfShifted(current, spare, n, j);
+        if (k == 0) rows.maxInto(spare, current, n);
+        k += j;
         std::swap(current, spare);
       }
       for (const int to : {y - dy, y + dy}) {
         if (to < 0 || to >= h) continue;
-        maxInto(out + size_t(to) * w + outLeft, current + (outLeft - origin), outRight - outLeft);
+        rows.maxInto(out + size_t(to) * w + outLeft, current + (outLeft - origin), outRight - outLeft);
         if (dy == 0) break;
       }
     }
