@@ -1,7 +1,7 @@
 // Timing of zentil.dll on the real graphics services: a map screen's frame,
-// sprites and a line of text, each against its yardstick measured in the
-// same process (for text, the platform's own TextOutW of the same line into
-// a memory DC).
+// sprites, a line of text and a dialogue box, each against its yardstick
+// measured in the same process (for text, the platform's own TextOutW of the
+// line into a memory DC).
 //
 // Every measurement is one case run once per round; the rounds interleave
 // the cases in a shuffled order, and each case reports the median of its
@@ -372,8 +372,14 @@ int main(int argc, char** argv) {
   std::printf("  pxlDrawFont / TextOutW                               %7.2f\n",
               median(int(textCases) + 1) / platform);
   // A box's case runs a tenth as many calls as the line's.
-  if (cases.size() > textCases + 3)
+  if (cases.size() > textCases + 3) {
+    // The lines the platform's advances lay the box out in (four natively).
+    const ZentilTextStyle style = dialogue_box::style();
+    int w = 0, h = 0, lines = 0;
+    pxlMeasureTextBox(dialogue_box::kEnglish, dialogue_box::kEnglishBoxW, &style, &w, &h, &lines);
+    std::printf("  (the box: %d lines, %d x %d)\n", lines, w, h);
     std::printf("  one dialogue box / one TextOutW of the line          %7.2f\n",
                 median(int(textCases) + 3) * 10 / platform);
+  }
   return 0;
 }
