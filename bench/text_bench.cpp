@@ -5,10 +5,19 @@
 // measured for the mask's size) against SDL2_ttf rendering the same line
 // with the same face and blitting it onto a surface.
 //
+// The dialogue box (dialogue_box.h: 200 characters in four lines with an
+// outline 2 pixels wide, English and Japanese) is drawn by pxlDrawTextBox
+// against SDL2_ttf's wrapped rendering done as its users outline text: an
+// outline pass with a second font of the same face given TTF_SetFontOutline
+// (one font for both passes would flush its glyph cache on every switch),
+// then the text pass, both blitted onto the surface; and pxlMeasureTextBox
+// of the same box against drawing it.
+//
 // After the Google Benchmark cases, the ratios to SDL2_ttf in one run: each
-// case (ASCII and Japanese lines, onto clear and opaque surfaces) is timed a
-// thousand calls at a time, the cases interleaved in a shuffled order round
-// after round, and each reports the median of its rounds.
+// case (ASCII and Japanese lines, onto clear and opaque surfaces; the boxes
+// onto opaque surfaces) is timed a thousand calls (a hundred for boxes) at a
+// time, the cases interleaved in a shuffled order round after round, and
+// each reports the median of its rounds.
 //
 //   text_bench [benchmark options] [--ratio-rounds=N]   (0: no ratios)
 #include <SDL.h>
@@ -24,8 +33,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "dialogue_box.h"
 
 namespace {
 
@@ -163,10 +175,114 @@ constexpr char kJapaneseShiftJis[] =
     "99 \x83\x58\x83\x52\x83\x41"
     "012";
 
+// The dialogue box in range(0): 0 English, 1 Japanese.
+struct BoxText {
+  const char* name;
+  const char* utf8;
+  int width;
+};
+BoxText boxText(int64_t which) {
+  if (which == 0) return {"English", dialogue_box::kEnglish, dialogue_box::kEnglishBoxW};
+  return {"Japanese", dialogue_box::kJapanese, dialogue_box::kJapaneseBoxW};
+}
+constexpr int kBoxSurfaceW = 1024, kBoxSurfaceH = 480;
+
+HBITMAP opaqueSurface(int w, int h) {
+  HBITMAP surface = pxlNew(w, h);
+  auto* p = static_cast<uint32_t*>(pxlGetBits(surface));
+  std::fill(p, p + size_t(w) * size_t(h), 0xFF000000u);
+  return surface;
+}
+
+void BM_pxlDrawTextBox(benchmark::State& state) {
+  const BoxText box = boxText(state.range(0));
+  const ZentilTextStyle style = dialogue_box::style();
+  HBITMAP surface = opaqueSurface(kBoxSurfaceW, kBoxSurfaceH);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        pxlDrawTextBox(surface, 10, 10, box.width, dialogue_box::kBoxH, box.utf8, &style));
+  state.SetItemsProcessed(int64_t(state.iterations()) * 200);
+  state.SetLabel(box.name);
+  pxlDelete(surface);
+}
+BENCHMARK(BM_pxlDrawTextBox)->Arg(0)->Arg(1);
+
+void BM_pxlMeasureTextBox(benchmark::State& state) {
+  const BoxText box = boxText(state.range(0));
+  const ZentilTextStyle style = dialogue_box::style();
+  int w = 0, h = 0, lines = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(pxlMeasureTextBox(box.utf8, box.width, &style, &w, &h, &lines));
+  state.SetItemsProcessed(int64_t(state.iterations()) * 200);
+  state.SetLabel(box.name);
+}
+BENCHMARK(BM_pxlMeasureTextBox)->Arg(0)->Arg(1);
+
+// SDL2_ttf's outlined box: a font of the face and size for the text and one
+// with the outline set, as pxlDrawTextBox's style draws it (bold, as the
+// library's default weight is).
+struct SdlBoxFonts {
+  TTF_Font* text = nullptr;
+  TTF_Font* outline = nullptr;
+  SdlBoxFonts() {
+    const std::string file = japaneseGothicFile();
+    text = TTF_OpenFont(file.c_str(), 16);
+    outline = TTF_OpenFont(file.c_str(), 16);
+    if (!text || !outline) return;
+    TTF_SetFontStyle(text, TTF_STYLE_BOLD);
+    TTF_SetFontStyle(outline, TTF_STYLE_BOLD);
+    TTF_SetFontOutline(outline, dialogue_box::kOutline);
+  }
+  SdlBoxFonts(const SdlBoxFonts&) = delete;
+  SdlBoxFonts& operator=(const SdlBoxFonts&) = delete;
+  ~SdlBoxFonts() {
+    if (text) TTF_CloseFont(text);
+    if (outline) TTF_CloseFont(outline);
+  }
+  bool ok() const { return text && outline; }
+  // The outline pass wraps at the outlined width, the text pass at the
+  // width inside the outline, and the text lands inside the outline's
+  // rendering by the outline's width.
+  void draw(const BoxText& box, SDL_Surface* target) const {
+    const int k = dialogue_box::kOutline;
+    const SDL_Color black = {0, 0, 0, 255}, white = {255, 255, 255, 255};
+    SDL_Surface* back = TTF_RenderUTF8_Blended_Wrapped(outline, box.utf8, black, Uint32(box.width));
+    SDL_Surface* front = TTF_RenderUTF8_Blended_Wrapped(text, box.utf8, white, Uint32(box.width - 2 * k));
+    SDL_Rect at = {10, 10, 0, 0};
+    SDL_BlitSurface(back, nullptr, target, &at);
+    at = {10 + k, 10 + k, 0, 0};
+    SDL_BlitSurface(front, nullptr, target, &at);
+    SDL_FreeSurface(back);
+    SDL_FreeSurface(front);
+  }
+};
+
+void BM_SdlTtfWrappedOutlinedAndBlit(benchmark::State& state) {
+  const BoxText box = boxText(state.range(0));
+  TTF_Init();
+  {
+    const SdlBoxFonts fonts;
+    if (!fonts.ok()) {
+      state.SkipWithError("no Japanese gothic font");
+    } else {
+      SDL_Surface* target =
+          SDL_CreateRGBSurfaceWithFormat(0, kBoxSurfaceW, kBoxSurfaceH, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_FillRect(target, nullptr, 0xFF000000u);
+      for (auto _ : state) fonts.draw(box, target);
+      state.SetItemsProcessed(int64_t(state.iterations()) * 200);
+      state.SetLabel(box.name);
+      SDL_FreeSurface(target);
+    }
+  }
+  TTF_Quit();
+}
+BENCHMARK(BM_SdlTtfWrappedOutlinedAndBlit)->Arg(0)->Arg(1);
+
 struct RatioCase {
   std::string name;
-  std::function<void()> run;  // a thousand calls
+  std::function<void()> run;  // `calls` calls
   std::vector<double> times;
+  int calls = 1000;
   double median() const {
     std::vector<double> t = times;
     std::sort(t.begin(), t.end());
@@ -226,6 +342,61 @@ int printRatios(int rounds) {
                        },
                        {}});
     }
+  const size_t lineCases = cases.size();
+
+  // The boxes: SDL2_ttf's outlined box, pxlDrawTextBox and pxlMeasureTextBox.
+  auto boxFontsOwned = std::make_unique<SdlBoxFonts>();
+  const SdlBoxFonts& boxFonts = *boxFontsOwned;
+  if (!boxFonts.ok()) {
+    std::fprintf(stderr, "no Japanese gothic font\n");
+    return 1;
+  }
+  const ZentilTextStyle style = dialogue_box::style();
+  std::vector<std::string> boxNotes;
+  for (int which = 0; which < 2; ++which) {
+    const BoxText box = boxText(which);
+    HBITMAP surface = opaqueSurface(kBoxSurfaceW, kBoxSurfaceH);
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, kBoxSurfaceW, kBoxSurfaceH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(target, nullptr, 0xFF000000u);
+    surfaces.push_back(surface);
+    targets.push_back(target);
+    // The lines each lays the box out in, to see that both draw four.
+    int w = 0, h = 0, lines = 0;
+    pxlMeasureTextBox(box.utf8, box.width, &style, &w, &h, &lines);
+    SDL_Surface* sdlText = TTF_RenderUTF8_Blended_Wrapped(boxFonts.text, box.utf8, white,
+                                                          Uint32(box.width - 2 * dialogue_box::kOutline));
+    const int sdlLines = sdlText ? sdlText->h / std::max(TTF_FontLineSkip(boxFonts.text), 1) : 0;
+    SDL_FreeSurface(sdlText);
+    char note[128];
+    std::snprintf(note, sizeof note, "%s box %d wide: %d lines (%d x %d), SDL2_ttf %d lines", box.name,
+                  box.width, lines, w, h, sdlLines);
+    boxNotes.push_back(note);
+    const std::string where = std::string(box.name) + " box, opaque";
+    RatioCase sdl = {"SDL2_ttf wrapped, outline + text + blits, " + where,
+                     [=, &boxFonts] {
+                       for (int i = 0; i < 100; ++i) boxFonts.draw(box, target);
+                     },
+                     {}};
+    RatioCase draw = {"pxlDrawTextBox, " + where,
+                      [=, &style] {
+                        for (int i = 0; i < 100; ++i)
+                          pxlDrawTextBox(surface, 10, 10, box.width, dialogue_box::kBoxH, box.utf8, &style);
+                      },
+                      {}};
+    RatioCase measure = {"pxlMeasureTextBox, " + where,
+                         [=, &style] {
+                           int mw = 0, mh = 0, ml = 0;
+                           for (int i = 0; i < 100; ++i)
+                             pxlMeasureTextBox(box.utf8, box.width, &style, &mw, &mh, &ml);
+                         },
+                         {}};
+    sdl.calls = draw.calls = measure.calls = 100;
+    cases.push_back(sdl);
+    cases.push_back(draw);
+    cases.push_back(measure);
+  }
+
   for (RatioCase& c : cases) c.run();  // warms the caches; not counted
   std::vector<size_t> order(cases.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -245,15 +416,33 @@ int printRatios(int rounds) {
       "\nA line of 20 characters, %d interleaved rounds of 1000 calls; median us a line, and the ratio to "
       "SDL2_ttf's blended line plus its blit (goal <= 0.5)\n",
       rounds);
-  for (size_t i = 0; i < cases.size(); i += 3) {
+  const auto perCall = [](const RatioCase& c) { return c.median() / c.calls * 1e6; };
+  for (size_t i = 0; i < lineCases; i += 3) {
     const double sdl = cases[i].median();
     for (size_t k = i; k < i + 3; ++k)
-      std::printf("  %-44s %8.2f us  %5.2f\n", cases[k].name.c_str(), cases[k].median() * 1e3,
+      std::printf("  %-44s %8.2f us  %5.2f\n", cases[k].name.c_str(), perCall(cases[k]),
                   cases[k].median() / sdl);
+  }
+  std::printf(
+      "\nA dialogue box of 200 characters in four lines, outlined 2 pixels wide; %d interleaved rounds of "
+      "100 "
+      "calls; median us a box, and the ratios: drawing to SDL2_ttf's outline and text passes plus their "
+      "blits "
+      "(goal <= 0.5), measuring to drawing (goal <= 0.2)\n",
+      rounds);
+  for (const std::string& note : boxNotes) std::printf("  %s\n", note.c_str());
+  for (size_t i = lineCases; i < cases.size(); i += 3) {
+    const RatioCase &sdl = cases[i], &draw = cases[i + 1], &measure = cases[i + 2];
+    std::printf("  %-58s %8.2f us\n", sdl.name.c_str(), perCall(sdl));
+    std::printf("  %-58s %8.2f us  %5.2f of SDL2_ttf\n", draw.name.c_str(), perCall(draw),
+                draw.median() / sdl.median());
+    std::printf("  %-58s %8.2f us  %5.2f of drawing\n", measure.name.c_str(), perCall(measure),
+                measure.median() / draw.median());
   }
   for (HBITMAP b : surfaces) pxlDelete(b);
   for (SDL_Surface* t : targets) SDL_FreeSurface(t);
   TTF_CloseFont(font);
+  boxFontsOwned.reset();
   TTF_Quit();
   return 0;
 }

@@ -1,7 +1,7 @@
 // Timing of zentil.dll on the real graphics services: a map screen's frame,
-// sprites and a line of text, each against its yardstick measured in the
-// same process (for text, the platform's own TextOutW of the same line into
-// a memory DC).
+// sprites, a line of text and a dialogue box, each against its yardstick
+// measured in the same process (for text, the platform's own TextOutW of the
+// line into a memory DC).
 //
 // Every measurement is one case run once per round; the rounds interleave
 // the cases in a shuffled order, and each case reports the median of its
@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "../dialogue_box.h"
 #include "../map_scene.h"
 
 namespace {
@@ -178,9 +179,16 @@ struct PlatformText {
   void draw() const { TextOutW(dc, 10, 10, kWideLine, 20); }
 };
 
-// The dialogue box's case: a 200-character box of four lines with an
-// outline, drawn by the box call. Null while the library has no box call.
-std::function<void(HBITMAP)> dialogueBox() { return nullptr; }
+// The dialogue box's case: the native text benchmark's box of 200
+// characters in four lines with an outline (dialogue_box.h, the English
+// text: TextOutW's line is ASCII too), drawn by the box call.
+std::function<void(HBITMAP)> dialogueBox() {
+  return [](HBITMAP target) {
+    const ZentilTextStyle style = dialogue_box::style();
+    pxlDrawTextBox(target, 10, 40, dialogue_box::kEnglishBoxW, dialogue_box::kBoxH, dialogue_box::kEnglish,
+                   &style);
+  };
+}
 
 void copyFrame(HBITMAP dest, HBITMAP src) {
   const DcPair dcs(dest, src);
@@ -423,7 +431,9 @@ int main(int argc, char** argv) {
        {}},
   };
   const size_t textCases = cases.size() - 3;
+  size_t boxCase = 0;  // the box's case, when there is one
   if (auto box = dialogueBox()) {
+    boxCase = cases.size();
     cases.push_back({"100 dialogue boxes of 200 characters, outlined",
                      [&, box] {
                        for (int i = 0; i < 100; ++i) box(textTarget);
@@ -481,9 +491,16 @@ int main(int argc, char** argv) {
               median(int(textCases)) / platform);
   std::printf("  pxlDrawFont / TextOutW                               %7.2f\n",
               median(int(textCases) + 1) / platform);
-  if (cases.size() > textCases + 3)
-    std::printf("  dialogue box / TextOutW of one line                  %7.2f\n",
-                median(int(textCases) + 3) / platform);
+  // A box's case runs a tenth as many calls as the line's.
+  if (boxCase != 0) {
+    // The lines the platform's advances lay the box out in (four natively).
+    const ZentilTextStyle style = dialogue_box::style();
+    int w = 0, h = 0, lines = 0;
+    pxlMeasureTextBox(dialogue_box::kEnglish, dialogue_box::kEnglishBoxW, &style, &w, &h, &lines);
+    std::printf("  (the box: %d lines, %d x %d)\n", lines, w, h);
+    std::printf("  one dialogue box / one TextOutW of the line          %7.2f\n",
+                median(int(boxCase)) * 10 / platform);
+  }
   printTransformRatio(cases, turnedCase);
   reportPerCall(cases, perCall, 4, 5, kSprites);
   return 0;

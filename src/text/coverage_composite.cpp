@@ -4,6 +4,7 @@
 // every other pixel operation.
 #include "text/coverage_composite.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "pixel/kernels.h"
@@ -28,7 +29,16 @@ void compositeMaskRowScalar(uint32_t* dest, const uint32_t* mask, int n, uint32_
     if (const uint32_t c = maskCoverage(mask[i])) dest[i] = coverageOver(dest[i], color, c);
 }
 
-constexpr CoverageKernels kScalar = {"scalar", compositeRowScalar, fromMaskScalar, compositeMaskRowScalar};
+void maxOfShiftedScalar(const uint8_t* src, uint8_t* dst, int n, int j) {
+  for (int i = 0; i < n; ++i) dst[i] = std::max(src[i - j], src[i + j]);
+}
+
+void maxIntoScalar(uint8_t* dst, const uint8_t* src, int n) {
+  for (int i = 0; i < n; ++i) dst[i] = std::max(dst[i], src[i]);
+}
+
+constexpr CoverageKernels kScalar = {
+    "scalar", compositeRowScalar, fromMaskScalar, compositeMaskRowScalar, maxOfShiftedScalar, maxIntoScalar};
 
 const CoverageKernels* chooseCoverageKernels() {
   const char* name = activeKernels().name;

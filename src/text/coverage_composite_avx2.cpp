@@ -21,6 +21,8 @@ struct Avx2 {
   static T load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const T*>(p)); }
   static void store(uint32_t* p, T x) { _mm256_storeu_si256(reinterpret_cast<T*>(p), x); }
   static void storeBytes(uint8_t* p, T x) { _mm256_storeu_si256(reinterpret_cast<T*>(p), x); }
+  static T loadBytes(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const T*>(p)); }
+  static T maxu8(T a, T b) { return _mm256_max_epu8(a, b); }
   static T zero() { return _mm256_setzero_si256(); }
   static T set32(uint32_t x) { return _mm256_set1_epi32(int(x)); }
   static T set16(int16_t x) { return _mm256_set1_epi16(x); }

@@ -17,6 +17,12 @@ struct CoverageKernels {
   // The two in one pass, for pxlDrawTextUTF8's mask: dest[i] =
   // coverageOver(dest[i], color, maskCoverage(mask[i])) for n pixels.
   void (*compositeMaskRow)(uint32_t* dest, const uint32_t* mask, int n, uint32_t color);
+  // The outline's passes over coverage bytes (text/outline.h), n bytes:
+  // dst[i] = max(src[i - j], src[i + j]), src readable over [-j, n + j) and
+  // not overlapping dst;
+  void (*maxOfShifted)(const uint8_t* src, uint8_t* dst, int n, int j);
+  // dst[i] = max(dst[i], src[i]), the two not overlapping.
+  void (*maxInto)(uint8_t* dst, const uint8_t* src, int n);
 };
 
 const CoverageKernels& scalarCoverageKernels();

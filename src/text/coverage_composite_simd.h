@@ -160,8 +160,22 @@ struct CoverageRows {
     if (i < n) scalarCoverageKernels().fromMask(mask + i, coverage + i, n - i);
   }
 
+  // The outline's byte maxima, sizeof(T) bytes a vector.
+  static constexpr int B = int(sizeof(T));
+  static void maxOfShifted(const uint8_t* src, uint8_t* dst, int n, int j) {
+    int i = 0;
+    for (; i + B <= n; i += B)
+      V::storeBytes(dst + i, V::maxu8(V::loadBytes(src + i - j), V::loadBytes(src + i + j)));
+    if (i < n) scalarCoverageKernels().maxOfShifted(src + i, dst + i, n - i, j);
+  }
+  static void maxInto(uint8_t* dst, const uint8_t* src, int n) {
+    int i = 0;
+    for (; i + B <= n; i += B) V::storeBytes(dst + i, V::maxu8(V::loadBytes(dst + i), V::loadBytes(src + i)));
+    if (i < n) scalarCoverageKernels().maxInto(dst + i, src + i, n - i);
+  }
+
   static constexpr CoverageKernels table(const char* name) {
-    return {name, compositeRow, fromMask, compositeMaskRow};
+    return {name, compositeRow, fromMask, compositeMaskRow, maxOfShifted, maxInto};
   }
 };
 

@@ -10,9 +10,9 @@ namespace zentil {
 //   out(x, y) = max { in(x + dx, y + dy) : dx^2 + dy^2 <= r^2 },
 // pixels outside in counting as 0. Both are w x h, rows of w bytes, and
 // must not overlap. Each row of the disc is a window of fixed half-width,
-// whose running maximum costs a constant per pixel (van Herk and
-// Gil-Werman), so the work is O(w h r), and rows of in without coverage are
-// skipped.
+// grown from the one before by vector maxima of shifted copies, so the work
+// is O(r) passes over each inked row's inked columns (plus r each side);
+// rows of in without coverage are skipped.
 void dilateCoverage(const uint8_t* in, uint8_t* out, int w, int h, int r);
 
 }  // namespace zentil

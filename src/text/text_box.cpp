@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,27 +29,13 @@
 #include "text/line_breaks.h"
 #include "text/outline.h"
 #include "text/text_layout.h"
+#include "text/text_mask.h"
 
 static_assert(sizeof(ZentilTextStyle) == 40, "ZentilTextStyle is ten 32-bit fields");
 
 namespace zentil {
 
 namespace {
-
-// A bitmap deleted at the end of the scope.
-class OwnedBitmap {
- public:
-  explicit OwnedBitmap(HBITMAP bitmap) : bitmap_(bitmap) {}
-  OwnedBitmap(const OwnedBitmap&) = delete;
-  OwnedBitmap& operator=(const OwnedBitmap&) = delete;
-  ~OwnedBitmap() {
-    if (bitmap_) DeleteObject(bitmap_);
-  }
-  HBITMAP get() const { return bitmap_; }
-
- private:
-  HBITMAP bitmap_;
-};
 
 // The widest outline and the farthest shadow that a box takes. The outline's
 // cost grows with its width times the box's area; a shadow farther away than
@@ -323,18 +310,26 @@ int drawBox(const PixelSurface& s, const Rect& box, const ZentilTextStyle& style
   if (mask.empty()) return 1;
   const int maskWidth = int(mask.width()), maskHeight = int(mask.height());
 
-  const OwnedBitmap maskBitmap(makeSurface(maskWidth, maskHeight));
-  PixelSurface m;
-  if (!maskBitmap.get() || !describeSurface(maskBitmap.get(), &m)) {
+  // The library's kept mask, as pxlDrawTextUTF8 draws into: making a DIB
+  // section on every call costs the platform more than a box's text. Only
+  // [0, maskWidth) of each of its rows is cleared and read; the platform
+  // may draw past it into the rest of a larger kept mask.
+  std::optional<TextMask> kept(std::in_place, maskWidth, maskHeight);
+  const TextMask& maskBitmap = *kept;
+  if (!maskBitmap.bitmap()) {
     reportFailure("%s: no %d x %d mask can be made", currentCall(), maskWidth, maskHeight);
     return -1;
   }
+  const ptrdiff_t pitch = maskBitmap.pitch();
+  for (int row = 0; row < maskHeight; ++row) {
+    uint32_t* line = maskBitmap.bits() + row * pitch;
+    std::fill(line, line + maskWidth, 0xFF000000u);
+  }
   const size_t area = size_t(maskWidth) * size_t(maskHeight);
-  std::fill(m.bits, m.bits + area, 0xFF000000u);
   // The lines that must show ink, as the mask holds them whole.
   std::vector<Rect> mustInk;
   {
-    const Selection selected(font.get(), maskBitmap.get());
+    const Selection selected(font.get(), maskBitmap.bitmap());
     if (!selected.ok()) {
       reportFailure("%s: the mask cannot be selected", currentCall());
       return -1;
@@ -366,7 +361,9 @@ int drawBox(const PixelSurface& s, const Rect& box, const ZentilTextStyle& style
   }
   finishPendingGdiDrawing();
   std::vector<uint8_t> text(area);
-  coverageFromMask(m.bits, text.data(), ptrdiff_t(area));
+  for (int row = 0; row < maskHeight; ++row)
+    coverageFromMask(maskBitmap.bits() + row * pitch, text.data() + size_t(row) * maskWidth, maskWidth);
+  kept.reset();  // free for other threads' text while the layers are made
   // Text that the mask holds whole, in a font large enough that every
   // visible character leaves some coverage, must leave ink somewhere: a
   // face that draws nothing (one of colour bitmaps only, say) is a failure,

@@ -2,12 +2,13 @@
 // pass, as pxlDrawTextUTF8 uses them) in every kernel set
 // this machine has, held to the scalar rule: every (pixel alpha, coverage)
 // pair with many channel values and colours, in rows whose vectors mix the
-// fast forms with the general one, at every length up to past a vector; and
-// every mask colour.
+// fast forms with the general one, at every length up to past a vector;
+// every mask colour; and the outline's byte maxima.
 #include "text/coverage_composite.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -131,6 +132,33 @@ TEST(CoverageComposite, RowsByPitchAndStride) {
   uint8_t got[5] = {};
   zentil::coverageFromMask(mask, got, 5);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(got[i], zentil::maskCoverage(mask[i]));
+}
+
+// The outline's byte maxima, held to their definitions at every length up
+// to past two vectors, every shift up to past a vector, and seeded bytes
+// biased to 0 and 255; the bytes either side of the written run stay.
+TEST(CoverageComposite, ByteMaximaAsTheirDefinitions) {
+  for (const CoverageKernels* set : everySet()) {
+    SCOPED_TRACE(set->name);
+    zt::Rng rng(41);
+    for (int n = 0; n <= 70; ++n)
+      for (int j = 1; j <= 40; j += (j < 3 ? 1 : 7)) {
+        std::vector<uint8_t> src(size_t(n) + 2 * j), dst(size_t(n) + 2), into(size_t(n) + 2);
+        for (uint8_t& b : src) b = rng.biasedByte();
+        for (uint8_t& b : dst) b = rng.biasedByte();
+        for (uint8_t& b : into) b = rng.biasedByte();
+        std::vector<uint8_t> wantShifted = dst, wantInto = into;
+        const uint8_t* centre = src.data() + j;
+        for (int i = 0; i < n; ++i) {
+          wantShifted[size_t(i) + 1] = std::max(centre[i - j], centre[i + j]);
+          wantInto[size_t(i) + 1] = std::max(into[size_t(i) + 1], centre[i]);
+        }
+        set->maxOfShifted(centre, dst.data() + 1, n, j);
+        set->maxInto(into.data() + 1, centre, n);
+        ASSERT_EQ(dst, wantShifted) << "n " << n << " j " << j;
+        ASSERT_EQ(into, wantInto) << "n " << n << " j " << j;
+      }
+  }
 }
 
 }  // namespace
