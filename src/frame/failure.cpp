@@ -81,7 +81,30 @@ const char* currentFailure() { return threadReason; }
 
 constinit thread_local const char* threadCallName ZENTIL_FAST_TLS = nullptr;
 
-const char* currentCall() { return threadCallName ? threadCallName : "zentil"; }
+#if defined(_WIN32)
+namespace {
+// The call name's TLS slot for as long as the library is loaded: one of the
+// first 64, or kNoCallNameSlot.
+unsigned long takeCallNameSlot() {
+  const DWORD slot = TlsAlloc();
+  if (slot == TLS_OUT_OF_INDEXES) return kNoCallNameSlot;
+  if (slot < kNoCallNameSlot) return slot;
+  TlsFree(slot);
+  return kNoCallNameSlot;
+}
+struct CallNameSlotRelease {
+  ~CallNameSlotRelease() {
+    if (callNameSlot < kNoCallNameSlot) TlsFree(callNameSlot);
+  }
+} callNameSlotRelease;
+}  // namespace
+const unsigned long callNameSlot = takeCallNameSlot();
+#endif
+
+const char* currentCall() {
+  const char* name = callNameNow();
+  return name ? name : "zentil";
+}
 
 const char* quotedPath(const char* path) {
   if (!path) return "(null)";

@@ -5,6 +5,11 @@
 
 #include <cstdarg>
 
+#if defined(_WIN32)
+#include <windows.h>
+#include <winternl.h>
+#endif
+
 namespace zentil {
 
 #if defined(__GNUC__)
@@ -33,7 +38,13 @@ const char* currentFailure();
 // thread's first instruction can reach it: initial-exec TLS in a shared
 // object (a few bytes of the static TLS that the loader sets aside for
 // libraries loaded later), constant-initialised so that no access goes
-// through an initialisation check.
+// through an initialisation check. On Windows, where the compiler emulates
+// thread_local with a function call per access, the name lives in a slot of
+// the thread's own TLS array, taken with TlsAlloc when the library loads and
+// read and written in the thread environment block, as TlsGetValue and
+// TlsSetValue do for the first 64 slots (without their setting the last
+// error). A process that has used up those 64 slots before the library
+// loads gets the emulated thread_local instead.
 #if defined(__ELF__)
 #define ZENTIL_FAST_TLS __attribute__((tls_model("initial-exec")))
 #else
@@ -41,10 +52,41 @@ const char* currentFailure();
 #endif
 extern constinit thread_local const char* threadCallName ZENTIL_FAST_TLS;
 
+#if defined(_WIN32)
+// The slot of the call name, or kNoCallNameSlot.
+inline constexpr unsigned long kNoCallNameSlot = 64;
+extern const unsigned long callNameSlot;
+// The calling thread's first 64 TLS slots, in its environment block (which
+// fs:0x18 or gs:0x30 points to: NtCurrentTeb, whose intrinsic GCC 12 takes
+// for an access out of bounds).
+inline void** threadTlsSlots() {
+  TEB* teb;
+#if defined(__x86_64__)
+  asm("movq %%gs:0x30, %0" : "=r"(teb));
+#else
+  asm("movl %%fs:0x18, %0" : "=r"(teb));
+#endif
+  return teb->TlsSlots;
+}
+inline const char* callNameNow() {
+  return callNameSlot < kNoCallNameSlot ? static_cast<const char*>(threadTlsSlots()[callNameSlot])
+                                        : threadCallName;
+}
+inline void setCallName(const char* name) {
+  if (callNameSlot < kNoCallNameSlot)
+    threadTlsSlots()[callNameSlot] = const_cast<char*>(name);
+  else
+    threadCallName = name;
+}
+#else
+inline const char* callNameNow() { return threadCallName; }
+inline void setCallName(const char* name) { threadCallName = name; }
+#endif
+
 class CallName {
  public:
-  explicit CallName(const char* name) : outer_(threadCallName) { threadCallName = name; }
-  ~CallName() { threadCallName = outer_; }
+  explicit CallName(const char* name) : outer_(callNameNow()) { setCallName(name); }
+  ~CallName() { setCallName(outer_); }
   CallName(const CallName&) = delete;
   CallName& operator=(const CallName&) = delete;
 
