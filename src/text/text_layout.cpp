@@ -2,60 +2,21 @@
 
 #include <algorithm>
 
+#include "frame/utf8.h"
+
 namespace zentil {
 
 DecodedText decodeUtf8(const char* text, size_t n) {
-  constexpr char32_t kReplacement = 0xFFFD;
   DecodedText out;
   if (!text) n = 0;
   out.codePoints.reserve(n);
   out.byteOffsets.reserve(n + 1);
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  size_t i = 0;
-  while (i < n) {
+  for (size_t i = 0; i < n;) {
     out.byteOffsets.push_back(i);
-    const unsigned char lead = p[i];
-    if (lead < 0x80) {
-      out.codePoints.push_back(lead);
-      ++i;
-      continue;
-    }
-    // The number of continuation bytes and the range the second byte must
-    // lie in (Table 3-7 of the Unicode standard), as utf8ToUtf16 reads them:
-    // each maximal part of a character that is not whole is one U+FFFD.
-    int more;
-    unsigned char low = 0x80, high = 0xBF;
-    char32_t cp;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1;
-      cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2;
-      cp = lead & 0x0F;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3;
-      cp = lead & 0x07;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      out.codePoints.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    bool whole = true;
-    for (int k = 0; k < more; ++k, ++j) {
-      const unsigned char lo = k == 0 ? low : 0x80, hi = k == 0 ? high : 0xBF;
-      if (j >= n || p[j] < lo || p[j] > hi) {
-        whole = false;
-        break;
-      }
-      cp = cp << 6 | (p[j] & 0x3F);
-    }
-    out.codePoints.push_back(whole ? cp : kReplacement);
-    i = j;
+    const Utf8Character c = decodeUtf8At(p, i, n);
+    out.codePoints.push_back(c.codePoint);
+    i = c.next;
   }
   out.byteOffsets.push_back(n);
   return out;
