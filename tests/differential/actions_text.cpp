@@ -106,7 +106,13 @@ namespace {
 
 using SurfaceTextCall = int(ZENTIL_CALL*)(HBITMAP, const char*, int, int, int, int, int, int);
 
-bool drawTextOnSurface(Context& ctx, const char* name, SurfaceTextCall draw) {
+// Where the text lands: pxlDrawFont selects the surface into a DC of its own
+// (so a surface that another DC holds leaves the text on the stock bitmap),
+// pxlDrawTextUTF8 composites onto the surface's own pixels, whichever DC
+// holds it.
+enum class TextTarget { kSelected, kOwnPixels };
+
+bool drawTextOnSurface(Context& ctx, const char* name, SurfaceTextCall draw, TextTarget target) {
   const std::optional<Operand> s = pickBitmap(ctx, Use::Text);
   if (!s) return false;
   const TextArgs a = textArgs(ctx, s->width(), s->height());
@@ -116,18 +122,22 @@ bool drawTextOnSurface(Context& ctx, const char* name, SurfaceTextCall draw) {
   ctx.announce();
   const int result = draw(s->bitmap(), a.text, a.height, a.x, a.y, a.red, a.green, a.blue);
   ctx.line.result(result);
-  if (result) addFlow(ctx, "text", "-", drawnToken(ctx, *s));
+  if (result) addFlow(ctx, "text", "-", target == TextTarget::kOwnPixels ? s->token : drawnToken(ctx, *s));
   return true;
 }
 
 }  // namespace
 
-bool drawText(Context& ctx) { return drawTextOnSurface(ctx, "pxlDrawFont", pxlDrawFont); }
+bool drawText(Context& ctx) {
+  return drawTextOnSurface(ctx, "pxlDrawFont", pxlDrawFont, TextTarget::kSelected);
+}
 
 // The same text given as UTF-8 (the program's text bytes are often not
 // UTF-8 at all, which the call must take too): the library composites the
 // coverage itself, so only 32-bit surfaces with addressable pixels take it.
-bool drawTextUtf8(Context& ctx) { return drawTextOnSurface(ctx, "pxlDrawTextUTF8", pxlDrawTextUTF8); }
+bool drawTextUtf8(Context& ctx) {
+  return drawTextOnSurface(ctx, "pxlDrawTextUTF8", pxlDrawTextUTF8, TextTarget::kOwnPixels);
+}
 
 bool drawTextDc(Context& ctx) {
   const std::optional<Operand> dc = pickDc(ctx);
