@@ -26,33 +26,19 @@ int ZENTIL_CALL pxlDraw32Batch(HBITMAP dest, HBITMAP src, const ZentilSprite* sp
   if (!describePair(dest, src, &d, &s)) return 0;
   const TwoSurfaceBlend blend = alphaBlendOf(activeKernels());
   const bool shared = sharePixels(d, s);
-  // Each sprite is placed one sprite ahead, and the lines of the next
-  // sprite's rows are asked of the memory while this one is blended: the
-  // sprites lie scattered over both surfaces, where the processor cannot
-  // foresee them.
-  auto place = [&](int i, uint32_t* opacity) {
-    const ZentilSprite& sprite = sprites[i];
-    *opacity = uint32_t(sprite.opacity) & 0xFF;
-    if (*opacity == 0) return TwoSurfaceRows{};
-    return placeTwoSurface(d, sprite.destX, sprite.destY, s, sprite.srcX, sprite.srcY, sprite.width,
-                           sprite.height);
-  };
-  uint32_t nextOpacity = 0;
-  TwoSurfaceRows next = count > 0 ? place(0, &nextOpacity) : TwoSurfaceRows{};
   bool finished = false;
   for (int i = 0; i < count; ++i) {
-    const TwoSurfaceRows r = next;
-    const uint32_t op = nextOpacity;
-    if (i + 1 < count) {
-      next = place(i + 1, &nextOpacity);
-      if (!next.empty()) prefetchPlaced(next);
-    }
+    const ZentilSprite& sprite = sprites[i];
+    const uint32_t opacity = uint32_t(sprite.opacity) & 0xFF;
+    if (opacity == 0) continue;
+    const TwoSurfaceRows r = placeTwoSurface(d, sprite.destX, sprite.destY, s, sprite.srcX, sprite.srcY,
+                                             sprite.width, sprite.height);
     if (r.empty()) continue;
     if (!finished) {
       finishPendingGdiDrawing();
       finished = true;
     }
-    blendPlaced(r, shared, op, blend);
+    blendPlaced(r, shared, opacity, blend);
   }
   return 1;
 }

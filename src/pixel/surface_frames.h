@@ -94,25 +94,6 @@ inline TwoSurfaceRows placeTwoSurface(const PixelSurface& d, int dx, int dy, con
   return r;
 }
 
-// Asks the memory for the lines of placed rows that are narrow enough to be
-// a sprite's (the first and the last line of each row, and the one between
-// for rows of up to three lines), the destination's for writing, so that
-// they arrive while other work is done. Wider rows stream well by
-// themselves and are left alone, as are the rows after the first 64.
-inline void prefetchPlaced(const TwoSurfaceRows& r) {
-  if (r.n > 48) return;
-  const int rows = r.rows < 64 ? r.rows : 64;
-  const uint32_t* src = r.src;
-  uint32_t* dst = r.dst;
-  for (int y = 0; y < rows; ++y, src += r.srcStride, dst += r.dstStride) {
-    __builtin_prefetch(dst, 1);
-    __builtin_prefetch(dst + r.n / 2, 1);
-    __builtin_prefetch(dst + r.n - 1, 1);
-    __builtin_prefetch(src);
-    __builtin_prefetch(src + r.n - 1);
-  }
-}
-
 // Whether two surfaces' pixels share any memory. Two distinct bitmaps never
 // do, unless the caller made both from one section of memory.
 inline bool sharePixels(const PixelSurface& a, const PixelSurface& b) {
