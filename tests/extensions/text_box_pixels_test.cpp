@@ -16,25 +16,13 @@
 namespace {
 
 constexpr int kW = 160, kH = 72;
+constexpr zt::Background kBackgrounds[] = {zt::Background::kClear, zt::Background::kOpaque,
+                                           zt::Background::kSeeded};
 
 // English words, Japanese prose with its punctuation and a line feed.
 constexpr char kText[] =
     "Hello, traveller. \xE3\x80\x8C\xE6\x97\x85\xE3\x81\xAE\xE4\xBA\xBA\xE3\x81\x8B\xE3\x80\x82\xE3\x80\x8D\n"
     "Rest here tonight, the inn is warm. \xE3\x82\x88\xE3\x81\x8F\xE6\x9D\xA5\xE3\x81\x9F\xE3\x80\x82";
-
-// FNV-1a over the surface's pixels, a byte at a time.
-uint64_t checksum(HBITMAP s, uint64_t h) {
-  const auto* p = static_cast<const unsigned char*>(pxlGetBits(s));
-  for (size_t i = 0; i < size_t(kW) * kH * 4; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-  return h;
-}
-
-// Clear, opaque, and every alpha and colour in turn (seeded).
-void fillBackground(HBITMAP s, int kind) {
-  auto* p = static_cast<uint32_t*>(pxlGetBits(s));
-  zt::Rng rng(23);
-  for (int i = 0; i < kW * kH; ++i) p[i] = kind == 0 ? 0 : kind == 1 ? 0xFF204060u : rng.next();
-}
 
 struct Box {
   int x, y, w, h;
@@ -85,9 +73,9 @@ TEST(TextBoxPixels, EveryPixelAsBeforeOverEveryBackground) {
     uint64_t h = 0xCBF29CE484222325ull;
     for (const Box& b : kBoxes)
       for (int kind = 0; kind < 3; ++kind) {
-        fillBackground(s, kind);
+        zt::fillBackground(s, kBackgrounds[kind], 23);
         EXPECT_GE(pxlDrawTextBox(s, b.x, b.y, b.w, b.h, kText, &c.style), 0) << zentilGetError();
-        h = checksum(s, h);
+        h = zt::pixelChecksum(s, h);
       }
     EXPECT_EQ(h, c.sum) << std::hex << "0x" << h;
   }

@@ -132,4 +132,29 @@ inline OwnedBitmap copyOfSurface(HBITMAP s) {
   return c;
 }
 
+// The backgrounds text is drawn over in the text tests: clear, opaque,
+// half-transparent, and every alpha and colour in turn from the seed.
+enum class Background { kClear, kOpaque, kHalf, kSeeded };
+inline void fillBackground(HBITMAP s, Background kind, uint64_t seed) {
+  uint32_t* p = pixels(s);
+  const size_t n = size_t(pxlGetWidth(s)) * size_t(pxlGetHeight(s));
+  Rng rng(seed);
+  for (size_t i = 0; i < n; ++i) {
+    switch (kind) {
+      case Background::kClear: p[i] = 0; break;
+      case Background::kOpaque: p[i] = 0xFF204060u; break;
+      case Background::kHalf: p[i] = 0x80306090u; break;
+      case Background::kSeeded: p[i] = rng.next(); break;
+    }
+  }
+}
+
+// FNV-1a over a surface's pixel bytes, continuing from h.
+inline uint64_t pixelChecksum(HBITMAP s, uint64_t h) {
+  const auto* p = reinterpret_cast<const unsigned char*>(pixels(s));
+  const size_t n = size_t(pxlGetWidth(s)) * size_t(pxlGetHeight(s)) * 4;
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+  return h;
+}
+
 }  // namespace zt

@@ -19,19 +19,6 @@ namespace {
 
 constexpr int kW = 120, kH = 48;
 
-void fillBackground(HBITMAP s, int kind) {
-  auto* p = zt::pixels(s);
-  zt::Rng rng(23);
-  for (int i = 0; i < kW * kH; ++i) {
-    switch (kind) {
-      case 0: p[i] = 0; break;
-      case 1: p[i] = 0xFF204060u; break;
-      case 2: p[i] = 0x80306090u; break;
-      default: p[i] = rng.next(); break;
-    }
-  }
-}
-
 struct Draw {
   const char* text;
   int height, x, y;
@@ -42,7 +29,7 @@ struct Draw {
 std::vector<uint32_t> drawn(const Draw& d, int kind, bool ownMasks) {
   zentil::testing::useOwnTextMasks(ownMasks);
   zt::OwnedBitmap s(pxlNew(kW, kH));
-  fillBackground(s, kind);
+  zt::fillBackground(s, zt::Background(kind), 23);
   EXPECT_EQ(pxlDrawTextUTF8(s, d.text, d.height, d.x, d.y, d.r, d.g, d.b), 1);
   zentil::testing::useOwnTextMasks(false);
   return std::vector<uint32_t>(zt::pixels(s), zt::pixels(s) + kW * kH);
@@ -88,7 +75,7 @@ TEST(TextMask, ThreadsDrawingAtOnceDrawAsOneThread) {
       for (int round = 0; round < 10; ++round)
         for (size_t i = 0; i < std::size(kDraws); ++i) {
           zt::OwnedBitmap s(pxlNew(kW, kH));
-          fillBackground(s, 3);
+          zt::fillBackground(s, zt::Background::kSeeded, 23);
           const Draw& d = kDraws[i];
           pxlDrawTextUTF8(s, d.text, d.height, d.x, d.y, d.r, d.g, d.b);
           if (!std::equal(want[i].begin(), want[i].end(), zt::pixels(s))) ++mismatches[t];

@@ -18,28 +18,6 @@ namespace {
 constexpr char kGothic[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 constexpr int kW = 96, kH = 40;
 
-// FNV-1a over the surface's pixels, a byte at a time.
-uint64_t checksum(HBITMAP s, uint64_t h) {
-  const auto* p = static_cast<const unsigned char*>(pxlGetBits(s));
-  for (size_t i = 0; i < size_t(kW) * kH * 4; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-  return h;
-}
-
-// The four backgrounds: clear, opaque, half-transparent, and every alpha
-// and colour in turn (seeded), where the general rule is taken.
-void fillBackground(HBITMAP s, int kind) {
-  auto* p = static_cast<uint32_t*>(pxlGetBits(s));
-  zt::Rng rng(17);
-  for (int i = 0; i < kW * kH; ++i) {
-    switch (kind) {
-      case 0: p[i] = 0; break;
-      case 1: p[i] = 0xFF204060u; break;
-      case 2: p[i] = 0x80306090u; break;
-      default: p[i] = rng.next(); break;
-    }
-  }
-}
-
 struct Font {
   int weight, quality, italic;
 };
@@ -67,9 +45,9 @@ uint64_t drawAll(TextCall draw, const char* text, int kind) {
     for (int height : kHeights)
       for (const Place& at : kPlaces)
         for (const Colour& c : kColours) {
-          fillBackground(s, kind);
+          zt::fillBackground(s, zt::Background(kind), 17);
           EXPECT_EQ(draw(s, text, height, at.x, at.y, c.r, c.g, c.b), 1);
-          h = checksum(s, h);
+          h = zt::pixelChecksum(s, h);
         }
   }
   pxlSetFont(kGothic, 700, 128, 0x31, 4, 0, 0, 0);
