@@ -10,7 +10,7 @@ if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 mode=${1:-all}
 
 packages=(
-  build-essential cmake ninja-build pkg-config git zip unzip
+  build-essential cmake ninja-build pkg-config git zip unzip xxd
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang llvm libclang-rt-14-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core
