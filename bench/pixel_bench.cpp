@@ -87,10 +87,11 @@ const PixelKernels* kernelSet(int which) {
   switch (which) {
     case 0: return &scalarKernels();
     case 1: return sse2Kernels();
-    default: return avx2Kernels();
+    case 2: return avx2Kernels();
+    default: return avx512Kernels();
   }
 }
-constexpr const char* kSetNames[] = {"scalar", "sse2", "avx2"};
+constexpr const char* kSetNames[] = {"scalar", "sse2", "avx2", "avx512"};
 
 enum Op { kDraw32, kDraw32Half, kAdd, kSubtract, kAddColor, kMonotone, kHue, kChangeAlpha, kFill };
 constexpr const char* kOpNames[] = {"pxlDraw32",   "pxlDraw32_128", "pxlDrawAddAlpha", "pxlDrawAddAlpha_sub",
@@ -263,8 +264,10 @@ void registerAll() {
     // sources, so they run on the random ones only.
     const Op lastOp = kind.sprites ? kSubtract : kFill;
     for (int op = kDraw32; op <= lastOp; ++op)
-      for (int set = 0; set < 3; ++set)
-        add(std::string(kOpNames[op]) + "/" + kSetNames[set] + suffix, benchOurs, Op(op), set, &kind);
+      // AVX-512 only where the processor has it; the others always, so that
+      // a missing one shows.
+      for (int set = 0; set < 4; ++set)
+        if (set < 3 || kernelSet(set)) add(std::string(kOpNames[op]) + "/" + kSetNames[set] + suffix, benchOurs, Op(op), set, &kind);
     add("SDL2_blend" + suffix, benchSdl, kBlend, &kind);
     add("SDL2_blend_128" + suffix, benchSdl, kBlendHalf, &kind);
     add("SDL2_add" + suffix, benchSdl, kAddWork, &kind);

@@ -84,23 +84,30 @@ def main():
                 out.append(None)
         return out
 
-    print(f"{args.runs} runs, medians of {repetitions} interleaved repetitions each; ranges over the runs\n")
+    # The widest kernel set the processor ran is the one compared with the
+    # peers and the goals.
+    widest = "avx512" if "pxlDraw32/avx512/frame" in pixel[0] else "avx2"
+    W = {"avx512": "AVX-512", "avx2": "AVX2"}[widest]
+    print(f"{args.runs} runs, medians of {repetitions} interleaved repetitions each; ranges over the runs; "
+          f"widest kernel set: {W}\n")
     for scene, title in SCENES.items():
         print(f"\n{scene}: {title}; megapixels per second\n")
-        print("| operation | scalar | SSE2 | AVX2 | AVX2 / scalar | AVX2 / peers | AVX2 / stream limit |")
-        print("|---|---|---|---|---|---|---|")
+        wideColumn = " AVX-512 |" if widest == "avx512" else ""
+        print(f"| operation | scalar | SSE2 | AVX2 |{wideColumn} {W} / scalar | {W} / peers | {W} / stream limit |")
+        print("|---|---|---|---|" + ("---|" if wideColumn else "") + "---|---|---|")
         for op in OPS:
             key = lambda s: f"{op}/{s}/{scene}"
-            if key("avx2") not in pixel[0]:
+            if key(widest) not in pixel[0]:
                 continue
             peers = [p for p in PEERS.get(op, []) if f"{p}/{scene}" in pixel[0]]
             peerText = ", ".join(
-                f"{span(each(pixel, lambda r: r[key('avx2')] / r[f'{p}/{scene}']), ratio)}x {p}" for p in peers)
+                f"{span(each(pixel, lambda r: r[key(widest)] / r[f'{p}/{scene}']), ratio)}x {p}" for p in peers)
+            wideText = f"| {span(each(pixel, lambda r: r[key('avx512')]), mpx)} " if wideColumn else ""
             print(f"| {op} | {span(each(pixel, lambda r: r[key('scalar')]), mpx)} "
                   f"| {span(each(pixel, lambda r: r[key('sse2')]), mpx)} "
-                  f"| {span(each(pixel, lambda r: r[key('avx2')]), mpx)} "
-                  f"| {span(each(pixel, lambda r: r[key('avx2')] / r[key('scalar')]), ratio)}x | {peerText} "
-                  f"| {span(each(pixel, lambda r: r[key('avx2')] / r[f'limit_stream/{scene}']), ratio)} |")
+                  f"| {span(each(pixel, lambda r: r[key('avx2')]), mpx)} {wideText}"
+                  f"| {span(each(pixel, lambda r: r[key(widest)] / r[key('scalar')]), ratio)}x | {peerText} "
+                  f"| {span(each(pixel, lambda r: r[key(widest)] / r[f'limit_stream/{scene}']), ratio)} |")
         for p in ["SDL2_blend", "SDL2_blend_128", "SDL3_blend", "SDL3_blend_128", "SDL2_add", "pixman_over", "pixman_over_128", "pixman_add"]:
             if f"{p}/{scene}" in pixel[0]:
                 print(f"| peer: {p} | | | {span(each(pixel, lambda r: r[f'{p}/{scene}']), mpx)} | | | |")
@@ -133,7 +140,7 @@ def main():
             print(f"| {name} | {span(each(frames, lambda r: r[name]), mpx)} "
                   f"| {span(each(frames, lambda r: r[ourFrame] / r[name]), ratio)}x |")
 
-    ours = lambda op, scene="sprites": lambda r: r[f"{op}/avx2/{scene}"]
+    ours = lambda op, scene="sprites": lambda r: r[f"{op}/{widest}/{scene}"]
     goals = []
     for op, sdl, pix in [("pxlDraw32", "SDL2_blend", "pixman_over"), ("pxlDraw32_128", "SDL2_blend_128", "pixman_over_128")]:
         goals += [(f"{op} >= 4x SDL2 (sprites)", each(pixel, lambda r: ours(op)(r) / r[f"{sdl}/sprites"]), 4.0),
@@ -154,15 +161,18 @@ def main():
                each(sprites, lambda r: r["sprites_pxlDraw32/32"] / r["one_call_pxlDraw32/32"]), 0.5)]
     if hasSdl3:
         sdl3 = lambda runs, a, b: each(runs, lambda r: r[a] / r[b])
-        goals += [("pxlDraw32 >= 1.3x SDL3 (sprites)", sdl3(pixel, "pxlDraw32/avx2/sprites", "SDL3_blend/sprites"), 1.3),
+        goals += [("pxlDraw32 >= 1.3x SDL3 (sprites)", sdl3(pixel, f"pxlDraw32/{widest}/sprites", "SDL3_blend/sprites"), 1.3),
                   ("pxlDraw32_128 >= 5x SDL3 (sprites)",
-                   sdl3(pixel, "pxlDraw32_128/avx2/sprites", "SDL3_blend_128/sprites"), 5.0)]
+                   sdl3(pixel, f"pxlDraw32_128/{widest}/sprites", "SDL3_blend_128/sprites"), 5.0)]
         for size in (32, 16):
             goals += [(f"1000 x {size} x {size}, one call each, >= 1.5x SDL3",
                        sdl3(sprites, f"sprites_pxlDraw32/{size}", f"sprites_SDL3_blend/{size}"), 1.5),
                       (f"1000 x {size} x {size}, one batch, >= 2x SDL3",
                        sdl3(sprites, f"sprites_pxlDraw32Batch/{size}", f"sprites_SDL3_blend/{size}"), 2.0)]
         goals += [("map frame >= 3x SDL3 per tile", sdl3(frames, "BM_MapFrame/blended", "BM_Sdl3PerTileFrame"), 3.0)]
+    if widest == "avx512":
+        goals += [("AVX-512 pxlDraw32 >= 0.8 of the stream limit (frame)",
+                   each(pixel, lambda r: r["pxlDraw32/avx512/frame"] / r["limit_stream/frame"]), 0.8)]
     print("\n| goal | measured (range over runs) | |\n|---|---|---|")
     for name, values, want in goals:
         values = [v for v in values if v is not None]

@@ -35,6 +35,8 @@ export WINEPREFIX="$PWD/build/windows/wineprefix"
 kernel_sets=(scalar)
 grep -qw sse2 /proc/cpuinfo && kernel_sets+=(sse2)
 grep -qw avx2 /proc/cpuinfo && kernel_sets+=(avx2)
+grep -qw avx512bw /proc/cpuinfo && grep -qw avx512vl /proc/cpuinfo && kernel_sets+=(avx512)
+echo "kernel sets this processor runs: ${kernel_sets[*]}"
 for preset in native asan tsan windows windows64; do
   for set in "${kernel_sets[@]}"; do
     step "test: $preset, kernel set $set"

@@ -21,35 +21,47 @@ const PixelKernels* avx2Kernels() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") ? &avx2KernelTable() : nullptr;
 }
+// The AVX-512 set uses byte and word operations (BW) on all three widths
+// (VL); like AVX2, the check includes the system saving the registers (the
+// mask and upper vector registers).
+const PixelKernels* avx512Kernels() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                 __builtin_cpu_supports("avx512vl")
+             ? &avx512KernelTable()
+             : nullptr;
+}
 #else
 const PixelKernels* sse2Kernels() { return nullptr; }
 const PixelKernels* avx2Kernels() { return nullptr; }
+const PixelKernels* avx512Kernels() { return nullptr; }
 #endif
 
 KernelChoice chooseKernels(const char* kernelsSetting, const char* scalarSetting, const PixelKernels* sse2,
-                           const PixelKernels* avx2) {
+                           const PixelKernels* avx2, const PixelKernels* avx512) {
   // The sets from the narrowest to the widest; a request names one of them
   // and takes it, or the widest present below it.
-  const PixelKernels* const sets[] = {&scalarKernels(), sse2, avx2};
-  const char* const names[] = {"scalar", "sse2", "avx2"};
+  const PixelKernels* const sets[] = {&scalarKernels(), sse2, avx2, avx512};
+  const char* const names[] = {"scalar", "sse2", "avx2", "avx512"};
+  constexpr int kWidest = 3;
   const auto widestUpTo = [&](int wanted) {
     while (!sets[wanted]) --wanted;
     return sets[wanted];
   };
   if (scalarSetting && std::strcmp(scalarSetting, "1") == 0) return {sets[0], false};
   if (kernelsSetting && *kernelsSetting) {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i <= kWidest; ++i)
       if (std::strcmp(kernelsSetting, names[i]) == 0) return {widestUpTo(i), sets[i] == nullptr};
-    return {widestUpTo(2), true};
+    return {widestUpTo(kWidest), true};
   }
-  return {widestUpTo(2), false};
+  return {widestUpTo(kWidest), false};
 }
 
 namespace {
 
 KernelChoice chooseFromEnvironment() {
   return chooseKernels(std::getenv("ZENTIL_KERNELS"), std::getenv("ZENTIL_SCALAR"), sse2Kernels(),
-                       avx2Kernels());
+                       avx2Kernels(), avx512Kernels());
 }
 
 // Chosen while the library is loaded (its static initialisation), so that a

@@ -101,11 +101,13 @@ const PixelKernels& scalarKernels();
 // The vector sets, or null when this build or this processor lacks them.
 const PixelKernels* sse2Kernels();
 const PixelKernels* avx2Kernels();
+const PixelKernels* avx512Kernels();
 // The vector sets themselves, defined in the files compiled for their
 // instruction sets; only the two functions above may call these, after the
 // processor check.
 const PixelKernels& sse2KernelTable();
 const PixelKernels& avx2KernelTable();
+const PixelKernels& avx512KernelTable();
 
 // The set the operations use, chosen once, when the library is loaded
 // (chooseKernels with the environment's ZENTIL_KERNELS and ZENTIL_SCALAR).
@@ -118,15 +120,15 @@ struct KernelChoice {
   bool fellBack;
 };
 // The choice for the given settings (null when unset) among the sets the
-// machine has (sse2 and avx2 null where it lacks them):
+// machine has (sse2, avx2 and avx512 null where it lacks them):
 // - ZENTIL_SCALAR=1, the older spelling, asks for the scalar set whatever
 //   else is asked;
-// - ZENTIL_KERNELS=scalar, sse2 or avx2 asks for that set; a set the machine
+// - ZENTIL_KERNELS=scalar, sse2, avx2 or avx512 asks for that set; a set the machine
 //   lacks gives the widest set it has below it, an unknown name the widest
 //   it has, each marked as fallen back;
 // - otherwise the widest set the machine has.
 KernelChoice chooseKernels(const char* kernelsSetting, const char* scalarSetting, const PixelKernels* sse2,
-                           const PixelKernels* avx2);
+                           const PixelKernels* avx2, const PixelKernels* avx512);
 // The choice activeKernels() made.
 KernelChoice activeKernelChoice();
 

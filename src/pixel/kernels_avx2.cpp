@@ -15,6 +15,7 @@ struct Avx2 {
   // clear and opaque runs: this set's blend costs about what the walk saves
   // (VectorKernels::runAware).
   static constexpr bool kRunAware = false;
+  static constexpr bool kMaskedTail = false;  // the last pixels of a row go to the scalar functions
   static constexpr int kPixels = 8;
   static T load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const T*>(p)); }
   static void store(uint32_t* p, T x) { _mm256_storeu_si256(reinterpret_cast<T*>(p), x); }

@@ -14,6 +14,7 @@ struct Sse2 {
   // set's blend costs twice the shuffle form's, so skipping pays
   // (VectorKernels::runAware).
   static constexpr bool kRunAware = true;
+  static constexpr bool kMaskedTail = false;  // the last pixels of a row go to the scalar functions
   static constexpr int kPixels = 4;
   static T load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const T*>(p)); }
   static void store(uint32_t* p, T x) { _mm_storeu_si128(reinterpret_cast<T*>(p), x); }

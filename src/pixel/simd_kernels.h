@@ -20,7 +20,11 @@
 // functions. Other rows of the alpha blend may be visited in any order (see
 // the run-aware rows below). The last n mod kPixels pixels of a row go to
 // the scalar functions, except where a row of more than one vector can end
-// with one more whole vector that overlaps the one before it (storeVectors).
+// with one more whole vector that overlaps the one before it (storeVectors),
+// and except in the blends of a set whose loads and stores take a mask of
+// pixels (V::kMaskedTail, with V::loadPart and V::storePart of the first k <
+// kPixels pixels): there they are one more vector of only those pixels, the
+// others neither read nor written.
 #pragma once
 
 #include <bit>
@@ -179,8 +183,14 @@ struct VectorKernels {
       i += kPixels;
     }
     if (i < n) {
-      if (under != out) std::memmove(out + i, under + i, size_t(n - i) * 4);
-      scalar::alphaBlend(out + i, src + i, n - i, opacity);
+      if constexpr (V::kMaskedTail) {
+        const int k = n - i;
+        V::storePart(out + i, k,
+                     blendVector<FullOpacity>(V::loadPart(src + i, k), V::loadPart(under + i, k), opacityFactor));
+      } else {
+        if (under != out) std::memmove(out + i, under + i, size_t(n - i) * 4);
+        scalar::alphaBlend(out + i, src + i, n - i, opacity);
+      }
     }
   }
 
@@ -393,7 +403,13 @@ struct VectorKernels {
                                                              uint32_t opacity) {
     const int i = storeVectors<Apart>(
         dst, n, [&](int at) { return addVector<Subtract>(V::load(dst + at), V::load(src + at), opacity); });
-    if (i < n) (Subtract ? scalar::subtractBlend : scalar::addBlend)(dst + i, src + i, n - i, opacity);
+    if (i >= n) return;
+    if constexpr (V::kMaskedTail) {
+      const int k = n - i;
+      V::storePart(dst + i, k, addVector<Subtract>(V::loadPart(dst + i, k), V::loadPart(src + i, k), opacity));
+    } else {
+      (Subtract ? scalar::subtractBlend : scalar::addBlend)(dst + i, src + i, n - i, opacity);
+    }
   }
 
   template <bool Subtract>
@@ -583,7 +599,7 @@ struct VectorKernels {
 
   static void alphaBlendRect(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
                              int rows, uint32_t opacity) {
-    if (n < kPixels) {
+    if (n < kPixels && !V::kMaskedTail) {
       scalar::alphaBlendRect(dst, dstStride, src, srcStride, n, rows, opacity);
     } else if (opacity == 255) {
       alphaBlendRectOf<true>(dst, dstStride, src, srcStride, n, rows, opacity);
@@ -595,7 +611,7 @@ struct VectorKernels {
   template <bool Subtract>
   static void addBlendRectOf(uint32_t* dst, int32_t dstStride, const uint32_t* src, int32_t srcStride, int n,
                              int rows, uint32_t opacity) {
-    if (n < kPixels) {
+    if (n < kPixels && !V::kMaskedTail) {
       (Subtract ? scalar::subtractBlendRect : scalar::addBlendRect)(dst, dstStride, src, srcStride, n, rows,
                                                                     opacity);
     } else {

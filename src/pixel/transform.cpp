@@ -259,9 +259,11 @@ const TransformRuns* sse2TransformRuns() { return nullptr; }
 const TransformRuns* avx2TransformRuns() { return nullptr; }
 #endif
 
+// The AVX-512 pixel set draws transforms with the AVX2 runs, which every
+// processor with AVX-512 also has.
 const TransformRuns& transformRunsFor(const PixelKernels& k) {
   if (&k == &scalarKernels()) return kScalar;
-  if (&k == avx2Kernels()) return *avx2TransformRuns();
+  if (&k == avx2Kernels() || (&k == avx512Kernels() && avx2TransformRuns())) return *avx2TransformRuns();
   if (&k == sse2Kernels()) return *sse2TransformRuns();
   return kScalar;
 }

@@ -42,7 +42,9 @@ constexpr CoverageKernels kScalar = {
 
 const CoverageKernels* chooseCoverageKernels() {
   const char* name = activeKernels().name;
-  if (std::strcmp(name, "avx2") == 0 && avx2CoverageKernels()) return avx2CoverageKernels();
+  // The AVX-512 pixel set composites text with the AVX2 rows.
+  if ((std::strcmp(name, "avx2") == 0 || std::strcmp(name, "avx512") == 0) && avx2CoverageKernels())
+    return avx2CoverageKernels();
   if (std::strcmp(name, "sse2") == 0 && sse2CoverageKernels()) return sse2CoverageKernels();
   return &kScalar;
 }

@@ -22,6 +22,7 @@ std::vector<const PixelKernels*> everySet() {
   std::vector<const PixelKernels*> sets = {&zentil::scalarKernels()};
   if (const PixelKernels* k = zentil::sse2Kernels()) sets.push_back(k);
   if (const PixelKernels* k = zentil::avx2Kernels()) sets.push_back(k);
+  if (const PixelKernels* k = zentil::avx512Kernels()) sets.push_back(k);
   return sets;
 }
 

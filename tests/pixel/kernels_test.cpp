@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,11 +19,20 @@
 namespace zentil {
 namespace {
 
+// The vector sets this build and processor have; only the one that
+// ZENTIL_KERNELS names, when it names one of them (the test command runs the
+// suites once per set, and a processor emulated for a set is slow), and none
+// when it names the scalar set.
 std::vector<const PixelKernels*> vectorSets() {
   std::vector<const PixelKernels*> sets;
-  if (const PixelKernels* k = sse2Kernels()) sets.push_back(k);
-  if (const PixelKernels* k = avx2Kernels()) sets.push_back(k);
-  return sets;
+  for (const PixelKernels* k : {sse2Kernels(), avx2Kernels(), avx512Kernels()})
+    if (k) sets.push_back(k);
+  const char* named = std::getenv("ZENTIL_KERNELS");
+  if (!named || !*named) return sets;
+  std::vector<const PixelKernels*> chosen;
+  for (const PixelKernels* k : sets)
+    if (std::strcmp(k->name, named) == 0) chosen.push_back(k);
+  return chosen.empty() && std::strcmp(named, "scalar") != 0 ? sets : chosen;
 }
 
 // The vector sets and the scalar reference itself.
@@ -649,7 +659,8 @@ TEST(Dispatch, ActiveSetIsOneOfTheSets) {
   const PixelKernels& active = activeKernels();
   const PixelKernels* sse2 = sse2Kernels();
   const PixelKernels* avx2 = avx2Kernels();
-  EXPECT_TRUE(&active == &scalarKernels() || &active == sse2 || &active == avx2);
+  const PixelKernels* avx512 = avx512Kernels();
+  EXPECT_TRUE(&active == &scalarKernels() || &active == sse2 || &active == avx2 || &active == avx512);
 #if defined(ZENTIL_FORCE_SCALAR)
   EXPECT_EQ(&active, &scalarKernels());
 #endif
@@ -662,51 +673,62 @@ TEST(Dispatch, ActiveSetIsOneOfTheSets) {
     if (!activeKernelChoice().fellBack) {
       EXPECT_STREQ(active.name, kernelsSetting);
     }
+  } else if (avx512) {
+    EXPECT_STREQ(active.name, "avx512");
   } else if (avx2) {
     EXPECT_STREQ(active.name, "avx2");
   }
   EXPECT_EQ(activeKernelChoice().kernels, &active);
-  EXPECT_EQ(chooseKernels(kernelsSetting, scalarSetting, sse2, avx2).kernels, &active);
+  EXPECT_EQ(chooseKernels(kernelsSetting, scalarSetting, sse2, avx2, avx512).kernels, &active);
 }
 
 // The choice for every setting on machines with every mix of sets: a set
 // named takes that set or, where the machine lacks it, the widest below it,
 // and says it fell back.
 TEST(Dispatch, SettingsNameTheSet) {
-  PixelKernels sse2 = scalarKernels(), avx2 = scalarKernels();
-  sse2.name = "sse2", avx2.name = "avx2";
+  PixelKernels sse2 = scalarKernels(), avx2 = scalarKernels(), avx512 = scalarKernels();
+  sse2.name = "sse2", avx2.name = "avx2", avx512.name = "avx512";
   struct Case {
     const char* kernels;
     const char* scalar;
-    bool haveSse2, haveAvx2;
+    const char* have;  // the vector sets the machine has
     const char* want;
     bool fellBack;
   };
   const Case cases[] = {
-      {nullptr, nullptr, true, true, "avx2", false},
-      {nullptr, nullptr, true, false, "sse2", false},
-      {nullptr, nullptr, false, false, "scalar", false},
-      {"", nullptr, true, true, "avx2", false},
-      {"scalar", nullptr, true, true, "scalar", false},
-      {"sse2", nullptr, true, true, "sse2", false},
-      {"avx2", nullptr, true, true, "avx2", false},
-      {"avx2", nullptr, true, false, "sse2", true},
-      {"avx2", nullptr, false, false, "scalar", true},
-      {"sse2", nullptr, false, false, "scalar", true},
-      {"neon", nullptr, true, true, "avx2", true},
-      {"AVX2", nullptr, true, false, "sse2", true},
+      {nullptr, nullptr, "sse2 avx2", "avx2", false},
+      {nullptr, nullptr, "sse2 avx2 avx512", "avx512", false},
+      {nullptr, nullptr, "sse2", "sse2", false},
+      {nullptr, nullptr, "", "scalar", false},
+      {"", nullptr, "sse2 avx2", "avx2", false},
+      {"scalar", nullptr, "sse2 avx2 avx512", "scalar", false},
+      {"sse2", nullptr, "sse2 avx2", "sse2", false},
+      {"avx2", nullptr, "sse2 avx2", "avx2", false},
+      {"avx2", nullptr, "sse2 avx2 avx512", "avx2", false},
+      {"avx512", nullptr, "sse2 avx2 avx512", "avx512", false},
+      {"avx512", nullptr, "sse2 avx2", "avx2", true},
+      {"avx512", nullptr, "sse2", "sse2", true},
+      {"avx2", nullptr, "sse2", "sse2", true},
+      {"avx2", nullptr, "", "scalar", true},
+      {"sse2", nullptr, "", "scalar", true},
+      {"neon", nullptr, "sse2 avx2", "avx2", true},
+      {"neon", nullptr, "sse2 avx2 avx512", "avx512", true},
+      {"AVX2", nullptr, "sse2", "sse2", true},
+      {"avx-512", nullptr, "sse2 avx2 avx512", "avx512", true},
       // The older spelling: 1 asks for the scalar set, whatever else is asked.
-      {nullptr, "1", true, true, "scalar", false},
-      {"avx2", "1", true, true, "scalar", false},
-      {nullptr, "0", true, true, "avx2", false},
-      {"sse2", "0", true, true, "sse2", false},
+      {nullptr, "1", "sse2 avx2", "scalar", false},
+      {"avx2", "1", "sse2 avx2", "scalar", false},
+      {"avx512", "1", "sse2 avx2 avx512", "scalar", false},
+      {nullptr, "0", "sse2 avx2", "avx2", false},
+      {"sse2", "0", "sse2 avx2", "sse2", false},
   };
   for (const Case& c : cases) {
-    const KernelChoice got =
-        chooseKernels(c.kernels, c.scalar, c.haveSse2 ? &sse2 : nullptr, c.haveAvx2 ? &avx2 : nullptr);
+    const std::string have = std::string(" ") + c.have + " ";
+    const auto has = [&](const char* name) { return have.find(std::string(" ") + name + " ") != std::string::npos; };
+    const KernelChoice got = chooseKernels(c.kernels, c.scalar, has("sse2") ? &sse2 : nullptr,
+                                           has("avx2") ? &avx2 : nullptr, has("avx512") ? &avx512 : nullptr);
     const std::string label = std::string(c.kernels ? c.kernels : "(unset)") + " / " +
-                              (c.scalar ? c.scalar : "(unset)") + (c.haveSse2 ? " sse2" : "") +
-                              (c.haveAvx2 ? " avx2" : "");
+                              (c.scalar ? c.scalar : "(unset)") + " / " + c.have;
     ASSERT_NE(got.kernels, nullptr) << label;
     EXPECT_STREQ(got.kernels->name, c.want) << label;
     EXPECT_EQ(got.fellBack, c.fellBack) << label;

@@ -26,6 +26,8 @@ std::vector<Paths> pathsToCheck() {
   std::vector<Paths> all{{&scalarKernels(), &scalarTransformRuns()}};
   if (sse2TransformRuns()) all.push_back({sse2Kernels(), sse2TransformRuns()});
   if (avx2TransformRuns()) all.push_back({avx2Kernels(), avx2TransformRuns()});
+  // The AVX-512 pixel set's blends with the AVX2 samplers, as the library pairs them.
+  if (avx512Kernels() && avx2TransformRuns()) all.push_back({avx512Kernels(), avx2TransformRuns()});
   return all;
 }
 
