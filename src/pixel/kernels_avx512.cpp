@@ -5,10 +5,14 @@
 // (simd_kernels.h); only the operations below are this set's own.
 // GCC 12 warns inside its own AVX-512 header: its placeholder for an
 // undefined vector initialises a variable from itself.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include "pixel/kernels.h"
 
