@@ -11,6 +11,10 @@
 //    sprites side by side (1024 x 1000 pixels for the 32 x 32 ones) drawn at
 //    once, which shows what the calls themselves cost.
 // Items are pixels.
+//
+// Built a second time as sprite_bench_internal, on the library's objects:
+// there the batch's two ways of drawing (in bands, as the call draws large
+// batches, and sprite by sprite in array order) run side by side, with SDL3.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <zentil.h>
@@ -23,6 +27,10 @@
 
 #include "peers/sdl3_peer.h"
 #include "sprite_content.h"
+#if defined(ZENTIL_BENCH_INTERNAL)
+#include "pixel/draw_batch.h"
+#include "pixel/kernels.h"
+#endif
 
 namespace {
 
@@ -101,6 +109,31 @@ void benchBatch(benchmark::State& state, int size) {
   finish(state, size);
 }
 
+#if defined(ZENTIL_BENCH_INTERNAL)
+// The batch drawn one way or the other, after the call's own description.
+void benchBatchWay(benchmark::State& state, int size, bool inBands) {
+  Sprites& s = sprites(size);
+  std::vector<ZentilSprite> batch;
+  for (int i = 0; i < kSprites; ++i) {
+    const SDL_Rect& f = s.from[size_t(i)];
+    const SDL_Rect& t = s.to[size_t(i)];
+    batch.push_back({t.x, t.y, f.x, f.y, size, size, 255});
+  }
+  zentil::PixelSurface d, src;
+  zentil::describePair(static_cast<HBITMAP>(s.back), static_cast<HBITMAP>(s.sheet), &d, &src);
+  const zentil::TwoSurfaceBlend blend = zentil::alphaBlendOf(zentil::activeKernels());
+  for (auto _ : state) {
+    if (inBands) {
+      zentil::drawBatchInBands(d, src, batch.data(), kSprites, blend);
+    } else {
+      zentil::drawBatchInOrder(d, src, batch.data(), kSprites, blend);
+    }
+    benchmark::ClobberMemory();
+  }
+  finish(state, size);
+}
+#endif
+
 void benchOneCall(benchmark::State& state, int size) {
   Sprites& s = sprites(size);
   for (auto _ : state) benchmark::DoNotOptimize(pxlDraw32(s.back, 0, 0, s.strip, 0, 0, 0, 0, 255));
@@ -150,6 +183,12 @@ void benchSdl3(benchmark::State& state, int size) {
 int registerAll() {
   for (int size : {32, 20, 16, 1}) {
     const std::string n = std::to_string(size);
+#if defined(ZENTIL_BENCH_INTERNAL)
+    benchmark::RegisterBenchmark(("batch_in_bands/" + n).c_str(), benchBatchWay, size, true);
+    benchmark::RegisterBenchmark(("batch_in_order/" + n).c_str(), benchBatchWay, size, false);
+    benchmark::RegisterBenchmark(("sprites_SDL3_blend/" + n).c_str(), benchSdl3, size);
+    continue;
+#endif
     benchmark::RegisterBenchmark(("sprites_pxlDraw32/" + n).c_str(), benchCalls, size);
     benchmark::RegisterBenchmark(("sprites_pxlDraw32Batch/" + n).c_str(), benchBatch, size);
     benchmark::RegisterBenchmark(("sprites_SDL2_blend/" + n).c_str(), benchSdl, size);
