@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Runs the pixel kernel tests on an emulated processor with AVX-512 (Bochs),
+# so that a kernel set the real processor lacks is still held byte for byte
+# to the scalar reference. It builds the static kernel test program and a
+# small init, boots Debian's kernel with them as its RAM disk from a CD
+# image, and reads the result from the emulated serial port.
+#
+#   tools/emulated_kernel_tests.sh [--set NAME] [--filter PATTERN] [--timeout SECONDS]
+#                                  [--cpu MODEL] [-- TEST-ARGS...]
+#     --set      the kernel set the tests run on (ZENTIL_KERNELS; default
+#                avx512); the run fails when the program picks another
+#     --filter   the tests run (a --gtest_filter pattern; default: the ones
+#                that fit the emulator's time, see below; "*" for all)
+#     --timeout  seconds before the emulator is stopped (default 900)
+#     --cpu      the emulated processor (a Bochs CPU model; default
+#                tigerlake: AVX-512 F, BW, VL, VBMI)
+#     after --   further arguments for the test program
+# Exits 0 only when the probe of the AVX-512 instructions passed, the set
+# asked for was the one chosen and every test passed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build/emulated
+
+kernel_set=avx512
+# Bochs runs the tests about 150 times slower than the real processor. The
+# exhaustive tests of the per-pixel functions would take the most time
+# (several hundred million pixels each); these fit within a few minutes
+# and still reach every kernel of the set: every (alpha, opacity) pair,
+# every colour offset, random rows of every length through all kernels,
+# overlapping rows, rectangles, runs and tile rows.
+filter='ExactIntegerForms.*:AlphaBlendKernels.EveryAlphaAndOpacity:AlphaBlendKernels.SpriteRows:ColorOffsetKernels.*:AllKernels.*:RunAwareKernels.RowsWithAndWithoutRuns:RunAwareKernels.OverlappingRowsWithRuns:TileRowKernels.CopyAndKeyRowsOfEveryLength:Dispatch.*'
+timeout=900
+cpu=tigerlake
+test_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --set) kernel_set=$2; shift 2 ;;
+    --filter) filter=$2; shift 2 ;;
+    --timeout) timeout=$2; shift 2 ;;
+    --cpu) cpu=$2; shift 2 ;;
+    --) shift; test_args=("$@"); break ;;
+    *) echo "usage: $0 [--set NAME] [--filter PATTERN] [--timeout SECONDS] [--cpu MODEL] [-- TEST-ARGS...]" >&2
+       exit 2 ;;
+  esac
+done
+
+for tool in bochs xorriso cpio apt-get dpkg-deb; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: run tools/setup.sh all" >&2; exit 1; }
+done
+isolinux_bin=/usr/lib/ISOLINUX/isolinux.bin
+ldlinux=/usr/lib/syslinux/modules/bios/ldlinux.c32
+bios=/usr/share/bochs/BIOS-bochs-latest
+vgabios=/usr/share/vgabios/vgabios.bin
+for file in "$isolinux_bin" "$ldlinux" "$bios" "$vgabios"; do
+  [ -f "$file" ] || { echo "$file is missing: run tools/setup.sh all" >&2; exit 1; }
+done
+
+# The two static programs, in a build folder of their own.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTIL_EMULATED_KERNEL_TESTS=ON \
+  -DZENTIL_BUILD_BENCH=OFF -DZENTIL_BUILD_MAP_TOOL=OFF >/dev/null
+cmake --build "$build" --target zentil_kernel_tests_static zentil_emulated_init -j 4 | grep -v "^\[" || true
+[ -x "$build/bin/zentil_kernel_tests_static" ] && [ -x "$build/bin/zentil_emulated_init" ] || exit 1
+
+# Debian's kernel, the one its linux-image-amd64 package depends on, taken
+# from the package without installing it and kept in the build folder.
+linux=$build/linux
+kernel_package=$(apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-/ {print $2; exit}')
+[ -n "$kernel_package" ] || { echo "no linux-image-amd64 in the package lists (apt-get update)" >&2; exit 1; }
+vmlinuz=$linux/$kernel_package.vmlinuz
+if [ ! -f "$vmlinuz" ]; then
+  mkdir -p "$linux"
+  rm -rf "$linux/download" && mkdir "$linux/download"
+  (cd "$linux/download" && apt-get download -q -o APT::Sandbox::User=root "$kernel_package" >/dev/null)
+  dpkg-deb --fsys-tarfile "$linux"/download/*.deb | tar -x -C "$linux/download" --wildcards './boot/vmlinuz-*'
+  mv "$linux"/download/boot/vmlinuz-* "$vmlinuz"
+  rm -rf "$linux/download"
+fi
+
+# The RAM disk: init, the test program and what init passes it. An archive
+# in the kernel's format (cpio newc), uncompressed, as the kernel would
+# otherwise unpack it at the emulator's speed.
+run=$build/run
+rm -rf "$run" && mkdir -p "$run/initramfs/dev" "$run/iso/isolinux"
+strip -o "$run/initramfs/init" "$build/bin/zentil_emulated_init"
+strip -o "$run/initramfs/zentil_kernel_tests_static" "$build/bin/zentil_kernel_tests_static"
+printf '%s\n' "ZENTIL_KERNELS=$kernel_set" "ZENTIL_REQUIRE_KERNELS=1" >"$run/initramfs/test-env"
+printf '%s\n' "--gtest_filter=$filter" "${test_args[@]}" >"$run/initramfs/test-args"
+(cd "$run/initramfs" && find . | LC_ALL=C sort | cpio -o -H newc -R 0:0 --quiet) >"$run/iso/initrd.img"
+
+# A CD image that ISOLINUX boots straight into the kernel, its console on
+# the first serial port.
+cp "$vmlinuz" "$run/iso/vmlinuz"
+cp "$isolinux_bin" "$ldlinux" "$run/iso/isolinux/"
+cat >"$run/iso/isolinux/isolinux.cfg" <<'EOF'
+DEFAULT linux
+PROMPT 0
+TIMEOUT 0
+LABEL linux
+  KERNEL /vmlinuz
+  APPEND initrd=/initrd.img console=ttyS0,115200 quiet loglevel=3 mitigations=off panic=0 lpj=1000000 tsc=reliable no_timer_check nopku clearcpuid=323
+EOF
+xorriso -as mkisofs -quiet -o "$run/boot.iso" -b isolinux/isolinux.bin -c isolinux/boot.cat \
+  -no-emul-boot -boot-load-size 4 -boot-info-table "$run/iso" 2>/dev/null
+
+# The emulated machine: no display, no questions (a panic ends the
+# emulator), the clock driven by the instructions run rather than by real
+# time, and only the devices the boot needs.
+serial=$run/serial.log
+cat >"$run/bochsrc" <<EOF
+display_library: sdl2
+cpu: model=$cpu, count=1, ips=400000000, reset_on_triple_fault=0
+memory: guest=512, host=512
+romimage: file=$bios
+vgaromimage: file=$vgabios
+ata0-master: type=cdrom, path=$run/boot.iso, status=inserted
+boot: cdrom
+floppy_bootsig_check: disabled=1
+com1: enabled=1, mode=file, dev=$serial
+clock: sync=none, time0=946681200
+mouse: enabled=0
+plugin_ctrl: parallel=0, speaker=0, gameport=0, extfpuirq=0, unmapped=0, biosdev=0
+log: $run/bochs.log
+panic: action=fatal
+error: action=report
+info: action=ignore
+debug: action=ignore
+EOF
+
+echo "kernel set $kernel_set under an emulated $cpu (Bochs), tests: $filter ${test_args[*]}"
+: >"$serial"
+start=$(date +%s.%N)
+echo continue >"$run/debugger-commands"
+SDL_VIDEODRIVER=dummy bochs -q -f "$run/bochsrc" -rc "$run/debugger-commands" </dev/null >"$run/bochs.out" 2>&1 &
+bochs_pid=$!
+trap 'kill "$bochs_pid" 2>/dev/null || true' EXIT
+
+# Whether the emulator still runs (an ended child stays until waited for,
+# and kill -0 still finds it).
+running() { [ -r "/proc/$1/status" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status"; }
+
+# Watches the serial port: the boot is over when init says it started, the
+# run when init prints its end status.
+booted="" ended="" deadline=$(($(date +%s) + timeout))
+while running "$bochs_pid" && [ "$(date +%s)" -lt "$deadline" ]; do
+  if [ -z "$booted" ] && grep -q "^zentil-init: started" "$serial"; then booted=$(date +%s.%N); fi
+  if grep -q "^zentil-init: end status=" "$serial"; then ended=$(date +%s.%N); break; fi
+  sleep 0.5
+done
+# After the power-off Bochs ends by itself; if it does not, it is stopped.
+if [ -n "$ended" ]; then
+  for _ in $(seq 1 40); do running "$bochs_pid" || break; sleep 0.25; done
+fi
+kill "$bochs_pid" 2>/dev/null || true
+wait "$bochs_pid" 2>/dev/null || true
+trap - EXIT
+
+# What init and the tests printed, without the kernel's boot messages.
+tr -d '\r' <"$serial" | sed -n '/^zentil-init: started/,$p'
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
+[ -n "$booted" ] && echo "boot: $(seconds "$start" "$booted") s"
+[ -n "$booted" ] && [ -n "$ended" ] && echo "tests: $(seconds "$booted" "$ended") s"
+
+if [ -z "$ended" ]; then
+  echo "kernel set $kernel_set (emulated): no end status within ${timeout} s; the emulator's log is in $run"
+  tail -n 20 "$serial" | tr -d '\r'
+  exit 1
+fi
+status=$(tr -d '\r' <"$serial" | sed -n 's/^zentil-init: end status=\([0-9]*\).*/\1/p' | head -n 1)
+if [ "$status" != 0 ]; then
+  echo "kernel set $kernel_set (emulated): FAILED (status $status)"
+  exit 1
+fi
+if ! tr -d '\r' <"$serial" | grep -q "^kernel set: $kernel_set (ZENTIL_KERNELS=$kernel_set)$"; then
+  echo "kernel set $kernel_set (emulated): the test program ran another set"
+  exit 1
+fi
+echo "kernel set $kernel_set (emulated): passed"
