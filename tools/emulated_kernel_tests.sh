@@ -13,7 +13,7 @@
 #                that fit the emulator's time, see below; "*" for all)
 #     --timeout  seconds before the emulator is stopped (default 900)
 #     --cpu      the emulated processor (a Bochs CPU model; default
-#                tigerlake: AVX-512 F, BW, VL, VBMI)
+#                corei7_skylake_x: AVX-512 F, CD, BW, DQ and VL)
 #     after --   further arguments for the test program
 # Exits 0 only when the probe of the AVX-512 instructions passed, the set
 # asked for was the one chosen and every test passed.
@@ -31,7 +31,7 @@ kernel_set=avx512
 # overlapping rows, rectangles, runs and tile rows.
 filter='ExactIntegerForms.*:AlphaBlendKernels.EveryAlphaAndOpacity:AlphaBlendKernels.SpriteRows:ColorOffsetKernels.*:AllKernels.*:RunAwareKernels.RowsWithAndWithoutRuns:RunAwareKernels.OverlappingRowsWithRuns:TileRowKernels.CopyAndKeyRowsOfEveryLength:Dispatch.*'
 timeout=900
-cpu=tigerlake
+cpu=corei7_skylake_x
 test_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -85,11 +85,16 @@ rm -rf "$run" && mkdir -p "$run/initramfs/dev" "$run/iso/isolinux"
 strip -o "$run/initramfs/init" "$build/bin/zentil_emulated_init"
 strip -o "$run/initramfs/zentil_kernel_tests_static" "$build/bin/zentil_kernel_tests_static"
 printf '%s\n' "ZENTIL_KERNELS=$kernel_set" "ZENTIL_REQUIRE_KERNELS=1" >"$run/initramfs/test-env"
-printf '%s\n' "--gtest_filter=$filter" "${test_args[@]}" >"$run/initramfs/test-args"
+printf '%s\n' "--gtest_filter=$filter" "--gtest_color=no" "${test_args[@]}" >"$run/initramfs/test-args"
 (cd "$run/initramfs" && find . | LC_ALL=C sort | cpio -o -H newc -R 0:0 --quiet) >"$run/iso/initrd.img"
 
 # A CD image that ISOLINUX boots straight into the kernel, its console on
-# the first serial port.
+# the first serial port. Bochs 2.7 reports the standard XSAVE area's size
+# where the compacted one (XSAVEC, XSAVES) is asked for, and the kernel,
+# finding the sizes disagree, turns XSAVE off and with it AVX and AVX-512:
+# clearcpuid=321,323 (xsavec, xsaves) keeps it to the standard format,
+# whose sizes agree. The rest shortens the boot: no mitigations, no delay
+# loop calibration, no TSC checks.
 cp "$vmlinuz" "$run/iso/vmlinuz"
 cp "$isolinux_bin" "$ldlinux" "$run/iso/isolinux/"
 cat >"$run/iso/isolinux/isolinux.cfg" <<'EOF'
@@ -98,7 +103,7 @@ PROMPT 0
 TIMEOUT 0
 LABEL linux
   KERNEL /vmlinuz
-  APPEND initrd=/initrd.img console=ttyS0,115200 quiet loglevel=3 mitigations=off panic=0 lpj=1000000 tsc=reliable no_timer_check nopku clearcpuid=323
+  APPEND initrd=/initrd.img console=ttyS0,115200 quiet loglevel=3 mitigations=off panic=0 lpj=1000000 tsc=reliable no_timer_check clearcpuid=321,323
 EOF
 xorriso -as mkisofs -quiet -o "$run/boot.iso" -b isolinux/isolinux.bin -c isolinux/boot.cat \
   -no-emul-boot -boot-load-size 4 -boot-info-table "$run/iso" 2>/dev/null
@@ -133,7 +138,14 @@ start=$(date +%s.%N)
 echo continue >"$run/debugger-commands"
 SDL_VIDEODRIVER=dummy bochs -q -f "$run/bochsrc" -rc "$run/debugger-commands" </dev/null >"$run/bochs.out" 2>&1 &
 bochs_pid=$!
-trap 'kill "$bochs_pid" 2>/dev/null || true' EXIT
+# Each line of the serial port with the real time it arrived: gtest's own
+# times are the emulated clock's, which runs at no fixed ratio to real time.
+stamped=$run/serial.stamped
+tail -n +1 -F --pid="$bochs_pid" "$serial" 2>/dev/null | while IFS= read -r line; do
+  printf '%s %s\n' "$(date +%s.%N)" "${line%$'\r'}"
+done >"$stamped" &
+stamper=$!
+trap 'kill "$bochs_pid" "$stamper" 2>/dev/null || true' EXIT
 
 # Whether the emulator still runs (an ended child stays until waited for,
 # and kill -0 still finds it).
@@ -147,12 +159,16 @@ while running "$bochs_pid" && [ "$(date +%s)" -lt "$deadline" ]; do
   if grep -q "^zentil-init: end status=" "$serial"; then ended=$(date +%s.%N); break; fi
   sleep 0.5
 done
+if [ -z "$ended" ] && grep -q "^zentil-init: end status=" "$serial"; then ended=$(date +%s.%N); fi
 # After the power-off Bochs ends by itself; if it does not, it is stopped.
 if [ -n "$ended" ]; then
   for _ in $(seq 1 40); do running "$bochs_pid" || break; sleep 0.25; done
 fi
 kill "$bochs_pid" 2>/dev/null || true
 wait "$bochs_pid" 2>/dev/null || true
+sleep 1
+kill "$stamper" 2>/dev/null || true
+wait "$stamper" 2>/dev/null || true
 trap - EXIT
 
 # What init and the tests printed, without the kernel's boot messages.
@@ -160,9 +176,13 @@ tr -d '\r' <"$serial" | sed -n '/^zentil-init: started/,$p'
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 [ -n "$booted" ] && echo "boot: $(seconds "$start" "$booted") s"
 [ -n "$booted" ] && [ -n "$ended" ] && echo "tests: $(seconds "$booted" "$ended") s"
+# Each test's real time, from the arrival of its first and last lines.
+awk '$2 == "[" && $3 == "RUN" { start[$5] = $1 }
+     ($2 == "[" && $3 == "OK" || $2 == "[" && $3 == "FAILED") && ($5 in start) {
+       printf "  %7.1f s  %s %s\n", $1 - start[$5], $3, $5 }' "$stamped"
 
 if [ -z "$ended" ]; then
-  echo "kernel set $kernel_set (emulated): no end status within ${timeout} s; the emulator's log is in $run"
+  echo "kernel set $kernel_set (emulated): no end status (the emulator ended, or ran past ${timeout} s); its log is in $run"
   tail -n 20 "$serial" | tr -d '\r'
   exit 1
 fi

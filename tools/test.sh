@@ -42,6 +42,19 @@ for preset in native asan tsan windows windows64; do
   done
 done
 
+# The AVX-512 kernel set, where the processor lacks it, on an emulated one:
+# the kernel tests boot under Bochs (tools/emulated_kernel_tests.sh). Until
+# the library has that set, the same run proves the emulator on avx2.
+if grep -qw avx512bw /proc/cpuinfo && grep -qw avx512vl /proc/cpuinfo; then
+  step "kernel set avx512: the processor has AVX-512 BW and VL, no emulator needed"
+elif [ -f src/pixel/kernels_avx512.cpp ]; then
+  step "kernel set avx512: run under an emulated processor (Bochs)"
+  bash tools/emulated_kernel_tests.sh --set avx512
+else
+  step "kernel set avx2: run under an emulated processor (Bochs), as the library has no avx512 set yet"
+  bash tools/emulated_kernel_tests.sh --set avx2
+fi
+
 if [ -f fuzz/CMakeLists.txt ] && grep -q add_executable fuzz/CMakeLists.txt; then
   step "fuzz (${fuzz_seconds}s per target)"
   cmake --preset fuzz >/dev/null
