@@ -23,13 +23,13 @@ root=$PWD
 build=$root/build/emulated
 
 kernel_set=avx512
-# Bochs runs the tests about 150 times slower than the real processor. The
-# exhaustive tests of the per-pixel functions would take the most time
-# (several hundred million pixels each); these fit within a few minutes
-# and still reach every kernel of the set: every (alpha, opacity) pair,
-# every colour offset, random rows of every length through all kernels,
-# overlapping rows, rectangles, runs and tile rows.
-filter='ExactIntegerForms.*:AlphaBlendKernels.EveryAlphaAndOpacity:AlphaBlendKernels.SpriteRows:ColorOffsetKernels.*:AllKernels.*:RunAwareKernels.RowsWithAndWithoutRuns:RunAwareKernels.OverlappingRowsWithRuns:TileRowKernels.CopyAndKeyRowsOfEveryLength:Dispatch.*'
+# Bochs runs the tests about 100 to 200 times slower than the real
+# processor, and boots in about 100 s. Every kernel test runs but the one
+# that takes longest (alpha blending over runs of every length and
+# alignment, half of all the tests' time; its add-blend twin and the rows
+# with and without runs stay), which keeps the step within about five
+# minutes. "*" runs them all.
+filter='-RunAwareKernels.AlphaBlendRunsOfEveryLengthAndAlignment'
 timeout=900
 cpu=corei7_skylake_x
 test_args=()
@@ -80,7 +80,7 @@ fi
 # The RAM disk: init, the test program and what init passes it. An archive
 # in the kernel's format (cpio newc), uncompressed, as the kernel would
 # otherwise unpack it at the emulator's speed.
-run=$build/run
+run=$build/run-$kernel_set
 rm -rf "$run" && mkdir -p "$run/initramfs/dev" "$run/iso/isolinux"
 strip -o "$run/initramfs/init" "$build/bin/zentil_emulated_init"
 strip -o "$run/initramfs/zentil_kernel_tests_static" "$build/bin/zentil_kernel_tests_static"
