@@ -151,15 +151,13 @@ trap 'kill "$bochs_pid" "$stamper" 2>/dev/null || true' EXIT
 # and kill -0 still finds it).
 running() { [ -r "/proc/$1/status" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status"; }
 
-# Watches the serial port: the boot is over when init says it started, the
-# run when init prints its end status.
-booted="" ended="" deadline=$(($(date +%s) + timeout))
+# Watches the serial port for init's end status.
+ended="" deadline=$(($(date +%s) + timeout))
 while running "$bochs_pid" && [ "$(date +%s)" -lt "$deadline" ]; do
-  if [ -z "$booted" ] && grep -q "^zentil-init: started" "$serial"; then booted=$(date +%s.%N); fi
-  if grep -q "^zentil-init: end status=" "$serial"; then ended=$(date +%s.%N); break; fi
+  if grep -q "^zentil-init: end status=" "$serial"; then ended=yes; break; fi
   sleep 0.5
 done
-if [ -z "$ended" ] && grep -q "^zentil-init: end status=" "$serial"; then ended=$(date +%s.%N); fi
+if grep -q "^zentil-init: end status=" "$serial"; then ended=yes; fi
 # After the power-off Bochs ends by itself; if it does not, it is stopped.
 if [ -n "$ended" ]; then
   for _ in $(seq 1 40); do running "$bochs_pid" || break; sleep 0.25; done
@@ -173,9 +171,13 @@ trap - EXIT
 
 # What init and the tests printed, without the kernel's boot messages.
 tr -d '\r' <"$serial" | sed -n '/^zentil-init: started/,$p'
+# The times from the stamped lines: the boot up to init's first line, the
+# tests from there to its end status.
+stamp_of() { awk -v text="$1" 'index($0, text) == length($1) + 2 { print $1; exit }' "$stamped"; }
+booted=$(stamp_of "zentil-init: started") finished=$(stamp_of "zentil-init: end status=")
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
-[ -n "$booted" ] && echo "boot: $(seconds "$start" "$booted") s"
-[ -n "$booted" ] && [ -n "$ended" ] && echo "tests: $(seconds "$booted" "$ended") s"
+if [ -n "$booted" ]; then echo "boot: $(seconds "$start" "$booted") s"; fi
+if [ -n "$booted" ] && [ -n "$finished" ]; then echo "tests: $(seconds "$booted" "$finished") s"; fi
 # Each test's real time, from the arrival of its first and last lines.
 awk '$2 == "[" && $3 == "RUN" { start[$5] = $1 }
      ($2 == "[" && $3 == "OK" || $2 == "[" && $3 == "FAILED") && ($5 in start) {
@@ -193,6 +195,11 @@ if [ "$status" != 0 ]; then
 fi
 if ! tr -d '\r' <"$serial" | grep -q "^kernel set: $kernel_set (ZENTIL_KERNELS=$kernel_set)$"; then
   echo "kernel set $kernel_set (emulated): the test program ran another set"
+  exit 1
+fi
+# A filter that matches nothing passes in gtest; here it is a failure.
+if ! tr -d '\r' <"$serial" | grep -q '^\[  PASSED  \] [1-9][0-9]* test'; then
+  echo "kernel set $kernel_set (emulated): no test ran (filter $filter)"
   exit 1
 fi
 echo "kernel set $kernel_set (emulated): passed"
