@@ -91,7 +91,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) static int avx512Probe(void
   uint16_t x[32], q[32];
   for (int i = 0; i < 32; ++i) x[i] = (uint16_t)(i * 2039);
   const __m512i xv = _mm512_loadu_si512(x);
-  _mm512_storeu_si512(q, _mm512_mulhi_epu16(_mm512_add_epi16(xv, _mm512_set1_epi16(1)), _mm512_set1_epi16(257)));
+  _mm512_storeu_si512(q,
+                      _mm512_mulhi_epu16(_mm512_add_epi16(xv, _mm512_set1_epi16(1)), _mm512_set1_epi16(257)));
   for (int i = 0; i < 32; ++i)
     if (q[i] != x[i] / 255) return 3;
   // A masked 256-bit add that keeps the lanes outside the mask (VL).
