@@ -2,8 +2,9 @@
 # Runs the pixel kernel tests on an emulated processor with AVX-512 (Bochs),
 # so that a kernel set the real processor lacks is still held byte for byte
 # to the scalar reference. It builds the static kernel test program and a
-# small init, boots Debian's kernel with them as its RAM disk from a CD
-# image, and reads the result from the emulated serial port.
+# small init, boots Debian's kernel for virtual machines with them as its
+# RAM disk from a CD image, and reads the result from the emulated serial
+# port.
 #
 #   tools/emulated_kernel_tests.sh [--set NAME] [--filter PATTERN] [--timeout SECONDS]
 #                                  [--cpu MODEL] [-- TEST-ARGS...]
@@ -23,8 +24,8 @@ root=$PWD
 build=$root/build/emulated
 
 kernel_set=avx512
-# Bochs runs the tests about 100 to 200 times slower than the real
-# processor, and boots in about 100 s. Every kernel test runs but the one
+# Bochs runs the tests about 100 to 230 times slower than the real
+# processor, and boots in about 26 s. Every kernel test runs but the one
 # that takes longest (alpha blending over runs of every length and
 # alignment, half of all the tests' time; its add-blend twin and the rows
 # with and without runs stay), which keeps the step within about five
@@ -62,11 +63,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTIL_EMULATED_KER
 cmake --build "$build" --target zentil_kernel_tests_static zentil_emulated_init -j 4 | grep -v "^\[" || true
 [ -x "$build/bin/zentil_kernel_tests_static" ] && [ -x "$build/bin/zentil_emulated_init" ] || exit 1
 
-# Debian's kernel, the one its linux-image-amd64 package depends on, taken
-# from the package without installing it and kept in the build folder.
+# Debian's kernel for virtual machines, the one its linux-image-cloud-amd64
+# package depends on, taken from the package without installing it and kept
+# in the build folder. It unpacks itself from LZ4, where the generic
+# kernel's XZ takes the emulator some 70 s: the boot to init takes about
+# 26 s instead of 95 s.
 linux=$build/linux
-kernel_package=$(apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-/ {print $2; exit}')
-[ -n "$kernel_package" ] || { echo "no linux-image-amd64 in the package lists (apt-get update)" >&2; exit 1; }
+kernel_package=$(apt-cache depends linux-image-cloud-amd64 2>/dev/null | awk '/Depends: linux-image-/ {print $2; exit}')
+[ -n "$kernel_package" ] || { echo "no linux-image-cloud-amd64 in the package lists (apt-get update)" >&2; exit 1; }
 vmlinuz=$linux/$kernel_package.vmlinuz
 if [ ! -f "$vmlinuz" ]; then
   mkdir -p "$linux"
