@@ -3,7 +3,11 @@
 # when it is available.
 #   setup.sh demo   only what the demo and the viewer need (tools/demo.sh)
 #   setup.sh all    everything the native build, the tests, both Windows
-#                   cross-builds and Wine need (the default; tools/test.sh)
+#                   cross-builds and Wine need (the default; tools/test.sh),
+#                   and the emulator that runs the kernel tests on AVX-512
+#                   (tools/emulated_kernel_tests.sh: Bochs with its SDL
+#                   display, which runs headless, its BIOS images, and
+#                   ISOLINUX, xorriso and cpio for the boot image)
 set -euo pipefail
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
@@ -22,6 +26,7 @@ packages=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64
   python3 python3-pytest python3-numpy
   python3-build python3-setuptools python3-wheel python3-venv luajit love xvfb xauth
+  bochs bochs-sdl bochsbios vgabios isolinux syslinux-common xorriso cpio
 )
 
 # The demo preset builds the library, the sample assets, the demo (libpng)

@@ -3,10 +3,12 @@
 # the native library under AddressSanitizer and UndefinedBehaviorSanitizer
 # and under ThreadSanitizer, zentil.dll for 32-bit and for 64-bit Windows
 # under Wine, each once per kernel set the processor has (scalar, sse2,
-# avx2), the fuzzers for a
-# bounded time, and the differential comparison of the stand-in with the
-# real services. The native build's tests include the Python module's, again
-# against its wheel installed into a fresh venv, and the LuaJIT binding's.
+# avx2, avx512), the kernel tests on an emulated AVX-512 processor (Bochs)
+# where the real one lacks it, the
+# fuzzers for a bounded time, and the differential comparison of the
+# stand-in with the real services. The native build's tests include the
+# Python module's, again against its wheel installed into a fresh venv, and
+# the LuaJIT binding's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh all
@@ -43,6 +45,16 @@ for preset in native asan tsan windows windows64; do
     ZENTIL_KERNELS="$set" ctest --preset "$preset"
   done
 done
+
+# The AVX-512 kernel set ran above where the processor has it; otherwise
+# its kernel tests run on an emulated processor that has it (Bochs,
+# tools/emulated_kernel_tests.sh).
+if [[ " ${kernel_sets[*]} " == *" avx512 "* ]]; then
+  step "kernel set avx512: the processor has AVX-512 BW and VL, tested above"
+else
+  step "kernel set avx512: the processor lacks AVX-512, so its kernel tests run on an emulated processor (Bochs)"
+  bash tools/emulated_kernel_tests.sh --set avx512
+fi
 
 if [ -f fuzz/CMakeLists.txt ] && grep -q add_executable fuzz/CMakeLists.txt; then
   step "fuzz (${fuzz_seconds}s per target)"
