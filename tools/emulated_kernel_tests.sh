@@ -10,8 +10,7 @@
 #                                  [--cpu MODEL] [-- TEST-ARGS...]
 #     --set      the kernel set the tests run on (ZENTIL_KERNELS; default
 #                avx512); the run fails when the program picks another
-#     --filter   the tests run (a --gtest_filter pattern; default: the ones
-#                that fit the emulator's time, see below; "*" for all)
+#     --filter   the tests run (a --gtest_filter pattern; default "*", all)
 #     --timeout  seconds before the emulator is stopped (default 900)
 #     --cpu      the emulated processor (a Bochs CPU model; default
 #                corei7_skylake_x: AVX-512 F, CD, BW, DQ and VL)
@@ -24,13 +23,10 @@ root=$PWD
 build=$root/build/emulated
 
 kernel_set=avx512
-# Bochs runs the tests about 100 to 230 times slower than the real
-# processor, and boots in about 26 s. Every kernel test runs but the one
-# that takes longest (alpha blending over runs of every length and
-# alignment, half of all the tests' time; its add-blend twin and the rows
-# with and without runs stay), which keeps the step within about five
-# minutes. "*" runs them all.
-filter='-RunAwareKernels.AlphaBlendRunsOfEveryLengthAndAlignment'
+# Bochs runs the tests about 100 to 200 times slower than the real
+# processor and boots in about 25 s; with the tests checking only the set
+# that ZENTIL_KERNELS names, all of them take about four minutes.
+filter='*'
 timeout=900
 cpu=corei7_skylake_x
 test_args=()
