@@ -97,14 +97,20 @@ void benchCalls(benchmark::State& state, int size) {
   finish(state, size);
 }
 
-void benchBatch(benchmark::State& state, int size) {
-  Sprites& s = sprites(size);
+// The sprites of one size as a batch's records.
+std::vector<ZentilSprite> batchOf(const Sprites& s, int size) {
   std::vector<ZentilSprite> batch;
   for (int i = 0; i < kSprites; ++i) {
     const SDL_Rect& f = s.from[size_t(i)];
     const SDL_Rect& t = s.to[size_t(i)];
     batch.push_back({t.x, t.y, f.x, f.y, size, size, 255});
   }
+  return batch;
+}
+
+void benchBatch(benchmark::State& state, int size) {
+  Sprites& s = sprites(size);
+  const std::vector<ZentilSprite> batch = batchOf(s, size);
   for (auto _ : state) benchmark::DoNotOptimize(pxlDraw32Batch(s.back, s.sheet, batch.data(), kSprites));
   finish(state, size);
 }
@@ -113,12 +119,7 @@ void benchBatch(benchmark::State& state, int size) {
 // The batch drawn one way or the other, after the call's own description.
 void benchBatchWay(benchmark::State& state, int size, bool inBands) {
   Sprites& s = sprites(size);
-  std::vector<ZentilSprite> batch;
-  for (int i = 0; i < kSprites; ++i) {
-    const SDL_Rect& f = s.from[size_t(i)];
-    const SDL_Rect& t = s.to[size_t(i)];
-    batch.push_back({t.x, t.y, f.x, f.y, size, size, 255});
-  }
+  const std::vector<ZentilSprite> batch = batchOf(s, size);
   zentil::PixelSurface d, src;
   zentil::describePair(static_cast<HBITMAP>(s.back), static_cast<HBITMAP>(s.sheet), &d, &src);
   const zentil::TwoSurfaceBlend blend = zentil::alphaBlendOf(zentil::activeKernels());

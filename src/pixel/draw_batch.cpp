@@ -16,17 +16,29 @@
 
 namespace zentil {
 
+namespace {
+
+// A sprite placed as its pxlDraw32 call would place it; false for one that
+// draws nothing (opacity 0, or nothing left after clipping).
+bool placeSprite(const PixelSurface& d, const PixelSurface& s, const ZentilSprite& sprite, TwoSurfaceRows* rows,
+                 uint32_t* opacity) {
+  *opacity = uint32_t(sprite.opacity) & 0xFF;
+  if (*opacity == 0) return false;
+  *rows = placeTwoSurface(d, sprite.destX, sprite.destY, s, sprite.srcX, sprite.srcY, sprite.width,
+                          sprite.height);
+  return !rows->empty();
+}
+
+}  // namespace
+
 void drawBatchInOrder(const PixelSurface& d, const PixelSurface& s, const ZentilSprite* sprites, int count,
                       const TwoSurfaceBlend& blend) {
   const bool shared = sharePixels(d, s);
   bool finished = false;
   for (int i = 0; i < count; ++i) {
-    const ZentilSprite& sprite = sprites[i];
-    const uint32_t opacity = uint32_t(sprite.opacity) & 0xFF;
-    if (opacity == 0) continue;
-    const TwoSurfaceRows r = placeTwoSurface(d, sprite.destX, sprite.destY, s, sprite.srcX, sprite.srcY,
-                                             sprite.width, sprite.height);
-    if (r.empty()) continue;
+    TwoSurfaceRows r;
+    uint32_t opacity;
+    if (!placeSprite(d, s, sprites[i], &r, &opacity)) continue;
     if (!finished) {
       finishPendingGdiDrawing();
       finished = true;
@@ -67,12 +79,9 @@ bool drawBatchInBands(const PixelSurface& d, const PixelSurface& s, const Zentil
   int placedCount = 0;
   int64_t entries = 0, pixels = 0;
   for (int i = 0; i < count; ++i) {
-    const ZentilSprite& sprite = sprites[i];
-    const uint32_t opacity = uint32_t(sprite.opacity) & 0xFF;
-    if (opacity == 0) continue;
-    const TwoSurfaceRows r = placeTwoSurface(d, sprite.destX, sprite.destY, s, sprite.srcX, sprite.srcY,
-                                             sprite.width, sprite.height);
-    if (r.empty()) continue;
+    TwoSurfaceRows r;
+    uint32_t opacity;
+    if (!placeSprite(d, s, sprites[i], &r, &opacity)) continue;
     PlacedSprite& p = placed[size_t(placedCount++)];
     p = PlacedSprite{r, opacity, int32_t((r.dst - d.bits) / d.width)};
     entries += lastBand(p) - firstBand(p) + 1;

@@ -68,14 +68,6 @@ struct Avx2 {
   }
   static T zero() { return _mm256_setzero_si256(); }
   static T ones() { return _mm256_set1_epi32(-1); }
-  // Permutation 1: (R', G', B') = (B, R, G), bytes 1, 2, 0 into blue, green,
-  // red; permutation 2: (G, B, R), bytes 2, 0, 1. The alpha byte becomes 0.
-  template <int K>
-  static T permute(T p) {
-    if (K == 0) return p;
-    if (K == 1) return shuffle(p, 0x80000201u);
-    return shuffle(p, 0x80010002u);
-  }
 };
 
 }  // namespace

@@ -454,6 +454,20 @@ struct VectorKernels {
     scalar::monotone(pixels + i, n - i);
   }
 
+  // Permutation 1: (R', G', B') = (B, R, G), bytes 1, 2, 0 into blue, green,
+  // red; permutation 2: (G, B, R), bytes 2, 0, 1. The alpha byte becomes 0.
+  // Sets with byte shuffles take one; the others give their own permute.
+  template <int K>
+  static T permute(T p) {
+    if constexpr (K == 0) {
+      return p;
+    } else if constexpr (V::kByteShuffle) {
+      return V::shuffle(p, K == 1 ? 0x80000201u : 0x80010002u);
+    } else {
+      return V::template permute<K>(p);
+    }
+  }
+
   // Segment s fades from permutation s - 1 (weight v) to permutation s mod 3
   // (weight u); permutation 1 gives (R', G', B') = (B, R, G) and
   // permutation 2 gives (G, B, R). Each channel is
@@ -464,8 +478,8 @@ struct VectorKernels {
     const T u = V::set16(int16_t(w.u)), v = V::set16(int16_t(w.v));
     const int i = storeVectors<true>(pixels, n, [&](int at) {
       const T p = V::load(pixels + at);
-      const T from = V::template permute<Segment - 1>(p);
-      const T to = V::template permute<Segment % 3>(p);
+      const T from = permute<Segment - 1>(p);
+      const T to = permute<Segment % 3>(p);
       const T even = V::add16(V::srli16(V::mullo16(V::and_(from, lo), v), 6),
                               V::srli16(V::mullo16(V::and_(to, lo), u), 6));
       const T odd = V::add16(V::srli16(V::mullo16(V::srli16(from, 8), v), 6),
