@@ -20,8 +20,8 @@ namespace {
 
 // A sprite placed as its pxlDraw32 call would place it; false for one that
 // draws nothing (opacity 0, or nothing left after clipping).
-bool placeSprite(const PixelSurface& d, const PixelSurface& s, const ZentilSprite& sprite, TwoSurfaceRows* rows,
-                 uint32_t* opacity) {
+bool placeSprite(const PixelSurface& d, const PixelSurface& s, const ZentilSprite& sprite,
+                 TwoSurfaceRows* rows, uint32_t* opacity) {
   *opacity = uint32_t(sprite.opacity) & 0xFF;
   if (*opacity == 0) return false;
   *rows = placeTwoSurface(d, sprite.destX, sprite.destY, s, sprite.srcX, sprite.srcY, sprite.width,
@@ -62,14 +62,17 @@ int lastBand(const PlacedSprite& p) { return (p.top + p.rows.rows - 1) / kBatchB
 
 bool worthBands(const ZentilSprite* sprites, int count) {
   if (count < kBatchBandMinSprites) return false;
-  // The pixels asked for, before clipping; a size of 0 or less (the
+  // The pixels asked for, before clipping, until they reach the threshold
+  // (so that no sum of huge sizes can overflow); a size of 0 or less (the
   // source's full size) counts as large.
+  const int64_t enough = kBatchBandMinPixels * count;
   int64_t pixels = 0;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && pixels < enough; ++i) {
     const int w = sprites[i].width, h = sprites[i].height;
-    pixels += w <= 0 || h <= 0 ? kBatchBandMinPixels : int64_t(w) * h;
+    const int64_t area = w <= 0 || h <= 0 ? kBatchBandMinPixels : int64_t(w) * h;
+    pixels += area < enough ? area : enough;
   }
-  return pixels >= kBatchBandMinPixels * count;
+  return pixels >= enough;
 }
 
 bool drawBatchInBands(const PixelSurface& d, const PixelSurface& s, const ZentilSprite* sprites, int count,
@@ -91,13 +94,14 @@ bool drawBatchInBands(const PixelSurface& d, const PixelSurface& s, const Zentil
   const bool inBands = placedCount >= kBatchBandMinSprites && pixels >= kBatchBandMinPixels * placedCount;
   if (!inBands) {
     finishPendingGdiDrawing();
-    for (int i = 0; i < placedCount; ++i) blendPlaced(placed[size_t(i)].rows, false, placed[size_t(i)].opacity, blend);
+    for (int i = 0; i < placedCount; ++i)
+      blendPlaced(placed[size_t(i)].rows, false, placed[size_t(i)].opacity, blend);
     return true;
   }
 
   // The sprites of each band in array order: a counting sort of the
-  // (band, sprite) pairs by band. Band b's sprites are order[start[b] ..
-  // start[b + 1]).
+  // (band, sprite) pairs by band. After the sums below, start[b] is where
+  // band b's pairs begin in order.
   const int bands = (d.height + kBatchBandRows - 1) / kBatchBandRows;
   std::unique_ptr<int32_t[]> start(new (std::nothrow) int32_t[size_t(bands) + 1]);
   std::unique_ptr<int32_t[]> order(new (std::nothrow) int32_t[size_t(entries)]);

@@ -2,13 +2,12 @@
 // array order: the same pixels for batches whose sprites overlap across
 // band edges, hang over every edge of the destination and span several
 // bands, on destinations whose height is and is not a whole number of bands.
-#include "pixel/draw_batch.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "pixel/draw_batch.h"
 #include "pixel/kernels.h"
 #include "test_support.h"
 
@@ -81,9 +80,11 @@ TEST(Draw32BatchBands, WhichBatchesTakeTheBands) {
       {"just enough", kBatchBandMinSprites, 32, 32, true},
       {"full-size width", 100, 0, 1, true},
       {"full-size height", 100, 1, -5, true},
+      {"huge sizes, whose sum would overflow", 1000, 2147483647, 2147483647, true},
   };
   for (const Case& c : cases) {
-    const std::vector<ZentilSprite> sprites(size_t(c.count), ZentilSprite{0, 0, 0, 0, c.width, c.height, 255});
+    const std::vector<ZentilSprite> sprites(size_t(c.count),
+                                            ZentilSprite{0, 0, 0, 0, c.width, c.height, 255});
     EXPECT_EQ(worthBands(sprites.data(), c.count), c.bands) << c.what;
   }
 }
