@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,6 +101,33 @@ int heldImage(const std::string& path, const std::vector<HBITMAP>& images, std::
   return -2;
 }
 
+// A meeting point for a fixed number of threads, made of a mutex and a
+// condition variable. std::barrier is not used: with GCC 12's library on
+// Windows (its waits without futexes) both savers below were once found
+// waiting in it for good, the round done.
+class Rendezvous {
+ public:
+  explicit Rendezvous(int parties) : parties_(parties) {}
+  void arriveAndWait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const long round = round_;
+    if (++arrived_ == parties_) {
+      arrived_ = 0;
+      ++round_;
+      met_.notify_all();
+      return;
+    }
+    met_.wait(lock, [&] { return round_ != round; });
+  }
+
+ private:
+  const int parties_;
+  int arrived_ = 0;
+  long round_ = 0;
+  std::mutex mutex_;
+  std::condition_variable met_;
+};
+
 // Two threads save different images to one path, together and then one
 // alone, while a third reads the path all the time. Every save reports
 // success and leaves a complete file; a save that ends after every other
@@ -133,14 +160,14 @@ TEST(PxlSavePNG, TwoThreadsSavingToOnePathEachLeaveACompleteImage) {
     }
   });
   constexpr int kRounds = 150;
-  std::barrier sync(2);
+  Rendezvous sync(2);
   auto saver = [&](int me) {
     for (int round = 0; round < kRounds; ++round) {
       if (!pxlSavePNG(images[size_t(me)], path.c_str())) {
         ++failedSaves;
         fault(std::string("save: ") + zentilGetError());
       }
-      sync.arrive_and_wait();
+      sync.arriveAndWait();
       if (round % 2 == me) {
         if (!pxlSavePNG(images[size_t(me)], path.c_str())) {
           ++failedSaves;
@@ -148,7 +175,7 @@ TEST(PxlSavePNG, TwoThreadsSavingToOnePathEachLeaveACompleteImage) {
         }
         if (heldImage(path, images) != me) ++lostSaves;
       }
-      sync.arrive_and_wait();
+      sync.arriveAndWait();
     }
   };
   std::thread a(saver, 0), b(saver, 1);
