@@ -121,7 +121,7 @@ void benchBatchWay(benchmark::State& state, int size, bool inBands) {
   Sprites& s = sprites(size);
   const std::vector<ZentilSprite> batch = batchOf(s, size);
   zentil::PixelSurface d, src;
-  zentil::describePair(static_cast<HBITMAP>(s.back), static_cast<HBITMAP>(s.sheet), &d, &src);
+  zentil::describePair(s.back, s.sheet, &d, &src);
   const zentil::TwoSurfaceBlend blend = zentil::alphaBlendOf(zentil::activeKernels());
   for (auto _ : state) {
     if (inBands) {

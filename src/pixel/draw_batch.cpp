@@ -80,7 +80,7 @@ bool drawBatchInBands(const PixelSurface& d, const PixelSurface& s, const Zentil
   std::unique_ptr<PlacedSprite[]> placed(new (std::nothrow) PlacedSprite[size_t(count)]);
   if (!placed) return false;
   int placedCount = 0;
-  int64_t entries = 0, pixels = 0;
+  int64_t entries = 0;
   for (int i = 0; i < count; ++i) {
     TwoSurfaceRows r;
     uint32_t opacity;
@@ -88,16 +88,8 @@ bool drawBatchInBands(const PixelSurface& d, const PixelSurface& s, const Zentil
     PlacedSprite& p = placed[size_t(placedCount++)];
     p = PlacedSprite{r, opacity, int32_t((r.dst - d.bits) / d.width)};
     entries += lastBand(p) - firstBand(p) + 1;
-    pixels += int64_t(r.n) * r.rows;
   }
   if (placedCount == 0) return true;
-  const bool inBands = placedCount >= kBatchBandMinSprites && pixels >= kBatchBandMinPixels * placedCount;
-  if (!inBands) {
-    finishPendingGdiDrawing();
-    for (int i = 0; i < placedCount; ++i)
-      blendPlaced(placed[size_t(i)].rows, false, placed[size_t(i)].opacity, blend);
-    return true;
-  }
 
   // The sprites of each band in array order: a counting sort of the
   // (band, sprite) pairs by band. After the sums below, start[b] is where

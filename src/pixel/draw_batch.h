@@ -35,10 +35,9 @@ bool worthBands(const ZentilSprite* sprites, int count);
 void drawBatchInOrder(const PixelSurface& d, const PixelSurface& s, const ZentilSprite* sprites, int count,
                       const TwoSurfaceBlend& blend);
 
-// The same pixels, for surfaces that share no memory: band by band when the
-// sprites are many and large enough, else in order. False, with nothing
-// drawn, when the memory for the placed sprites and the bands' lists cannot
-// be had.
+// The same pixels band by band, for surfaces that share no memory (whether
+// a batch is worth it is worthBands' to say). False, with nothing drawn,
+// when the memory for the placed sprites and the bands' lists cannot be had.
 bool drawBatchInBands(const PixelSurface& d, const PixelSurface& s, const ZentilSprite* sprites, int count,
                       const TwoSurfaceBlend& blend);
 
