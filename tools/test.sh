@@ -4,11 +4,10 @@
 # and under ThreadSanitizer, zentil.dll for 32-bit and for 64-bit Windows
 # under Wine, each once per kernel set the processor has (scalar, sse2,
 # avx2, avx512), the kernel tests on an emulated AVX-512 processor (Bochs)
-# where the real one lacks it, the
-# fuzzers for a bounded time, and the differential comparison of the
-# stand-in with the real services. The native build's tests include the
-# Python module's, again against its wheel installed into a fresh venv, and
-# the LuaJIT binding's.
+# where the real one lacks it, the fuzzers for a bounded time, and the
+# differential comparison of the stand-in with the real services. The native
+# build's tests include the Python module's, again against its wheel
+# installed into a fresh venv, and the LuaJIT binding's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh all
